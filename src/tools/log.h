@@ -1,0 +1,15 @@
+// Diagnostic lines on standard output.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+// Writes the text and a line feed to standard output as one whole line; lines
+// from different threads never interleave. By convention the text begins with
+// the reporting function's name and ": ".
+void printlog(std::string_view text);
+
+// Tests capture log lines through a sink: while one is set, every line goes to
+// it (without the line feed) instead of standard output. Pass nullptr to reset.
+using LogSink = std::function<void(std::string_view line)>;
+void setlogsink(LogSink sink);
