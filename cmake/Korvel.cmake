@@ -47,18 +47,29 @@ function(korvel_group)
   endif()
 endfunction()
 
-# korvel_tests(name): tests/<name>/*.cpp become the test program test_<name>;
-# every test case runs in its own process, so global state starts fresh.
+# korvel_tests(name): tests/<name>/*_test.cpp become the test program
+# test_<name>; every test case runs in its own process, so global state starts
+# fresh. Files named *_concurrency_test.cpp form test_<name>_concurrency, also
+# labelled "concurrency" (not with the module), which the ThreadSanitizer build runs as well.
 function(korvel_tests name)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp)
-  if(NOT sources)
-    return()
+  set(concurrency ${sources})
+  list(FILTER concurrency INCLUDE REGEX "_concurrency_test\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "_concurrency_test\\.cpp$")
+  if(sources)
+    korvel_test_program(test_${name} "${name}" ${sources})
   endif()
-  add_executable(test_${name} ${sources})
-  target_link_libraries(test_${name} PRIVATE korvel GTest::gtest GTest::gmock GTest::gtest_main)
-  target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${name} TIMEOUT 600)
+  if(concurrency)
+    korvel_test_program(test_${name}_concurrency concurrency ${concurrency})
+  endif()
+endfunction()
+
+function(korvel_test_program target labels)
+  add_executable(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE korvel GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${labels}" TIMEOUT 600)
 endfunction()
 
 # resources/ is copied beside the executables, where the system looks for it.
