@@ -1,0 +1,96 @@
+// The host layer: what the system needs of the desktop it runs on.
+//
+// The system never talks to a toolkit directly. It calls the free functions
+// below, which forward to one backend, installed once at start-up by the
+// application (the Qt desktop backend), or the headless backend when nobody
+// installed one (tests, tools without a display). The headless backend runs a
+// real main thread of its own, so main-thread rules hold in tests as well.
+//
+// This base covers the main thread and dispatch, open and save panels, the
+// bell and the resources folder. Windows, menus, the pasteboard and text views
+// live in host_*.h files of the windows module; they run their work on the
+// main thread through host_DispatchSync / host_DispatchAsync.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "tools/bytes.h"
+
+// What an open panel asks of the user. Types empty: every file type.
+struct HostOpenPanelRequest {
+  String Title;
+  String Message;
+  String Prompt;               // label of the default button
+  std::vector<String> Types;   // allowed extensions, without "."
+  bool Multiple = false;       // several items may be chosen
+  bool Files = true;           // files may be chosen
+  bool Folders = false;        // folders may be chosen
+};
+
+// What a save panel asks of the user. OtherTypes: types beyond Types allowed.
+struct HostSavePanelRequest {
+  String Title;
+  String Message;
+  String Prompt;
+  String NameLabel;            // label of the name field
+  String DefaultName;
+  std::vector<String> Types;
+  bool OtherTypes = true;
+  bool CreateFolders = true;
+};
+
+// A loaded sound: the bell. Play does not wait for the sound to end.
+class HostSound {
+ public:
+  virtual ~HostSound() = default;
+  virtual bool IsPlaying() const = 0;
+  virtual void Play() = 0;
+};
+
+// One backend per process. Every member may be called from any thread unless
+// it says otherwise; the panels are called on the main thread only.
+class HostBackend {
+ public:
+  virtual ~HostBackend() = default;
+
+  virtual bool IsMainThread() const = 0;
+  // Queues work for the main thread; returns at once.
+  virtual void DispatchAsync(std::function<void()> work) = 0;
+  // Runs work on the main thread and waits for it; called off the main thread
+  // only. The default queues it with DispatchAsync and waits.
+  virtual void DispatchSync(std::function<void()> work);
+
+  // Modal panels (main thread). Paths as the chooser gives them; empty when
+  // cancelled.
+  virtual std::vector<String> RunOpenPanel(const HostOpenPanelRequest& request) = 0;
+  virtual String RunSavePanel(const HostSavePanelRequest& request) = 0;
+
+  // The platform's own beep, and a sound file loaded for playing (nullptr
+  // when it cannot be loaded).
+  virtual void SystemBeep() = 0;
+  virtual std::shared_ptr<HostSound> LoadSound(const String& path) = 0;
+};
+
+// Installs the backend; call once at start-up before any other host call.
+// Returns false (and keeps the old one) when a backend is already in use.
+bool host_Install(std::unique_ptr<HostBackend> backend);
+// The backend in use; the headless one when none has been installed.
+HostBackend& host_Backend();
+
+bool host_IsMainThread();
+// Runs work on the main thread and returns when it has run; on the main thread
+// it runs inline. An exception thrown by work reaches the caller.
+void host_DispatchSync(std::function<void()> work);
+// Queues work for the main thread and returns at once (also on the main thread).
+void host_DispatchAsync(std::function<void()> work);
+
+// Folder of the running executable, ending in "/".
+String host_ApplicationFolder();
+// The resources folder, ending in "/": resources/ beside the executable (a
+// build tree), else the installed data folder. host_SetResourcesFolder
+// replaces it (tests; "" restores the default).
+String host_ResourcesFolder();
+void host_SetResourcesFolder(const String& folder);
