@@ -1,0 +1,74 @@
+// The window table, the palette and the guards that every window function
+// applies to its window number.
+#include "windows/window_table.h"
+
+#include <string>
+
+#include "tools/log.h"
+
+std::array<t_Window, 8> t_WindowTable;
+std::atomic<bool> t_InitStarted{false};
+std::atomic<bool> t_Ready{false};
+std::atomic<uint8_t> t_StandardWindow{0xFF};
+std::atomic<bool> t_AutoUpdateRunning{false};
+std::atomic<Int> t_TitleOffset{0};
+
+const std::array<uint8_t, 16> t_PaletteRed = {0, 255, 0, 255, 0, 84, 0, 0,
+                                              128, 255, 168, 255, 0, 255, 0, 255};
+const std::array<uint8_t, 16> t_PaletteGreen = {0, 0, 0, 0, 128, 84, 0, 128,
+                                                64, 128, 168, 128, 255, 255, 255, 255};
+const std::array<uint8_t, 16> t_PaletteBlue = {0, 0, 128, 255, 0, 84, 255, 255,
+                                               0, 0, 168, 128, 0, 0, 255, 255};
+
+const Bytes& t_FontMagic() {
+  static const Bytes magic = B("qvfn");
+  return magic;
+}
+
+void t_LogNotGraphicWindow(std::string_view function) {
+  printlog(std::string(function) + ": Window is not a graphic window.");
+}
+
+void t_LogNotInitialized(std::string_view function, uint8_t window) {
+  printlog(std::string(function) + ": Window #" + std::to_string(window) + " not initialized.");
+}
+
+t_Window* t_GuardNumber(std::string_view function, uint8_t window) {
+  if (window > 7) [[unlikely]] {
+    t_LogNotGraphicWindow(function);
+    return nullptr;
+  }
+  return &t_WindowTable[window];
+}
+
+t_Window* t_GuardWindow(std::string_view function, uint8_t window) {
+  t_Window* w = t_GuardNumber(function, window);
+  if (w == nullptr) return nullptr;
+  if (!t_Ready.load(std::memory_order_acquire) || !w->Initialized) [[unlikely]] {
+    t_LogNotInitialized(function, window);
+    return nullptr;
+  }
+  return w;
+}
+
+t_Window* t_GuardTextWindow(std::string_view function, uint8_t window) {
+  t_Window* w = t_GuardNumber(function, window);
+  if (w == nullptr) return nullptr;
+  if (!t_Ready.load(std::memory_order_acquire) || !w->Initialized || w->TextMemoryStart < 0)
+      [[unlikely]] {
+    t_LogNotInitialized(function, window);
+    return nullptr;
+  }
+  return w;
+}
+
+uint32_t t_PaletteColor(Int index) {
+  if (index < 0 || index > 15) return 0xFF;
+  return 0xFFu | uint32_t(t_PaletteRed[index]) << 8 | uint32_t(t_PaletteGreen[index]) << 16 |
+         uint32_t(t_PaletteBlue[index]) << 24;
+}
+
+t_RGBColor t_PaletteRGBColor(Int index) {
+  if (index < 0 || index > 15) return t_RGBColor{255, 0, 0, 0};
+  return t_RGBColor{255, t_PaletteRed[index], t_PaletteGreen[index], t_PaletteBlue[index]};
+}

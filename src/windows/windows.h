@@ -1,0 +1,4 @@
+// Everything the window module offers; each window topic header adds its line.
+#pragma once
+
+#include "windows/window_table.h"
