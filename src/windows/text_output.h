@@ -1,0 +1,47 @@
+// Text output: characters, control codes, display modes and escape commands
+// printed at the cursor of an emulated window.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "tools/bytes.h"
+
+using Int = int64_t;
+
+// Prints the Unicode scalars of text (codes of 256 and more as "?"), or the
+// 8-bit codes, at the cursor: codes below 32 are control codes while the
+// display mode is below 3, everything else passes the display mode and is
+// drawn as one glyph.
+void t_Print(uint8_t window, const String& text);
+void t_Print(uint8_t window, const Bytes& codes);
+// One code (low 8 bits) through the display mode, drawn at the cursor; codes
+// below 32 are glyphs here, not control codes.
+void t_PrintChar(uint8_t window, Int code);
+// count blanks.
+void t_PrintSpc(uint8_t window, Int count);
+// Pads with code up to the absolute column.
+void t_PrintTab(uint8_t window, Int column, Int code);
+// Executes one control code (7 to 31).
+void t_PrintControl(uint8_t window, uint8_t code);
+
+// What the display mode makes of one code: the code to draw (-1 nothing, -2
+// the window failed its guard) and the inverse flag and colour byte to leave
+// in the window after the glyph.
+struct t_DisplayStep {
+  Int Code = -1;
+  bool Inverse = false;
+  uint8_t Color = 0;
+  friend bool operator==(const t_DisplayStep&, const t_DisplayStep&) = default;
+};
+t_DisplayStep t_ApplyDisplayMode(uint8_t window, Int code);
+
+// Host text (file names) in the 8-bit codes of the window fonts; second: a
+// character had no code of its own and became 127.
+std::pair<String, bool> t_ConvertUniCode(const String& text);
+
+// Writes "(Programm Ende)" into the window and ends the calling thread: it
+// throws t_QuitThread, which the thread starters catch to return from the
+// thread body.
+struct t_QuitThread {};
+[[noreturn]] void t_QuitProgram(uint8_t window);

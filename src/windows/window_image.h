@@ -1,0 +1,24 @@
+// The picture of a window's pixel memory, as the views show it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "tools/bytes.h"
+
+using Int = int64_t;
+
+// Width x Height pixels, four bytes each (alpha 255, red, green, blue), rows
+// from the top without gaps.
+struct t_Image {
+  Int Width = 0;
+  Int Height = 0;
+  Bytes Pixels;
+};
+
+// The picture of a shown window; none before start-up, for a hidden or
+// closed window, or for an unknown bit depth. Records UpdateDuration and
+// UpdateFinished.
+std::optional<t_Image> t_WindowImage(uint8_t window);
+// The same for a window that has a view (the copy-picture menu command).
+std::optional<t_Image> t_WindowNSImage(uint8_t window);
