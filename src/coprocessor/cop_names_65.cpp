@@ -1,0 +1,22 @@
+#include "coprocessor/cop_names_65.h"
+
+namespace {
+
+const String kUnnamed = "???";
+
+std::array<String, 256> UnnamedTable() {
+  std::array<String, 256> names;
+  names.fill(kUnnamed);
+  return names;
+}
+
+}  // namespace
+
+std::array<String, 256> cpu65_COPNames = UnnamedTable();
+
+void cpu65_ResetCOPNames() { cpu65_COPNames.fill(kUnnamed); }
+
+const String& cpu65_COPName(int64_t command) {
+  if (command < 0 || command > 255) return kUnnamed;
+  return cpu65_COPNames[static_cast<size_t>(command)];
+}
