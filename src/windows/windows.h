@@ -2,3 +2,4 @@
 #pragma once
 
 #include "windows/window_table.h"
+#include "windows/host_windows.h"
