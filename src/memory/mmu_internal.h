@@ -1,0 +1,16 @@
+// Helpers shared by the files of the memory module.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace mmu_detail {
+
+// The io access of an io page at physical offset (slot = offset >> 16), done
+// under the io lock.
+int64_t ioRead(uint64_t offset);
+void ioWrite(uint64_t offset, uint8_t value);
+
+std::string hexDigits(uint64_t value, int width);
+
+}  // namespace mmu_detail

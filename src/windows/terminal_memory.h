@@ -1,0 +1,21 @@
+// The terminal memory: the window video blocks and the whole 65xx address space
+// live in this one buffer, which never moves or grows.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// 16 MiB that the page table maps, plus 15 bytes that belong to no block.
+inline constexpr int64_t t_memorySize = 0x1000000 + 15;
+
+// Shared by the program thread, the cores and the views: access the bytes
+// through std::atomic_ref with relaxed order.
+extern uint8_t t_memory[t_memorySize];
+
+// Highest free address below the video blocks (0xFFFFFF while no window holds one).
+extern std::atomic<int64_t> t_param_topMemory;
+
+// Creates t_memory (every byte 0xFF) the first time anyone calls it; later
+// calls change nothing, so the window system and the memory system may both
+// call it, from any thread.
+void t_CreateMemory();
