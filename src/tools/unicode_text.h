@@ -1,0 +1,34 @@
+// Unicode helpers shared by the String tools: UTF-8 scalars, character
+// (grapheme cluster) boundaries, case mapping and normalisation. Pure ASCII
+// text, the common case, never reaches ICU.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+bool isasciitext(std::string_view s);
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+// Decodes the scalar at i and advances i; false (i unchanged) when the bytes
+// at i are not a valid sequence.
+bool decodeutf8strict(std::string_view s, size_t& i, char32_t& scalar);
+bool isvalidutf8(std::string_view s);
+
+// The scalar at i, advancing i; a byte that starts no valid sequence reads as
+// U+FFFD and is stepped over alone.
+char32_t nextscalar(std::string_view s, size_t& i);
+void appendscalar(std::string& out, char32_t scalar);
+bool isunicodescalar(uint32_t value);
+
+// Byte offsets of every character boundary, 0 and s.size() included, so
+// character k (0-based) is s[bounds[k], bounds[k + 1]).
+std::vector<size_t> graphemebounds(std::string_view s);
+
+// Full Unicode case mappings (root locale) and the canonical forms.
+std::string lowercasetext(std::string_view s);
+std::string uppercasetext(std::string_view s);
+std::string nfdtext(std::string_view s);
+std::string nfctext(std::string_view s);
