@@ -1,0 +1,140 @@
+#include "tools/threads.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "tools/host.h"
+#include "tools/log.h"
+
+std::function<void()> g_StartProcessBody = [] {};
+std::atomic<bool> g_StartProcessBusy{false};
+std::atomic<int64_t> g_StartProcessStackSize{0};
+
+namespace {
+
+thread_local int64_t tl_threadNumber = 0;
+std::atomic<int64_t> g_nextThreadNumber{3};
+std::atomic<bool> g_secondNumberTaken{false};
+
+// Full names of the running named threads, by thread number.
+std::mutex g_threadNamesMutex;
+std::map<int64_t, String>& threadNameTable() {
+  static auto* table = new std::map<int64_t, String>;  // outlives detached threads
+  return *table;
+}
+
+// Removes the thread's name from the table when the thread ends.
+struct ThreadNameEntry {
+  String name;
+  int64_t number = 0;
+  ~ThreadNameEntry() {
+    if (number == 0) return;
+    std::lock_guard lock(g_threadNamesMutex);
+    threadNameTable().erase(number);
+  }
+};
+thread_local ThreadNameEntry tl_threadName;
+
+void sleepMilliseconds(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+String errorText(int code) { return std::system_category().message(code); }
+
+// The OS keeps 15 bytes of a thread name; cut on a character boundary.
+String osThreadName(const String& name) {
+  size_t cut = std::min<size_t>(name.size(), 15);
+  while (cut > 0 && cut < name.size() && (static_cast<uint8_t>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut);
+}
+
+void* startProcessEntry(void*) {
+  if (!g_secondNumberTaken.exchange(true)) tl_threadNumber = 2;
+  std::function<void()> body = g_StartProcessBody;
+  g_StartProcessBusy.store(false, std::memory_order_release);
+  body();
+  return nullptr;
+}
+
+// Creates the detached thread of startprocess; returns the pthread error code.
+int createStartProcessThread(int64_t stacksize) {
+  pthread_attr_t attr;
+  int rc = pthread_attr_init(&attr);
+  if (rc != 0) return rc;
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  if (stacksize > 0) {
+    // The OS wants whole pages and at least its minimum.
+    const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    uint64_t size = std::max<uint64_t>(static_cast<uint64_t>(stacksize), PTHREAD_STACK_MIN);
+    size = (size + page - 1) / page * page;
+    rc = pthread_attr_setstacksize(&attr, size);
+    if (rc != 0) {
+      pthread_attr_destroy(&attr);
+      return rc;
+    }
+  }
+  pthread_t thread;
+  rc = pthread_create(&thread, &attr, startProcessEntry, nullptr);
+  pthread_attr_destroy(&attr);
+  return rc;
+}
+
+}  // namespace
+
+void startprocess(std::function<void()> body, int64_t stacksize) {
+  bool expected = false;
+  while (!g_StartProcessBusy.compare_exchange_weak(expected, true, std::memory_order_acquire)) {
+    expected = false;
+    sleepMilliseconds(1);
+  }
+  g_StartProcessStackSize.store(stacksize, std::memory_order_relaxed);
+  g_StartProcessBody = std::move(body);
+  sleepMilliseconds(10);
+  // The thread is created right here, not on the main thread: a caller that the
+  // main thread waits for would deadlock there.
+  const int rc = createStartProcessThread(stacksize);
+  if (rc != 0) [[unlikely]] {
+    printlog("startprocess: Error #" + errorText(rc));
+    g_StartProcessBusy.store(false, std::memory_order_release);
+  }
+}
+
+void startasyncprocess(std::function<void()> body) {
+  try {
+    std::thread(std::move(body)).detach();
+  } catch (const std::system_error& e) {
+    printlog("startasyncprocess: Error #" + errorText(e.code().value()));
+  }
+}
+
+int64_t threadnumber() {
+  if (tl_threadNumber == 0) {
+    tl_threadNumber = host_IsMainThread() ? 1 : g_nextThreadNumber.fetch_add(1);
+  }
+  return tl_threadNumber;
+}
+
+void setthreadname(const String& name) {
+  const int64_t number = threadnumber();
+  tl_threadName.name = name;
+  tl_threadName.number = number;
+  {
+    std::lock_guard lock(g_threadNamesMutex);
+    threadNameTable()[number] = name;
+  }
+  pthread_setname_np(pthread_self(), osThreadName(name).c_str());
+}
+
+String threadname() { return tl_threadName.name; }
+
+std::vector<String> threadnames() {
+  std::lock_guard lock(g_threadNamesMutex);
+  std::vector<String> names;
+  for (const auto& [number, name] : threadNameTable()) names.push_back(name);
+  return names;
+}
