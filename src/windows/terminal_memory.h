@@ -19,3 +19,14 @@ extern std::atomic<int64_t> t_param_topMemory;
 // calls change nothing, so the window system and the memory system may both
 // call it, from any thread.
 void t_CreateMemory();
+
+// Byte access for the window module's drawing code: program threads write the
+// video blocks while the main thread builds pictures from them, so every
+// access is a relaxed atomic one (a plain move on x86-64).
+inline uint8_t t_VideoGet(int64_t address) {
+  return std::atomic_ref<uint8_t>(t_memory[address]).load(std::memory_order_relaxed);
+}
+
+inline void t_VideoSet(int64_t address, uint8_t value) {
+  std::atomic_ref<uint8_t>(t_memory[address]).store(value, std::memory_order_relaxed);
+}
