@@ -1,0 +1,52 @@
+#include "windows/host_pasteboard.h"
+
+#include <atomic>
+
+namespace {
+std::unique_ptr<HostPasteboard> g_InstalledPasteboard;
+std::atomic<HostPasteboard*> g_Pasteboard{nullptr};
+}  // namespace
+
+bool host_InstallPasteboard(std::unique_ptr<HostPasteboard> pasteboard) {
+  HostPasteboard* expected = nullptr;
+  if (!pasteboard || !g_Pasteboard.compare_exchange_strong(expected, pasteboard.get()))
+    return false;
+  g_InstalledPasteboard = std::move(pasteboard);
+  return true;
+}
+
+HostPasteboard& host_Pasteboard() {
+  if (HostPasteboard* installed = g_Pasteboard.load()) return *installed;
+  return host_HeadlessPasteboard();
+}
+
+HostHeadlessPasteboard& host_HeadlessPasteboard() {
+  static HostHeadlessPasteboard pasteboard;
+  return pasteboard;
+}
+
+void HostHeadlessPasteboard::Clear() {
+  std::lock_guard lock(mutex_);
+  text_.reset();
+  image_.reset();
+}
+
+void HostHeadlessPasteboard::SetString(const String& text) {
+  std::lock_guard lock(mutex_);
+  text_ = text;
+}
+
+std::optional<String> HostHeadlessPasteboard::GetString() {
+  std::lock_guard lock(mutex_);
+  return text_;
+}
+
+void HostHeadlessPasteboard::SetImage(const HostImage& image) {
+  std::lock_guard lock(mutex_);
+  image_ = image;
+}
+
+std::optional<HostImage> HostHeadlessPasteboard::GetImage() {
+  std::lock_guard lock(mutex_);
+  return image_;
+}
