@@ -46,6 +46,9 @@ String macromantostring(const Bytes& bytes);
 // falling back to the home folder.
 enum class HostUserFolder { Home, Desktop, Documents, Downloads, Pictures, Music, Movies };
 String hostuserfolder(HostUserFolder which);
+// The same for the given home folder (tests).
+String hostuserfolderin(const String& home, HostUserFolder which);
 
 // The folder that holds the Downloads folder, ending in "/".
 String downloadsfolder();
+String downloadsfolderin(const String& home);

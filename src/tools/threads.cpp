@@ -53,11 +53,18 @@ String osThreadName(const String& name) {
   return name.substr(0, cut);
 }
 
+void runBody(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ThreadExit&) {
+  }
+}
+
 void* startProcessEntry(void*) {
   if (!g_secondNumberTaken.exchange(true)) tl_threadNumber = 2;
   std::function<void()> body = g_StartProcessBody;
   g_StartProcessBusy.store(false, std::memory_order_release);
-  body();
+  runBody(body);
   return nullptr;
 }
 
@@ -106,7 +113,7 @@ void startprocess(std::function<void()> body, int64_t stacksize) {
 
 void startasyncprocess(std::function<void()> body) {
   try {
-    std::thread(std::move(body)).detach();
+    std::thread([body = std::move(body)] { runBody(body); }).detach();
   } catch (const std::system_error& e) {
     printlog("startasyncprocess: Error #" + errorText(e.code().value()));
   }

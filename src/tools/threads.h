@@ -15,6 +15,10 @@ extern std::function<void()> g_StartProcessBody;
 extern std::atomic<bool> g_StartProcessBusy;
 extern std::atomic<int64_t> g_StartProcessStackSize;
 
+// Thrown by code that ends its own thread (throw ThreadExit{}): the bodies
+// run by startprocess and startasyncprocess catch it and return.
+struct ThreadExit {};
+
 // Starts a dedicated thread with the given stack size (bytes) that runs body;
 // returns once the thread has been started. One start at a time: a second
 // caller waits until the first thread has taken its body.

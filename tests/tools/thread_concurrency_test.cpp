@@ -228,3 +228,26 @@ TEST(ThreadNames, TheMainThreadNamesItselfWhenItsNumberIsOne) {
   ASSERT_FALSE(names.empty());
   EXPECT_EQ(names.front(), "AppDelegate");  // listed by thread number
 }
+
+TEST(ThreadExitTest, ThrowingThreadExitEndsTheBodyQuietly) {
+  auto after = std::make_shared<std::atomic<int>>(0);
+  auto ended = std::make_shared<std::promise<void>>();
+  struct Signal {
+    std::shared_ptr<std::promise<void>> p;
+    ~Signal() { p->set_value(); }
+  };
+  startprocess([after, ended] {
+    Signal s{ended};
+    throw ThreadExit{};
+    ++*after;
+  }, 0);
+  ended->get_future().wait();
+  auto asyncEnded = std::make_shared<std::promise<void>>();
+  startasyncprocess([after, asyncEnded] {
+    Signal s{asyncEnded};
+    throw ThreadExit{};
+    ++*after;
+  });
+  asyncEnded->get_future().wait();
+  EXPECT_EQ(*after, 0);
+}

@@ -1,0 +1,346 @@
+#include "tools/hostfile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/log_capture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HostFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/korvel-hostfile-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = String(tmpl) + "/";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  String path(const String& name) const { return dir_ + name; }
+  void make(const String& name, const String& content = "data") const {
+    std::ofstream(path(name), std::ios::binary) << content;
+  }
+  String content(const String& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return String(std::istreambuf_iterator<char>(in), {});
+  }
+  bool exists(const String& name) const { return fs::exists(fs::symlink_status(path(name))); }
+  mode_t mode(const String& name) const {
+    struct stat st;
+    stat(path(name).c_str(), &st);
+    return st.st_mode & 07777;
+  }
+  // Names in the folder: the writers must leave no temporary file behind.
+  std::vector<String> names() const {
+    std::vector<String> all;
+    for (const auto& e : fs::directory_iterator(dir_)) all.push_back(e.path().filename());
+    std::sort(all.begin(), all.end());
+    return all;
+  }
+  String dir_;
+};
+
+bool startsWith(const String& s, const String& prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+TEST_F(HostFile, PathKind) {
+  make("file");
+  fs::create_directory(path("folder"));
+  fs::create_symlink(path("file"), path("tofile"));
+  fs::create_symlink(path("folder"), path("tofolder"));
+  fs::create_symlink(path("nowhere"), path("broken"));
+  struct Case { String path; int64_t kind; };
+  const Case cases[] = {
+      {"", -1},
+      {path("missing"), 0},
+      {path("file"), 1},
+      {path("folder"), 2},
+      {path("folder/"), 2},
+      {path("tofile"), 1},
+      {path("tofolder"), 2},
+      {path("broken"), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pathkind(c.path), c.kind) << c.path;
+}
+
+TEST_F(HostFile, DeleteFile) {
+  make("a");
+  fs::create_directory(path("folder"));
+  LogCapture log;
+  EXPECT_EQ(deletefile(path("a")), 1);
+  EXPECT_FALSE(exists("a"));
+  for (const String& p : {String(""), path("a"), path("folder"), path("folder/")})
+    EXPECT_EQ(deletefile(p), -1) << p;
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_TRUE(exists("folder"));
+}
+
+TEST_F(HostFile, ALockedFileIsRefusedEvenForRoot) {
+  // As root the kernel would let every one of these through.
+  make("locked", "old");
+  ASSERT_EQ(lockfile(path("locked"), true), 1);
+  EXPECT_EQ(mode("locked") & 0222, 0);
+  LogCapture log;
+  EXPECT_EQ(deletefile(path("locked")), 0);
+  EXPECT_EQ(renamefile(path("locked"), "other"), 0);
+  EXPECT_EQ(setstringtofile(path("locked"), "new"), EPERM);
+  EXPECT_EQ(setbinarytofile(path("locked"), B("new")), EPERM);
+  EXPECT_EQ(content("locked"), "old");
+  EXPECT_FALSE(exists("other"));
+  EXPECT_EQ(names(), std::vector<String>{"locked"});
+  const auto lines = log.lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "deletefile: Error #Operation not permitted");
+  EXPECT_EQ(lines[1], "renamefile: Error #Operation not permitted");
+  EXPECT_EQ(lines[2], "setstringtofile: Error #Operation not permitted");
+  EXPECT_EQ(lines[3], "setbinarytofile: Error #Operation not permitted");
+}
+
+TEST_F(HostFile, LockAndUnlock) {
+  make("f");
+  chmod(path("f").c_str(), 0664);
+  EXPECT_EQ(lockfile(path("f"), true), 1);
+  EXPECT_EQ(mode("f"), 0444);
+  EXPECT_EQ(lockfile(path("f"), true), 1);  // locking twice is fine
+  EXPECT_EQ(lockfile(path("f"), false), 1);
+  EXPECT_EQ(mode("f"), 0644);  // the owner may write again; nobody else gains
+  EXPECT_EQ(setstringtofile(path("f"), "new"), 0);
+  EXPECT_EQ(content("f"), "new");
+  fs::create_directory(path("folder"));
+  EXPECT_EQ(lockfile(path("folder"), true), -1);
+  EXPECT_EQ(lockfile(path("missing"), true), -1);
+  EXPECT_EQ(lockfile("", false), -1);
+}
+
+TEST_F(HostFile, RenameFile) {
+  struct Case {
+    const char* what;
+    std::vector<String> before;  // files made first
+    String from, to;
+    int64_t result;
+    std::vector<String> after;   // names in the folder afterwards
+  };
+  const Case cases[] = {
+      {"free name", {"x.txt"}, "x.txt", "y.txt", 1, {"y.txt"}},
+      {"case only", {"x.txt"}, "x.txt", "X.txt", 1, {"X.txt"}},
+      {"same name", {"x.txt"}, "x.txt", "x.txt", 1, {"x.txt"}},
+      {"target exists", {"x.txt", "y.txt"}, "x.txt", "y.txt", -2, {"x.txt", "y.txt"}},
+      {"target is a folder", {"x.txt"}, "x.txt", "sub", -2, {"sub", "x.txt"}},
+      {"missing file", {}, "x.txt", "y.txt", -1, {"sub"}},
+      {"folder", {}, "sub", "y", -1, {"sub"}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    fs::create_directory(path("sub"));
+    for (const String& f : c.before) make(f, f);
+    EXPECT_EQ(renamefile(path(c.from), c.to), c.result) << c.what;
+    auto expected = c.after;
+    if (std::find(expected.begin(), expected.end(), "sub") == expected.end()) expected.push_back("sub");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(), expected) << c.what;
+    if (c.result == 1) {
+      EXPECT_EQ(content(c.to), c.from) << c.what;
+    }
+    TearDown();
+  }
+}
+
+TEST_F(HostFile, RenameRefusesNamesThatAreNotPlainNames) {
+  make("x.txt", "keep");
+  fs::create_directory(path("sub"));
+  LogCapture log;
+  const String bad[] = {"", ".", "..", "sub/y.txt", "../y.txt", "/tmp/y.txt", String("a\0b", 3)};
+  for (const String& name : bad) EXPECT_EQ(renamefile(path("x.txt"), name), 0) << name;
+  EXPECT_EQ(names(), (std::vector<String>{"sub", "x.txt"}));
+  EXPECT_TRUE(fs::is_empty(path("sub")));
+  EXPECT_EQ(log.lines().size(), std::size(bad));
+  for (const auto& line : log.lines()) EXPECT_TRUE(startsWith(line, "renamefile: Error #")) << line;
+}
+
+TEST_F(HostFile, RenameNeverReplacesAnItemItDidNotSee) {
+  // A dangling link is no file to pathkind but still a name in the folder.
+  make("x.txt", "x");
+  fs::create_symlink(path("nowhere"), path("y.txt"));
+  LogCapture log;
+  EXPECT_EQ(renamefile(path("x.txt"), "y.txt"), 0);
+  EXPECT_EQ(log.lines(), std::vector<String>{"renamefile: Error #File exists"});
+  EXPECT_TRUE(fs::is_symlink(path("y.txt")));
+  EXPECT_EQ(content("x.txt"), "x");
+}
+
+TEST_F(HostFile, RenameOntoAnotherNameOfTheSameFileLosesNothing) {
+  make("x.txt", "x");
+  fs::create_hard_link(path("x.txt"), path("y.txt"));
+  LogCapture log;
+  EXPECT_EQ(renamefile(path("x.txt"), "y.txt"), 0);
+  EXPECT_EQ(names(), (std::vector<String>{"x.txt", "y.txt"}));
+  EXPECT_EQ(content("x.txt"), "x");
+  ASSERT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(HostFile, FileSize) {
+  make("five", "12345");
+  make("empty", "");
+  LogCapture log;
+  EXPECT_EQ(filesize(path("five")), 5);
+  EXPECT_EQ(filesize(path("empty")), 0);
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(filesize(path("missing")), -1);
+  EXPECT_EQ(log.lines(), std::vector<String>{"filesize: Error #No such file or directory"});
+}
+
+TEST_F(HostFile, GetStringFromFile) {
+  struct Case { const char* what; String bytes; String text; size_t logLines; };
+  const Case cases[] = {
+      {"ASCII", "LDA #$41\r", "LDA #$41\r", 0},
+      {"UTF-8", "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC", "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC", 0},
+      {"empty", "", "", 0},
+      // Not UTF-8: read as Mac OS Roman after one log line.
+      {"Mac OS Roman", "A\xDB\xF0\x8A\r", "A\xE2\x82\xAC\xEF\xA3\xBF\xC3\xA4\r", 1},
+      {"Mac OS Roman ends", "\x80\xFF", "\xC3\x84\xCB\x87", 1},
+      {"overlong UTF-8", "\xC0\xAF", "\xC2\xBF\xC3\x98", 1},
+  };
+  for (const Case& c : cases) {
+    make("t", c.bytes);
+    LogCapture log;
+    EXPECT_EQ(getstringfromfile(path("t")), c.text) << c.what;
+    EXPECT_EQ(log.lines().size(), c.logLines) << c.what;
+    for (const auto& line : log.lines()) EXPECT_TRUE(startsWith(line, "getstringfromfile: Error #"));
+  }
+  LogCapture log;
+  EXPECT_EQ(getstringfromfile(path("missing")), "");
+  EXPECT_EQ(log.lines().size(), 2u);  // one for each reading tried
+}
+
+TEST_F(HostFile, MacRomanTableHoldsTheMarkedCharacters) {
+  struct Case { uint8_t byte; const char* utf8; };
+  const Case cases[] = {
+      {0x41, "A"}, {0x0D, "\r"}, {0x80, "\xC3\x84"}, {0xA0, "\xE2\x80\xA0"},
+      {0xA5, "\xE2\x80\xA2"}, {0xCA, "\xC2\xA0"}, {0xDB, "\xE2\x82\xAC"},
+      {0xDE, "\xEF\xAC\x81"}, {0xF0, "\xEF\xA3\xBF"}, {0xF5, "\xC4\xB1"}, {0xFF, "\xCB\x87"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(macromantostring(Bytes{c.byte}), c.utf8) << int(c.byte);
+}
+
+TEST_F(HostFile, ReadBytes) {
+  const Bytes all = [] {
+    Bytes b;
+    for (int i = 0; i < 256; ++i) b.push_back(static_cast<uint8_t>(i));
+    return b;
+  }();
+  ASSERT_EQ(setbinarytofile(path("all"), all), 0);
+  LogCapture log;
+  EXPECT_EQ(getbinaryfromfile(path("all")), all);
+  EXPECT_EQ(gettextfromfile(path("all")), all);
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_TRUE(getbinaryfromfile(path("missing")).empty());
+  EXPECT_TRUE(gettextfromfile(dir_).empty());
+  EXPECT_EQ(log.lines(), (std::vector<String>{"getbinaryfromfile: Error #No such file or directory",
+                                              "gettextfromfile: Error #Is a directory"}));
+}
+
+TEST_F(HostFile, WriteWholeFiles) {
+  EXPECT_EQ(setstringtofile(path("new.txt"), "Hallo \xE2\x82\xAC"), 0);
+  EXPECT_EQ(content("new.txt"), "Hallo \xE2\x82\xAC");
+  const mode_t mask = umask(022);
+  umask(mask);
+  EXPECT_EQ(mode("new.txt"), 0666 & ~mask);
+
+  // Replacing keeps the old file's permissions; an empty text truncates.
+  chmod(path("new.txt").c_str(), 0640);
+  EXPECT_EQ(setstringtofile(path("new.txt"), ""), 0);
+  EXPECT_EQ(content("new.txt"), "");
+  EXPECT_EQ(mode("new.txt"), 0640);
+
+  EXPECT_EQ(setbinarytofile(path("bin"), Bytes{0, 1, 0xFF, 0}), 0);
+  EXPECT_EQ(content("bin"), String("\0\1\xFF\0", 4));
+  EXPECT_EQ(names(), (std::vector<String>{"bin", "new.txt"}));
+}
+
+TEST_F(HostFile, WritingThroughALinkKeepsTheLink) {
+  make("real", "old");
+  fs::create_symlink(path("real"), path("link"));
+  EXPECT_EQ(setstringtofile(path("link"), "new"), 0);
+  EXPECT_TRUE(fs::is_symlink(path("link")));
+  EXPECT_EQ(content("real"), "new");
+}
+
+TEST_F(HostFile, AFailedWriteReportsTheErrorAndKeepsTheOldFile) {
+  make("old", "old content");
+  fs::create_directory(path("folder"));
+  struct Case { String path; int64_t error; };
+  const Case cases[] = {
+      {path("nofolder/x"), ENOENT},
+      {path("folder"), EISDIR},
+      {path("folder/"), EISDIR},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    EXPECT_EQ(setstringtofile(c.path, "x"), c.error) << c.path;
+    EXPECT_EQ(setbinarytofile(c.path, B("x")), c.error) << c.path;
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_TRUE(startsWith(log.lines()[0], "setstringtofile: Error #"));
+    EXPECT_TRUE(startsWith(log.lines()[1], "setbinarytofile: Error #"));
+  }
+  // A write that fails half way (the file-size limit here) leaves the old file.
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  LogCapture log;
+  const int64_t result = setbinarytofile(path("old"), Bytes(100000, 'x'));
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(result, EFBIG);
+  EXPECT_EQ(content("old"), "old content");
+  EXPECT_EQ(log.lines(), std::vector<String>{"setbinarytofile: Error #File too large"});
+  EXPECT_EQ(names(), (std::vector<String>{"folder", "old"}));
+}
+
+TEST_F(HostFile, UserFoldersComeFromTheXdgFileElseHome) {
+  const String home = dir_ + "home";
+  fs::create_directories(home + "/.config");
+  std::ofstream(home + "/.config/user-dirs.dirs")
+      << "# written by xdg-user-dirs-update\n"
+         "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+         "XDG_DOWNLOAD_DIR=\"/data/Downloads/\"\n"
+         "XDG_MUSIC_DIR=\"relative/not/allowed\"\n"
+         "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+  struct Case { HostUserFolder which; String folder; };
+  const Case cases[] = {
+      {HostUserFolder::Home, home},
+      {HostUserFolder::Desktop, home + "/Schreibtisch"},
+      {HostUserFolder::Downloads, "/data/Downloads"},
+      {HostUserFolder::Pictures, home + "/Bilder"},
+      {HostUserFolder::Documents, home},
+      {HostUserFolder::Music, home},
+      {HostUserFolder::Movies, home},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hostuserfolderin(home, c.which), c.folder);
+  EXPECT_EQ(downloadsfolderin(home), "/data/");
+  // Without the file every folder is the home folder; Downloads lies in it.
+  const String bare = dir_ + "bare";
+  fs::create_directories(bare);
+  EXPECT_EQ(hostuserfolderin(bare, HostUserFolder::Desktop), bare);
+  EXPECT_EQ(downloadsfolderin(bare), bare + "/");
+}
+
+TEST(HostUserFolders, TheRealOnesAreAbsolute) {
+  const String downloads = downloadsfolder();
+  ASSERT_FALSE(downloads.empty());
+  EXPECT_EQ(downloads.front(), '/');
+  EXPECT_EQ(downloads.back(), '/');
+  EXPECT_EQ(hostuserfolder(HostUserFolder::Desktop).front(), '/');
+}
