@@ -70,12 +70,5 @@ void cpu65_SetDirectLong(uint8_t offset, int64_t value);
 void cpu65_SetDirect24(uint8_t offset, int64_t value);
 void cpu65_SetDirectByte(uint8_t offset, int64_t value);
 
-// Stack and ALU routines shared by all opcode pages.
-void cpu65_PushByte(int64_t value);
-int64_t cpu65_PullWord();
-int64_t cpu65_PullLong();
-void cpu65_ADC_B(uint8_t operand);
-void cpu65_SBC_B(uint8_t operand);
-void cpu65_ROL_MemB(int64_t address);
-void cpu65_ROR_MemB(int64_t address);
-int64_t cpu65_BranchTarget(bool taken);
+// The stack, address and ALU routines that every opcode page shares are in
+// cpu65/addressing.h and cpu65/alu.h.

@@ -79,6 +79,14 @@ void cpu65_InitDispatch();
 void cpu65_Patch65QV24();
 void cpu65_PatchBitInstructions(cpu_CPUType cpuType);
 
+// Empties the table and runs the builders above for a processor type, then
+// disables every row above the type (except COP, slot 2) and applies the
+// patches of types 1, 3 and 5. The table part of cpu65_Init.
+void cpu65_BuildOpcodeTable(cpu_CPUType cpuType);
+
+// Replaces one row, texts and handler (the patches use it).
+void cpu65_SetOpcodeRow(int slot, const cpu65_OpcodeRow& row);
+
 // Handlers of empty and disabled slots: both do nothing and skip no operand.
 void cpu65_NOP();
 void cpu65_EmptyHandler();

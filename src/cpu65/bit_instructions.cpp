@@ -1,0 +1,39 @@
+// RMB, SMB, BBR and BBS: the single-bit instructions of processor types 1 and
+// 3. The bit number is bits 4-6 of the opcode; none of them changes a flag.
+#include <utility>
+
+#include "cpu65/addressing.h"
+#include "cpu65/opcode_table.h"
+
+namespace {
+
+template <int Bit, bool Set>
+void bitModify() {
+  const int64_t address = cpu65_D + cpu65_FetchByte();
+  const uint8_t m = cpu65_ReadByte(address);
+  cpu65_WriteByte(address, Set ? m | (1 << Bit) : m & ~(1 << Bit));
+}
+
+template <int Bit, bool WhenSet>
+void bitBranch() {
+  const uint8_t m = cpu65_ReadByte(cpu65_D + cpu65_FetchByte());
+  cpu65_PC = cpu65_BranchTarget(((m >> Bit) & 1) == WhenSet);
+}
+
+template <size_t... Bits>
+void install(cpu_CPUType cpuType, std::index_sequence<Bits...>) {
+  const uint8_t level = cpuType;
+  ((cpu65_SetOpcodeRow(0x07 + 16 * Bits,
+                       {"RMB", "RMB.B", level, "#", "", cpu65_OperandBitDP, bitModify<Bits, false>}),
+    cpu65_SetOpcodeRow(0x87 + 16 * Bits,
+                       {"SMB", "SMB.B", level, "#", "", cpu65_OperandBitDP, bitModify<Bits, true>}),
+    cpu65_SetOpcodeRow(0x0F + 16 * Bits,
+                       {"BBR", "BBR.B", level, "#", "", cpu65_OperandBitRel, bitBranch<Bits, false>}),
+    cpu65_SetOpcodeRow(0x8F + 16 * Bits,
+                       {"BBS", "BBS.B", level, "#", "", cpu65_OperandBitRel, bitBranch<Bits, true>})),
+   ...);
+}
+
+}  // namespace
+
+void cpu65_PatchBitInstructions(cpu_CPUType cpuType) { install(cpuType, std::make_index_sequence<8>{}); }

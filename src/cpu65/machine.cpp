@@ -1,0 +1,28 @@
+// cpu65_Init: builds the 65xx machine for a processor type.
+#include "coprocessor/cop_names_65.h"
+#include "cpu65/addressing.h"
+#include "cpu65/cpu65.h"
+#include "cpu65/opcode_table.h"
+
+namespace {
+
+void clearRegisters() {
+  cpu65_PC = cpu65_A = cpu65_B = cpu65_C = cpu65_D = cpu65_X = cpu65_Y = cpu65_Z = cpu65_DBR = 0;
+  cpu65_S = 0x0100;
+  cpu65_FlagC = cpu65_FlagZ = cpu65_FlagI = cpu65_FlagD = cpu65_FlagV = cpu65_FlagN = cpu65_FlagE = 0;
+}
+
+}  // namespace
+
+bool cpu65_Init(cpu_CPUType cpuType, bool loadROM) {
+  cpu65_CPUType = cpuType;
+  cpu65_ResetCOPNames();
+  cpu65_BuildOpcodeTable(cpuType);
+  cpu65_AddressMask = cpuType < cpu_Type65816 ? 0xFFFF : 0xFFFFFF;
+  // The 24-bit types fetch at the PC as it stands (a fetch beyond $FFFFFF
+  // reads nothing); the 16-bit types wrap every fetch at $FFFF.
+  cpu65_FetchReadMask = cpuType < cpu_Type65816 ? 0xFFFF : ~int64_t{0};
+  clearRegisters();
+  if (!loadROM) return false;
+  return false;
+}

@@ -1,0 +1,60 @@
+// The run loop and the two external entries, reset and NMI.
+#include "cpu65/run_loop.h"
+
+#include "cpu65/addressing.h"
+#include "cpu65/log_text.h"
+#include "tools/log.h"
+#include "windows/events.h"
+
+void cpu65_StartRun() {
+  cpu65_Running = true;
+  // A run that starts on STP (or on the 65QV24 page-3 prefix) continues
+  // behind it; only the byte value counts.
+  const int64_t first = mmu_GetByte(cpu65_PC, true);
+  if (first == 0xDB) cpu65_PC = cpu65_PC + 1;
+  cpu65_PC &= cpu65_AddressMask;
+}
+
+void cpu65_HandEvents() {
+  if (t_MenuAvailable.load(std::memory_order_relaxed)) {
+    if (t_MenuQueue.Take()) cpu65_MenuEventHook();
+  }
+  if (t_MouseAvailable.load(std::memory_order_relaxed)) {
+    if (const auto event = t_MouseQueue.Take()) {
+      cpu65_MouseEventHook();
+    }
+  }
+}
+
+int64_t cpu65_Run() {
+  cpu65_StartRun();
+  int64_t n = 0;
+  do {
+    cpu65_ExecuteOne();
+    if (t_MenuAvailable.load(std::memory_order_relaxed) |
+        t_MouseAvailable.load(std::memory_order_relaxed)) [[unlikely]]
+      cpu65_HandEvents();
+    ++n;
+  } while (cpu65_Running.load(std::memory_order_relaxed));
+  return n;
+}
+
+void cpu65_Reset() {
+  cpu65_FlagD = 0;
+  cpu65_FlagI = 1;
+  cpu65_FlagE = 0;
+  cpu65_S = 0x0100;
+  const int64_t old = cpu65_PC;
+  cpu65_PC = cpu65_ReadWord(0xFFFC);
+  printlog("CPU Reset. PC = " + cpu65_Hex(old, 6) + ", Reset vector = " + cpu65_Hex(cpu65_PC, 6));
+}
+
+// The program bank is not pushed, and no flag changes.
+void cpu65_NMI() {
+  cpu65_PushByte(cpu65_PC >> 8);
+  cpu65_PushByte(cpu65_PC);
+  cpu65_PushByte(cpu65_GetP());
+  const int64_t old = cpu65_PC;
+  cpu65_PC = cpu65_ReadWord(0xFFFA);
+  printlog("CPU NMI. PC = " + cpu65_Hex(old, 6) + ", NMI vector = " + cpu65_Hex(cpu65_PC, 6));
+}

@@ -1,0 +1,79 @@
+// The 65QV24 on page 0: $42, $CB and $DB are prefixes whose next byte selects
+// a slot of page 1, 2 or 3, and $0B, $2B, $5B, $7B move the direct-page
+// register as a 32-bit value. A prefix and its opcode are one instruction of
+// the run loop, so no event or stop falls between them.
+#include "cpu65ext/prefix_dispatch.h"
+
+#include "cpu65/addressing.h"
+#include "cpu65/opcode_table.h"
+#include "tools/log.h"
+
+namespace {
+
+template <int Page>
+[[gnu::always_inline]] inline void dispatchPage() {
+  const uint8_t opcode = cpu65_ReadByte(cpu65_PC);
+  cpu65_PC = (cpu65_PC + 1) & 0xFFFFFF;
+  cpu65_OpHandler[Page * 256 + opcode]();
+}
+
+// D holds a multiple of 256 below $1000000, so its 32-bit view has the low
+// byte and bits 24-31 clear.
+void setDirectPage(int64_t value) {
+  cpu65_D = value & 0xFFFF00;
+  cpu65_FlagZ = cpu65_D == 0;
+  cpu65_FlagN = 0;
+}
+
+}  // namespace
+
+void cpu65_Prefix42() { dispatchPage<1>(); }
+void cpu65_PrefixCB() { dispatchPage<2>(); }
+void cpu65_PrefixDB() { dispatchPage<3>(); }
+
+void cpu65_65QV24_42() { dispatchPage<1>(); }
+void cpu65_65QV24_CB() { dispatchPage<2>(); }
+void cpu65_65QV24_DB() { dispatchPage<3>(); }
+
+// PHD.L: the four bytes of D, most significant first.
+void cpu65_65QV24_0B() {
+  for (int shift = 24; shift >= 0; shift -= 8) cpu65_PushByte(cpu65_D >> shift);
+}
+
+// PLD.L
+void cpu65_65QV24_2B() { setDirectPage(cpu65_PullLong()); }
+
+// TAD.L: D from C:B:A without its low byte and bits 24-31.
+void cpu65_65QV24_5B() { setDirectPage(((cpu65_C & 0xFF) << 16) | (cpu65_B << 8)); }
+
+// TDA.L
+void cpu65_65QV24_7B() {
+  cpu65_A = static_cast<uint8_t>(cpu65_D);
+  cpu65_B = static_cast<uint8_t>(cpu65_D >> 8);
+  cpu65_C = (cpu65_D >> 16) & 0xFFFF;
+  cpu65_FlagZ = cpu65_D == 0;
+  cpu65_FlagN = 0;
+}
+
+// STP ($42 $40): the PC goes back to the prefix, so a new run stops again.
+void cpu65_65QV24_140() {
+  printlog("cpu65_65QV24_140: CPU 65QV24 STP command");
+  cpu65_Running = false;
+  cpu65_PC -= 2;
+}
+
+void cpu65_Patch65QV24() {
+  constexpr uint8_t level = cpu_Type65QV24;
+  cpu65_SetOpcodeRow(0x0B, {"PHD", "PHD.L", level, "", "", 0, cpu65_65QV24_0B});
+  cpu65_SetOpcodeRow(0x2B, {"PLD", "PLD.L", level, "", "", 0, cpu65_65QV24_2B});
+  cpu65_SetOpcodeRow(0x42, {"Q#V", "Q#V", level, "", "", 0, cpu65_65QV24_42});
+  cpu65_SetOpcodeRow(0x5B, {"TAD", "TAD.L", level, "", "", 0, cpu65_65QV24_5B});
+  cpu65_SetOpcodeRow(0x7B, {"TDA", "TDA.L", level, "", "", 0, cpu65_65QV24_7B});
+  cpu65_SetOpcodeRow(0xCB, {"Q#V", "Q#V", level, "", "", 0, cpu65_65QV24_CB});
+  cpu65_SetOpcodeRow(0xDB, {"Q#V", "Q#V", level, "", "", 0, cpu65_65QV24_DB});
+  // PHB and PLB keep their level, operand form and handler under new names.
+  for (const auto& [slot, name] : {std::pair{0x8B, "PHN"}, std::pair{0xAB, "PLN"}}) {
+    cpu65_OpMnemonic[slot] = B(name);
+    cpu65_OpMnemonicSized[slot] = B(name);
+  }
+}
