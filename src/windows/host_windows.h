@@ -86,6 +86,8 @@ class HostTextView {
   virtual String Text() const = 0;
   virtual void SetText(const String& text) = 0;
   virtual void SetNeedsDisplay() = 0;
+  // Plain text in this font: every automatic substitution and detection off.
+  virtual void SetPlainTextSettings(const String& fontName, double fontSize) = 0;
   // The scroll view around the text view; nullptr when it has none.
   virtual HostScrollView* EnclosingScrollView() const = 0;
 };

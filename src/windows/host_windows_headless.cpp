@@ -181,6 +181,22 @@ void HeadlessTextView::SetNeedsDisplay() {
   ++needsDisplayCount_;
 }
 
+void HeadlessTextView::SetPlainTextSettings(const String& fontName, double fontSize) {
+  Guard g(backend_.Lock());
+  fontName_ = fontName;
+  fontSize_ = fontSize;
+}
+
+String HeadlessTextView::FontName() const {
+  Guard g(backend_.Lock());
+  return fontName_;
+}
+
+double HeadlessTextView::FontSize() const {
+  Guard g(backend_.Lock());
+  return fontSize_;
+}
+
 HostScrollView* HeadlessTextView::EnclosingScrollView() const { return scroll_; }
 
 int HeadlessTextView::NeedsDisplayCount() const {

@@ -106,13 +106,19 @@ class HeadlessTextView final : public HostTextView {
   String Text() const override;
   void SetText(const String& text) override;
   void SetNeedsDisplay() override;
+  void SetPlainTextSettings(const String& fontName, double fontSize) override;
   HostScrollView* EnclosingScrollView() const override;
   int NeedsDisplayCount() const;
+  // The last plain-text settings ("" and 0 until set).
+  String FontName() const;
+  double FontSize() const;
 
  private:
   HeadlessWindowBackend& backend_;
   HeadlessScrollView* scroll_;
   String text_;
+  String fontName_;
+  double fontSize_ = 0;
   int needsDisplayCount_ = 0;
 };
 
