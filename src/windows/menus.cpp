@@ -1,7 +1,10 @@
 #include "windows/menus.h"
 
+#include "tools/bell.h"
+
 std::vector<t_MenuAction> t_MenuActions;
 std::mutex t_MenuActionsLock;
+std::function<void()> t_BellHandler = [] { sysbeep(); };
 
 void t_MenuActionAdd(int64_t n) {
   std::lock_guard lock(t_MenuActionsLock);
