@@ -41,7 +41,6 @@ t_DisplayStep t_ApplyDisplayMode(uint8_t window, Int code);
 std::pair<String, bool> t_ConvertUniCode(const String& text);
 
 // Writes "(Programm Ende)" into the window and ends the calling thread: it
-// throws t_QuitThread, which the thread starters catch to return from the
-// thread body.
-struct t_QuitThread {};
+// throws ThreadExit (tools/threads.h), which the thread starters catch to
+// return from the thread body.
 [[noreturn]] void t_QuitProgram(uint8_t window);

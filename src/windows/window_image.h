@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "tools/bytes.h"
+#include "windows/host_pasteboard.h"
 
 using Int = int64_t;
 
@@ -20,5 +21,6 @@ struct t_Image {
 // closed window, or for an unknown bit depth. Records UpdateDuration and
 // UpdateFinished.
 std::optional<t_Image> t_WindowImage(uint8_t window);
-// The same for a window that has a view (the copy-picture menu command).
-std::optional<t_Image> t_WindowNSImage(uint8_t window);
+// The same picture as a host image (red, green, blue, alpha) for a window
+// that has a view: the copy-picture menu command.
+std::optional<HostImage> t_WindowNSImage(uint8_t window);

@@ -1,0 +1,277 @@
+// Text output: the print loop, control codes, display modes, escape commands
+// and the end of the program thread.
+#include "windows/text_output.h"
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "tools/bell.h"
+#include "tools/log.h"
+#include "tools/threads.h"
+#include "windows/events.h"
+#include "windows/window_table.h"
+
+namespace {
+
+// Redirected output: the character whose scalar is code, UTF-8, no line end.
+void t_WriteToStandardOutput(uint8_t code) {
+  static std::mutex outputMutex;
+  char text[2];
+  size_t length = 1;
+  if (code < 0x80) {
+    text[0] = static_cast<char>(code);
+  } else {
+    text[0] = static_cast<char>(0xC0 | code >> 6);
+    text[1] = static_cast<char>(0x80 | (code & 0x3F));
+    length = 2;
+  }
+  std::lock_guard lock(outputMutex);
+  std::fwrite(text, 1, length, stdout);
+  std::fflush(stdout);
+}
+
+// One glyph at the cursor, wherever the window's output goes; the cursor
+// advances in every case. Redirected text is written here and not by the cell
+// renderer, so that redrawing cells (cursor, clearing, scrolling) never puts
+// characters on standard output.
+void t_PutGlyph(uint8_t window, t_Window& w, uint8_t code) {
+  switch (w.TextRedirectOutput.load()) {
+    case 1:
+      t_PrintSymbol(window, code, w.TextColor, w.TextHpos, w.TextVpos);
+      break;
+    case 2:
+      t_WriteToStandardOutput(code);
+      break;
+    default:
+      break;
+  }
+  t_CursorRight(window);
+}
+
+// The guard of t_Print and t_PrintChar: a text window, and for t_Print a font.
+t_Window* t_PrintGuard(const char* function, uint8_t window, bool needsFont) {
+  t_Window* w = t_GuardTextWindow(function, window);
+  if (w != nullptr && needsFont && w->Font.Data.empty()) [[unlikely]] {
+    printlog(std::string(function) + ": Window #" + std::to_string(window) + " has no text font.");
+    return nullptr;
+  }
+  return w;
+}
+
+void t_CheckPause() { t_CheckBreakKey(19, true); }
+
+// The print loop shared by the String and the byte form; code is a Unicode
+// scalar or a byte.
+void t_PrintCode(uint8_t window, t_Window& w, uint32_t code) {
+  if (code < 32 && w.TextDisplayMode < 3) {
+    if (code == 13) t_CheckPause();
+    t_PrintControl(window, static_cast<uint8_t>(code));
+    return;
+  }
+  t_DisplayStep step = t_ApplyDisplayMode(window, code);
+  if (step.Code >= 256) {
+    if (w.TextDisplayMode == 4) t_Color(window, 1);
+    step.Code = '?';
+  }
+  if (step.Code >= 0) t_PutGlyph(window, w, static_cast<uint8_t>(step.Code));
+  w.TextInverse = step.Inverse;
+  w.TextColor = step.Color;
+}
+
+// Next Unicode scalar of UTF-8 text; a byte that starts no valid sequence
+// stands for itself, so malformed text still prints something for each byte.
+uint32_t t_NextScalar(const String& text, size_t& i) {
+  auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+  uint8_t b0 = byte(i);
+  size_t length = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
+  if (length <= 1 || i + length > text.size()) {
+    ++i;
+    return b0;
+  }
+  uint32_t scalar = b0 & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) {
+      ++i;
+      return b0;
+    }
+    scalar = scalar << 6 | (byte(i + k) & 0x3F);
+  }
+  i += length;
+  return scalar;
+}
+
+// Tab stop of the escape commands i, j and k: the next multiple of width
+// (plus one), or the next line when the stop lies beyond the window.
+void t_EscapeTab(uint8_t window, t_Window& w, Int width) {
+  Int stop = (w.TextHpos / width) * width + width + 1;
+  Int lineWidth = w.TextWidth - w.TextFirstColumn + 1;
+  if (lineWidth < stop) {
+    t_ClearEndOfLine(window);
+    t_Cr(window);
+  } else {
+    t_PrintTab(window, stop, ' ');
+  }
+}
+
+// An escape command: returns false for a code that is none (it is drawn).
+bool t_EscapeCommand(uint8_t window, t_Window& w, Int c, t_DisplayStep& step) {
+  if (c >= 64 && c <= 79) {
+    step.Color = static_cast<uint8_t>((c - 64) << 4 | (step.Color & 0x0F));
+  } else if (c >= 80 && c <= 95) {
+    step.Color = static_cast<uint8_t>((step.Color & 0xF0) | (c - 80));
+  } else if (c >= 110 && c <= 127) {
+    w.TextDisplayMode = 0;
+    t_ColorBorder(window, c - 110);
+  } else if (c == 'e' || c == 'f' || c == 'i' || c == 'j' || c == 'k') {
+    w.TextDisplayMode = 0;
+    switch (c) {
+      case 'e': t_CursorEnd(window); break;
+      case 'f': t_Htab(window, w.TextWidth - w.TextFirstColumn + 1); break;
+      case 'i': t_EscapeTab(window, w, 10); break;
+      case 'j': t_EscapeTab(window, w, 20); break;
+      case 'k': t_EscapeTab(window, w, 40); break;
+    }
+  } else {
+    return false;
+  }
+  w.TextDisplayMode = 0;
+  step.Code = -1;
+  return true;
+}
+
+}  // namespace
+
+void t_Print(uint8_t window, const String& text) {
+  t_Window* w = t_PrintGuard("t_Print", window, true);
+  if (w == nullptr) return;
+  for (size_t i = 0; i < text.size();) t_PrintCode(window, *w, t_NextScalar(text, i));
+  t_CheckPause();
+}
+
+void t_Print(uint8_t window, const Bytes& codes) {
+  t_Window* w = t_PrintGuard("t_Print", window, true);
+  if (w == nullptr) return;
+  for (uint8_t code : codes) t_PrintCode(window, *w, code);
+  t_CheckPause();
+}
+
+void t_PrintChar(uint8_t window, Int code) {
+  t_Window* w = t_PrintGuard("t_PrintChar", window, false);
+  if (w == nullptr) return;
+  t_DisplayStep step = t_ApplyDisplayMode(window, code & 255);
+  if (step.Code >= 0 && step.Code <= 255) t_PutGlyph(window, *w, static_cast<uint8_t>(step.Code));
+  w->TextInverse = step.Inverse;
+  w->TextColor = step.Color;
+}
+
+void t_PrintSpc(uint8_t window, Int count) {
+  if (t_GuardTextWindow("t_PrintSpc", window) == nullptr) return;
+  for (Int i = 0; i < count; ++i) t_PrintChar(window, ' ');
+}
+
+void t_PrintTab(uint8_t window, Int column, Int code) {
+  t_Window* w = t_GuardTextWindow("t_PrintTab", window);
+  if (w == nullptr) return;
+  Int count = column - w->TextHpos;
+  for (Int i = 0; i < count; ++i) t_PrintChar(window, code);
+}
+
+void t_PrintControl(uint8_t window, uint8_t code) {
+  t_Window* w = t_GuardNumber("t_PrintControl", window);
+  if (w == nullptr) return;
+  bool ready = t_Ready.load(std::memory_order_acquire) && w->Initialized && w->TextMemoryStart >= 0;
+  Int redirect = w->TextRedirectOutput;
+  if (!ready || redirect != 1) {
+    if (redirect == 2) t_WriteToStandardOutput(code);
+    else if (redirect == 1) t_LogNotInitialized("t_PrintControl", window);
+    // A redirected line end moves the cursor as the printed characters do,
+    // so the window's cursor keeps following the text that went elsewhere.
+    if (ready && code == 13) t_Cr(window);
+    return;
+  }
+  switch (code) {
+    case 7: sysbeep(); break;
+    case 8: t_CursorLeft(window); break;
+    case 10: t_CursorDown(window); break;
+    case 11: t_ClearEndOfWindow(window); break;
+    case 12:
+      t_CursorHome(window);
+      t_ClearEndOfWindow(window);
+      break;
+    case 13: t_Cr(window); break;
+    case 14: t_Normal(window); break;
+    case 15: t_Inverse(window); break;
+    case 17: t_Reverse(window); break;
+    case 18: t_Htab(window, 1); break;
+    case 19: w->TextDisplayMode = 0; break;
+    case 20: w->TextDisplayMode = 1; break;
+    case 22: t_ScrollDown(window); break;
+    case 23: t_ScrollUp(window); break;
+    case 25: t_CursorHome(window); break;
+    case 26:
+      t_Htab(window, 1);
+      t_ClearEndOfLine(window);
+      break;
+    case 27: w->TextDisplayMode = 99; break;
+    case 28: t_CursorRight(window); break;
+    case 29: t_ClearEndOfLine(window); break;
+    case 30: t_CursorUp(window); break;
+    case 31: w->TextDisplayMode = 2; break;
+    default: break;  // 9, 16, 21, 24 and codes outside 7..31
+  }
+}
+
+t_DisplayStep t_ApplyDisplayMode(uint8_t window, Int c) {
+  t_Window* w = t_GuardTextWindow("t_ApplyDisplayMode", window);
+  if (w == nullptr) return t_DisplayStep{-2, false, 0};
+  t_DisplayStep step{c, w->TextInverse, w->TextColor};
+  switch (w->TextDisplayMode.load()) {
+    case 1:
+      if (c >= 32 && c <= 127) step.Code = c + 128;
+      break;
+    case 2:
+      if (c >= 96 && c <= 127) step.Code = c + 32;
+      else if (c >= 64 && c <= 95) step.Code = c - 64;
+      break;
+    case 3:
+      if (c >= 0 && c <= 31) {
+        t_Inverse(window);
+        step.Code = c + 64;
+      }
+      break;
+    case 4:
+      if (c >= 0 && c <= 31) {
+        t_Color(window, 1);
+        step.Code = c + 64;
+      }
+      break;
+    case 99:
+      t_EscapeCommand(window, *w, c, step);
+      break;
+    default:
+      break;
+  }
+  return step;
+}
+
+void t_QuitProgram(uint8_t window) {
+  String line = "t_QuitProgram: Quitting current thread";
+  if (t_GetNSWindow(window) != nullptr) {
+    t_FullArea(window);
+    t_CursorEnd(window);
+    t_Htab(window, 1);
+    t_DisplayMode(window, 0);
+    t_Normal(window);
+    t_Color(window, 1);
+    t_Print(window, String("(Programm Ende)"));
+    t_WindowUpdate(window, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    line += " with message in window #" + std::to_string(window);
+  }
+  // The parts of the line are written at once, so no other line can split it.
+  printlog(line + ".");
+  throw ThreadExit{};
+}
