@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "tools/log.h"
+#include "tools/paths.h"
 #include "tools/unicode_text.h"
 
 namespace {
@@ -21,12 +22,6 @@ namespace {
 String errorText(int code) { return std::system_category().message(code); }
 
 void logError(std::string_view prefix, int code) { printlog(String(prefix) + errorText(code)); }
-
-// Everything up to and including the last "/"; "" without one.
-String folderOf(const String& path) {
-  const size_t slash = path.rfind('/');
-  return slash == String::npos ? String() : path.substr(0, slash + 1);
-}
 
 // A locked file has all write bits cleared; our tools refuse to change it,
 // whoever runs them (root would be let through by the kernel).
@@ -132,7 +127,7 @@ int writeWholeFile(const String& path, const uint8_t* data, size_t size) {
     if (S_ISDIR(old.st_mode)) return EISDIR;
     if (isLocked(old)) return EPERM;
   }
-  const String folder = folderOf(target);
+  const String folder = parentpath(target);
   String temp = (folder.empty() ? String("./") : folder) + ".korvel-save-XXXXXX";
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return errno;
@@ -244,7 +239,7 @@ int64_t renamefile(const String& path, const String& newname) {
     logError("renamefile: Error #", EINVAL);
     return 0;
   }
-  const String target = folderOf(path) + newname;
+  const String target = parentpath(path) + newname;
   if (target == path) return 1;
   // Another name for the same file (a case-insensitive file system) is no
   // obstacle; any other item is.
@@ -261,7 +256,7 @@ int64_t renamefile(const String& path, const String& newname) {
     // The target name finds the file itself: step over a free temporary name.
     err = EEXIST;
     for (int i = 0; i < 10 && err == EEXIST; ++i) {
-      const String temp = folderOf(path) + ".korvel-rename-" + std::to_string(getpid()) + "-" +
+      const String temp = parentpath(path) + ".korvel-rename-" + std::to_string(getpid()) + "-" +
                           std::to_string(i);
       err = moveNoReplace(path, temp);
       if (err != 0) continue;
@@ -366,7 +361,7 @@ String downloadsfolderin(const String& home) {
   const String configured = xdgFolder(home, HostUserFolder::Downloads);
   // Without a configured Downloads folder it is taken to be in the home folder.
   if (configured.empty()) return home.back() == '/' ? home : home + "/";
-  return folderOf(configured);
+  return parentpath(configured);
 }
 
 String downloadsfolder() { return downloadsfolderin(homeFolder()); }

@@ -7,6 +7,7 @@
 #include "tools/bytes.h"
 #include "tools/conversion.h"
 #include "tools/date_time.h"
+#include "tools/host_tools.h"
 #include "tools/log.h"
 #include "tools/number_text.h"
 #include "tools/paths.h"
