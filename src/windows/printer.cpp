@@ -1,5 +1,18 @@
 #include "windows/printer.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "tools/conversion.h"
+#include "tools/host.h"
+#include "tools/log.h"
+#include "tools/number_text.h"
+#include "tools/threads.h"
+#include "tools/unicode_text.h"
+#include "windows/events.h"
+
 p_PrinterText p_PrinterBuffer;
 std::atomic<bool> p_PrinterDirty{false};
 std::atomic<int64_t> p_PrinterChangeTime{0};
@@ -63,4 +76,160 @@ std::optional<Bytes> p_PrinterText::TakeChange() {
   if (!p_PrinterDirty.load(std::memory_order_relaxed)) return std::nullopt;
   p_PrinterDirty.store(false, std::memory_order_relaxed);
   return bytes_;
+}
+
+// ---- The printer view ----
+
+namespace {
+
+constexpr const char* kMissingPrinter = ": Virtual printer window is nil, resource undefined.";
+
+// The printer's way to the main thread: there it works directly; elsewhere
+// it queues the work and polls its own done flag, so that calls from several
+// threads never mistake each other's completion.
+template <class F>
+void OnMain(F work) {
+  if (host_IsMainThread()) return work();
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  host_DispatchAsync([work, done]() mutable {
+    work();
+    done->store(true, std::memory_order_release);
+  });
+  while (!done->load(std::memory_order_acquire))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+bool PrinterViewPresent(const char* function) {
+  if (appDelegate().VirtualPrinterTextView) return true;
+  printlog(String(function) + kMissingPrinter);
+  return false;
+}
+
+void ConfigureTextView(HostTextView* view) {
+  view->SetPlainTextSettings("Menlo", 12);
+}
+
+// The printer task stops quietly when the process exits, so that it never
+// reaches a main thread that is being torn down.
+std::atomic<bool> g_PrinterStopping{false};
+std::atomic<bool> g_PrinterLoopRunning{false};
+
+void StopPrinterTaskAtExit() {
+  g_PrinterStopping.store(true);
+  for (int i = 0; i < 200 && g_PrinterLoopRunning.load(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
+String p_GetPrinter() {
+  if (!PrinterViewPresent("p_GetPrinter")) return "";
+  auto text = std::make_shared<String>();
+  OnMain([text] {
+    if (HostTextView* view = appDelegate().VirtualPrinterTextView) *text = view->Text();
+  });
+  return *text;
+}
+
+void p_SetPrinter(const String& text) {
+  if (!PrinterViewPresent("p_SetPrinter")) return;
+  OnMain([text] {
+    if (HostTextView* view = appDelegate().VirtualPrinterTextView) {
+      view->SetText(text);
+      view->SetNeedsDisplay();
+    }
+  });
+}
+
+void p_SetRuler(const String& text) {
+  if (!PrinterViewPresent("p_SetRuler")) return;
+  OnMain([text] {
+    if (HostTextField* ruler = appDelegate().VirtualPrinterRuler) ruler->SetStringValue(text);
+  });
+}
+
+void p_ClearPrinter() {
+  p_SetRuler(numbertext(160, false, true));
+  if (HostTextView* view = appDelegate().VirtualPrinterTextView) {
+    ConfigureTextView(view);
+    view->SetText("");
+    view->SetNeedsDisplay();
+  }
+  p_PrinterBuffer.Clear();
+}
+
+void p_InitPrinter() {
+  if (!PrinterViewPresent("p_InitPrinter")) return;
+  OnMain([] { p_ClearPrinter(); });
+  p_StartPrinterTask();
+}
+
+void p_StartPrinterTask() {
+  if (p_PrinterThreadStarted.exchange(true)) return;
+  std::atexit(StopPrinterTaskAtExit);
+  g_PrinterLoopRunning.store(true);
+  startasyncprocess(p_PrinterAutoUpdateProcess);
+}
+
+void p_PrinterAutoUpdateProcess() {
+  const int64_t number = threadnumber();
+  printlog("p_PrinterAutoUpdateProcess: Start as thread #" + std::to_string(number));
+  if (number >= 3) setthreadname("p_PrinterAutoUpdate");
+  g_PrinterLoopRunning.store(true);
+  while (p_PrinterThreadStarted.load() && !g_PrinterStopping.load()) {
+    const int64_t now = t_EventTime();
+    if (p_PrinterDirty.load(std::memory_order_relaxed) &&
+        now - p_PrinterChangeTime.load() >= 101) {
+      if (auto bytes = p_PrinterBuffer.TakeChange()) {
+        const std::string_view raw(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        p_SetPrinter(isvalidutf8(raw) ? String(raw) : stringfrombytes(*bytes));
+        p_PrinterChangeTime.store(now);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  g_PrinterLoopRunning.store(false);
+}
+
+// ---- Text views ----
+
+void t_ClearTextView(HostTextView* view) {
+  if (!view) return;
+  view->SetText("");
+  view->SetNeedsDisplay();
+}
+
+void t_InitPasteboardView() {
+  HostTextView* view = appDelegate().PasteboardTextView;
+  if (!view) return;
+  ConfigureTextView(view);
+  view->SetText("");
+  view->SetNeedsDisplay();
+}
+
+String t_ConvertToPlainText(const String& text) {
+  String plain;
+  plain.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const char32_t c = nextscalar(text, i);
+    char replacement = 0;
+    switch (c) {
+      case 127: case 129: replacement = '#'; break;
+      case 128: replacement = '*'; break;
+      case 130: replacement = '<'; break;
+      case 131: case 159: replacement = '='; break;
+      case 132: replacement = '>'; break;
+      case 133: replacement = 'O'; break;
+      case 138: case 139: case 156: case 157: replacement = '|'; break;
+      case 140: case 141: case 154: case 155: replacement = '-'; break;
+      default:
+        if ((c >= 134 && c <= 137) || (c >= 142 && c <= 153) || c == 158) replacement = '+';
+    }
+    if (replacement)
+      plain.push_back(replacement);
+    else
+      appendscalar(plain, c == 160 ? U'\u02FD' : c);
+  }
+  return plain;
 }
