@@ -1,0 +1,167 @@
+#include "cpu65/disassembler.h"
+
+#include "coprocessor/cop_names_65.h"
+#include "cpu65/cpu65.h"
+#include "cpu65/opcode_table.h"
+#include "memory/mmu.h"
+
+namespace {
+
+constexpr int64_t kAddressMask = 0xFFFFFF;
+
+uint8_t ReadByte(int64_t address) {
+  const auto value = mmu_GetByte(address, true);
+  return value < 0 ? 0 : static_cast<uint8_t>(value);
+}
+
+// Little-endian value of count bytes from address.
+uint32_t ReadValue(int64_t address, int count) {
+  uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = (value << 8) | ReadByte(address + i);
+  return value;
+}
+
+void AppendHex(Bytes& out, uint32_t value, int digits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 15]);
+}
+
+void Append(Bytes& out, const Bytes& text) { out.insert(out.end(), text.begin(), text.end()); }
+void Append(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+
+// Target and signed displacement of a relative operand: "001000 {-02}".
+// nextAddress is the address after the whole instruction.
+void AppendBranch(Bytes& out, int64_t nextAddress, uint32_t displacement, int digits) {
+  const uint32_t half = digits == 2 ? 0x80 : 0x8000;
+  const int64_t signedDisplacement = displacement < half ? displacement : int64_t(displacement) - 2 * half;
+  AppendHex(out, static_cast<uint32_t>((nextAddress + signedDisplacement) & kAddressMask), 6);
+  Append(out, " {");
+  if (displacement == 0) {
+    out.push_back(' ');
+    AppendHex(out, 0, digits);
+  } else if (displacement < half) {
+    out.push_back('+');
+    AppendHex(out, displacement, digits);
+  } else {
+    out.push_back('-');
+    AppendHex(out, 2 * half - displacement, digits);
+  }
+  out.push_back('}');
+}
+
+// Multi-byte vector operands, highest byte first: "44:33>22>11".
+void AppendVectorOperand(Bytes& out, int64_t operandAddress, int count) {
+  for (int i = count - 1; i >= 0; --i) {
+    AppendHex(out, ReadByte(operandAddress + i), 2);
+    if (i == count - 1) out.push_back(':');
+    else if (i > 0) out.push_back('>');
+  }
+}
+
+void AppendOperand(Bytes& out, int slot, uint8_t code, int64_t opcodeAddress) {
+  const int64_t operand = opcodeAddress + 1;
+  const uint32_t bitNumber = (slot >> 4) & 7;
+  switch (code) {
+    case 1: case 2: case 3: case 4:
+      AppendHex(out, ReadValue(operand, code), 2 * code);
+      break;
+    case 5:
+      AppendHex(out, bitNumber, 1);
+      out.push_back(',');
+      AppendHex(out, ReadByte(operand), 2);
+      break;
+    case 11:
+      AppendBranch(out, opcodeAddress + 2, ReadByte(operand), 2);
+      break;
+    case 12:
+      AppendBranch(out, opcodeAddress + 3, ReadValue(operand, 2), 4);
+      break;
+    case 13:
+      AppendHex(out, bitNumber, 1);
+      out.push_back(',');
+      AppendHex(out, ReadByte(operand), 2);
+      out.push_back(',');
+      AppendBranch(out, opcodeAddress + 3, ReadByte(operand + 1), 2);
+      break;
+    case 32: case 33: case 34:
+      AppendVectorOperand(out, operand, cpu65_OperandBytes(code));
+      break;
+    default:
+      break;
+  }
+}
+
+int PrefixPage(uint8_t op) {
+  switch (op) {
+    case 0x42: return 1;
+    case 0xCB: return 2;
+    case 0xDB: return 3;
+    default: return 0;
+  }
+}
+
+constexpr int kCopSlot = 0x02;
+constexpr int kPrefixedType = 5;
+
+}  // namespace
+
+int cpu65_OperandBytes(uint8_t operandCode) {
+  switch (operandCode) {
+    case 1: case 2: case 3: case 4: return operandCode;
+    case 5: case 11: return 1;
+    case 12: case 13: case 32: return 2;
+    case 33: return 3;
+    case 34: return 4;
+    default: return 0;
+  }
+}
+
+cpu65_Disassembly cpu65_Disassemble(int64_t address, bool sized) {
+  int64_t opcodeAddress = address;
+  int slot = ReadByte(opcodeAddress);
+  int prefixBytes = 0;
+  if (cpu65_CPUType == kPrefixedType) {
+    // The byte after a prefix is always an opcode of that page, even $42.
+    if (const int page = PrefixPage(static_cast<uint8_t>(slot)); page != 0) {
+      ++opcodeAddress;
+      slot = page * 256 + ReadByte(opcodeAddress);
+      prefixBytes = 1;
+    }
+  }
+  const uint8_t code = cpu65_OpOperandCode[slot];
+  cpu65_Disassembly result{1 + prefixBytes + cpu65_OperandBytes(code), {}};
+  Bytes& text = result.Text;
+  text.reserve(40);
+  Append(text, sized ? cpu65_OpMnemonicSized[slot] : cpu65_OpMnemonic[slot]);
+  text.push_back(' ');
+  Append(text, cpu65_OpPrefix[slot]);
+  AppendOperand(text, slot, code, opcodeAddress);
+  Append(text, cpu65_OpSuffix[slot]);
+  if (slot == kCopSlot) {
+    Append(text, " (");
+    Append(text, cpu65_COPName(ReadByte(opcodeAddress + 1)));
+    text.push_back(')');
+  }
+  return result;
+}
+
+cpu65_Disassembly cpu65_DisassembleLine(int64_t address) {
+  constexpr size_t kBytesField = 25;
+  const int64_t a = address & kAddressMask;
+  const cpu65_Disassembly instruction = cpu65_Disassemble(a, cpu65_SizedMnemonics);
+  cpu65_Disassembly result{instruction.Length, {}};
+  Bytes& line = result.Text;
+  AppendHex(line, static_cast<uint32_t>(a), 6);
+  Append(line, ": ");
+  // Bytes past the end of the 24-bit address space are left out.
+  for (int64_t i = 0; i < instruction.Length && a + i <= kAddressMask; ++i) {
+    AppendHex(line, ReadByte(a + i), 2);
+    line.push_back(' ');
+  }
+  line.resize(kBytesField, ' ');
+  line.push_back(' ');
+  Append(line, instruction.Text);
+  return result;
+}
+
+cpu65_Disassembly cpu65_DisassembleLine24(int64_t address) { return cpu65_DisassembleLine(address); }

@@ -1,0 +1,28 @@
+// The 65xx disassembler: one instruction of emulated memory as text, decoded
+// with the same opcode table that the processor executes.
+#pragma once
+
+#include <cstdint>
+
+#include "tools/bytes.h"
+
+struct cpu65_Disassembly {
+  int64_t Length;  // bytes of the instruction, prefix byte included
+  Bytes Text;      // mnemonic and operand, or the whole listing line
+};
+
+// The number of operand bytes that follow the opcode for an operand code
+// (cpu65_OperandCode): 1-4 for the codes 1-4, 1 for 5 and 11, 2 for 12, 13
+// and 32, 3 for 33, 4 for 34, 0 for every other code.
+int cpu65_OperandBytes(uint8_t operandCode);
+
+// Decodes the instruction at the address: the sized mnemonic column ("LDA.B")
+// when sized is true, the short one ("LDA") otherwise. Values are upper-case
+// hex without "$"; unreadable bytes read as 0.
+cpu65_Disassembly cpu65_Disassemble(int64_t address, bool sized);
+
+// The listing line of the instruction at address AND $FFFFFF: six address
+// digits, ":", the instruction bytes in a 25-column field, a blank and the
+// text of cpu65_Disassemble in the column that cpu65_SizedMnemonics selects.
+cpu65_Disassembly cpu65_DisassembleLine(int64_t address);
+cpu65_Disassembly cpu65_DisassembleLine24(int64_t address);
