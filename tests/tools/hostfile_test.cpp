@@ -141,6 +141,7 @@ TEST_F(HostFile, RenameFile) {
       {"folder", {}, "sub", "y", -1, {"sub"}},
   };
   for (const Case& c : cases) {
+    TearDown();  // a fresh folder for every case
     SetUp();
     fs::create_directory(path("sub"));
     for (const String& f : c.before) make(f, f);
@@ -152,7 +153,6 @@ TEST_F(HostFile, RenameFile) {
     if (c.result == 1) {
       EXPECT_EQ(content(c.to), c.from) << c.what;
     }
-    TearDown();
   }
 }
 
