@@ -28,7 +28,8 @@ inline constexpr int64_t mmu_PageTableSize = 0x4000000;
 // Element p is the entry of virtual page p (only 0 .. 0xFFFFFF are reachable by
 // address). Cores read it while core 0 rewrites it: access the entries through
 // std::atomic_ref with relaxed order (mmu_LoadEntry / mmu_StoreEntry).
-extern uint32_t mmu_PageTable[mmu_PageTableSize];
+// Reserved at start-up (zero pages cost nothing until touched), never moved.
+extern uint32_t* const mmu_PageTable;
 
 // Entry: bits 0-2 memory type, bit 3 reserved (0), bits 4-7 rights, bits 8-31
 // physical page number.
@@ -64,14 +65,15 @@ inline void mmu_StoreEntry(int64_t page, uint32_t entry) {
 }
 
 // ---- Memories ------------------------------------------------------------------
-// Main memory of the 68QV64 machine and the memory of ROM windows. Each is
-// created (every byte 0xFF) on first use: by mmu_Init or mmu_AllocateHardware
-// when they map it, by the first access through a page that maps it, or by
-// mmu_Memory. Code that indexes the arrays directly calls mmu_Memory first.
+// Main memory of the 68QV64 machine and the memory of ROM windows, reserved
+// at start-up and never moved. Each is created (every byte 0xFF) on first use:
+// by mmu_Init or mmu_AllocateHardware when they map it, by the first access
+// through a page that maps it, or by mmu_Memory. Code that indexes them
+// directly calls mmu_Memory first.
 inline constexpr int64_t cpu_memorySize = 0x4000000;
 inline constexpr int64_t rom_memorySize = 0x1000000;
-extern uint8_t cpu_memory[cpu_memorySize];
-extern uint8_t rom_memory[rom_memorySize];
+extern uint8_t* const cpu_memory;
+extern uint8_t* const rom_memory;
 
 // The host memory of type 1, 2 or 3, created if it was not yet; nullptr for
 // any other type.

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace mmu_detail {
 
@@ -10,7 +9,5 @@ namespace mmu_detail {
 // under the io lock.
 int64_t ioRead(uint64_t offset);
 void ioWrite(uint64_t offset, uint8_t value);
-
-std::string hexDigits(uint64_t value, int width);
 
 }  // namespace mmu_detail

@@ -1,10 +1,15 @@
-// The page table, the memories it maps and the rare paths of the accessors.
+// The page table, the memories it maps and the machine mappings.
+#include <sys/mman.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
 
 #include "memory/mmu.h"
-#include "memory/mmu_internal.h"
+#include "tools/conversion.h"
+#include "tools/number_text.h"
 #include "tools/log.h"
 #include "windows/terminal_memory.h"
 
@@ -12,10 +17,27 @@ std::atomic<int64_t> mmu_PageBits{8};
 std::atomic<int64_t> mmu_OffsetMask{0xFF};
 std::atomic<int64_t> mmu_topV{0xFFFFFFFF};
 
+namespace {
+
+// Address space only: the pages cost nothing until they are touched, and
+// untouched pages read as zero.
+template <class T>
+T* reserve(int64_t count) {
+  void* p = mmap(nullptr, static_cast<size_t>(count) * sizeof(T), PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) {
+    std::fputs("mmu: Cannot reserve the emulated memory\n", stderr);
+    std::abort();
+  }
+  return static_cast<T*>(p);
+}
+
+}  // namespace
+
 // All zero when created: every page unmapped.
-alignas(64) uint32_t mmu_PageTable[mmu_PageTableSize];
-alignas(64) uint8_t cpu_memory[cpu_memorySize];
-alignas(64) uint8_t rom_memory[rom_memorySize];
+uint32_t* const mmu_PageTable = reserve<uint32_t>(mmu_PageTableSize);
+uint8_t* const cpu_memory = reserve<uint8_t>(cpu_memorySize);
+uint8_t* const rom_memory = reserve<uint8_t>(rom_memorySize);
 
 namespace mmu_detail {
 
@@ -26,7 +48,7 @@ uint8_t* createdBase(uint32_t type) {
   uint8_t* base = nullptr;
   switch (type) {
     case mmu_TypeCPU:
-      std::call_once(cpuCreated, [] { std::memset(cpu_memory, 0xFF, sizeof cpu_memory); });
+      std::call_once(cpuCreated, [] { std::memset(cpu_memory, 0xFF, cpu_memorySize); });
       base = cpu_memory;
       break;
     case mmu_TypeTerminal:
@@ -34,7 +56,7 @@ uint8_t* createdBase(uint32_t type) {
       base = t_memory;
       break;
     case mmu_TypeROM:
-      std::call_once(romCreated, [] { std::memset(rom_memory, 0xFF, sizeof rom_memory); });
+      std::call_once(romCreated, [] { std::memset(rom_memory, 0xFF, rom_memorySize); });
       base = rom_memory;
       break;
     default:
@@ -42,37 +64,6 @@ uint8_t* createdBase(uint32_t type) {
   }
   memoryBase[type].store(base, std::memory_order_release);
   return base;
-}
-
-int64_t failed(std::string_view name, int64_t address, const Where& where) {
-  if (where.status == kOutOfRange) {
-    printlog(std::string(name) + ": Address not in virtual address range ($" +
-             hexDigits(static_cast<uint64_t>(address), 16) + ")");
-    return -1;
-  }
-  return where.status;
-}
-
-int64_t getByteSpecial(std::string_view name, int64_t address, const Where& where) {
-  if (where.status != kSpecial) return failed(name, address, where);
-  if (where.type == mmu_TypePageTable) {
-    const uint32_t entry = mmu_LoadEntry(static_cast<int64_t>(where.offset >> 2));
-    return (entry >> (8 * (3 - (where.offset & 3)))) & 0xFF;
-  }
-  return ioRead(where.offset);
-}
-
-int64_t setByteSpecial(std::string_view name, int64_t address, const Where& where, uint8_t value) {
-  if (where.status != kSpecial) return failed(name, address, where);
-  ioWrite(where.offset, value);
-  return 0;
-}
-
-std::string hexDigits(uint64_t value, int width) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text(static_cast<size_t>(width), '0');
-  for (int i = width - 1; i >= 0; --i, value >>= 4) text[static_cast<size_t>(i)] = kDigits[value & 15];
-  return text;
 }
 
 }  // namespace mmu_detail
@@ -84,6 +75,53 @@ uint8_t* mmu_Memory(uint32_t type) {
 }
 
 void mmu_ClearMemory() {
-  uint8_t* base = mmu_Memory(mmu_TypeCPU);
-  for (int64_t i = 0; i < cpu_memorySize; ++i) mmu_HostStore(base + i, 0);
+  // Cores may still be reading: clear through atomic stores, eight bytes at a time.
+  auto* words = reinterpret_cast<uint64_t*>(mmu_Memory(mmu_TypeCPU));
+  for (int64_t i = 0; i < cpu_memorySize / 8; ++i)
+    std::atomic_ref<uint64_t>(words[i]).store(0, std::memory_order_relaxed);
+}
+
+namespace {
+
+String grouped(int64_t value) { return padnumber(value, 32, 1, true); }
+
+}  // namespace
+
+bool mmu_Init(uint8_t cpu, int64_t pageBits) {
+  if (pageBits < 8 || pageBits > 32) {
+    printlog("mmu_Init: Illegal page-size (" + std::to_string(pageBits) + " bit)");
+    return false;
+  }
+  mmu_PageBits.store(pageBits, std::memory_order_relaxed);
+  mmu_OffsetMask.store((int64_t{1} << pageBits) - 1, std::memory_order_relaxed);
+  mmu_topV.store((mmu_VirtualPages << pageBits) - 1, std::memory_order_relaxed);
+  printlog("mmu_Init: MMU-page-size:    " + std::to_string(pageBits) + " bit (" +
+           grouped(int64_t{1} << pageBits) + " bytes), " + grouped(mmu_VirtualPages) +
+           " total pages = " + grouped(int64_t{1} << (pageBits - 6)) + " giga-bytes virtual memory");
+
+  if (cpu <= 5) {
+    // The 65xx types: the first 16 MiB of virtual space are t_memory, one to one.
+    const int64_t n = 0x1000000 >> pageBits;
+    printlog("mmu_Init: Available Memory: " + std::to_string(n) + " pages t_memory (" +
+             std::to_string(n) + " pages initialized), CPU65QV24");
+    printlog("mmu_Init: Terminal-Memory:  " + stringfrombytes(hex6bytes(0)) + "-" +
+             stringfrombytes(hex6bytes(0xFFFFFF)));
+    mmu_Memory(mmu_TypeTerminal);
+    for (int64_t i = 0; i < n; ++i) mmu_StoreEntry(i, static_cast<uint32_t>(i << 8) | mmu_EntryTerminal);
+    return true;
+  }
+  if (cpu == 6) {
+    // The 68QV64: the first 64 MiB are cpu_memory, plus one entry for the page
+    // above it (its accesses fail on the offset limit).
+    const int64_t n = cpu_memorySize >> pageBits;
+    printlog("mmu_Init: Available Memory: " + grouped(n) + " pages cpu_memory (" + grouped(n) +
+             " pages initialized), CPU68QV64");
+    printlog("mmu_Init: CPU-Memory:       " + stringfrombytes(hex10bytes(0)) + "-" +
+             stringfrombytes(hex10bytes(cpu_memorySize - 1)));
+    mmu_Memory(mmu_TypeCPU);
+    for (int64_t i = 0; i <= n; ++i) mmu_StoreEntry(i, static_cast<uint32_t>(i << 8) | mmu_EntryCPU);
+    return true;
+  }
+  printlog("mmu_Init: Illegal cpu (" + std::to_string(cpu) + ")");
+  return false;
 }

@@ -8,9 +8,10 @@
 // 16 MiB that the page table maps, plus 15 bytes that belong to no block.
 inline constexpr int64_t t_memorySize = 0x1000000 + 15;
 
-// Shared by the program thread, the cores and the views: access the bytes
-// through std::atomic_ref with relaxed order.
-extern uint8_t t_memory[t_memorySize];
+// t_memorySize bytes, reserved at start-up (untouched until created) and never
+// moved. Shared by the program thread, the cores and the views: access the
+// bytes through std::atomic_ref with relaxed order.
+extern uint8_t* const t_memory;
 
 // Highest free address below the video blocks (0xFFFFFF while no window holds one).
 extern std::atomic<int64_t> t_param_topMemory;
