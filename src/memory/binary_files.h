@@ -17,6 +17,10 @@ struct cpu_LoadResult {
   friend bool operator==(const cpu_LoadResult&, const cpu_LoadResult&) = default;
 };
 
+// The longest range the savers write: the largest memory (a longer one would
+// only build text for bytes that no memory holds).
+inline constexpr int64_t cpu_MaxHexTextLength = 0x4000000;
+
 // Loads a hex-text or raw file into emulated memory (supervisor stores). start
 // is the load address; a negative start means the file's own start (hex text)
 // or $1000 (raw). cpu is the caller's processor type and changes nothing.
