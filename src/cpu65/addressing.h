@@ -18,7 +18,7 @@ extern int64_t cpu65_FetchReadMask;
 // One operand byte at the PC; the PC moves past it.
 [[gnu::always_inline]] inline uint8_t cpu65_FetchByte() {
   const int64_t pc = cpu65_PC & cpu65_FetchReadMask;
-  const uint8_t v = cpu65_ReadByte(pc);
+  const uint8_t v = cpu65_CodeByte(pc);
   cpu65_PC = (pc + 1) & cpu65_AddressMask;
   return v;
 }

@@ -33,7 +33,11 @@ void cpu65_BRK() {
   cpu65_FlagI = 1;
 }
 
-void cpu65_COP() { cpu65_CoprocessorHook(); }
+// The services may change the page table.
+void cpu65_COP() {
+  cpu65_CoprocessorHook();
+  cpu65_ForgetCodePage();
+}
 
 void cpu65_RTI() {
   cpu65_PLP();

@@ -23,6 +23,7 @@ bool cpu65_Init(cpu_CPUType cpuType, bool loadROM) {
   // reads nothing); the 16-bit types wrap every fetch at $FFFF.
   cpu65_FetchReadMask = cpuType < cpu_Type65816 ? 0xFFFF : ~int64_t{0};
   clearRegisters();
+  cpu65_ForgetCodePage();
   if (!loadROM) return false;
   return false;
 }

@@ -8,6 +8,7 @@
 
 void cpu65_StartRun() {
   cpu65_Running = true;
+  cpu65_ForgetCodePage();  // the page table may have changed since the last run
   // A run that starts on STP (or on the 65QV24 page-3 prefix) continues
   // behind it; only the byte value counts.
   const int64_t first = mmu_GetByte(cpu65_PC, true);
@@ -16,6 +17,7 @@ void cpu65_StartRun() {
 }
 
 void cpu65_HandEvents() {
+  cpu65_ForgetCodePage();  // the callbacks may change the machine
   if (t_MenuAvailable.load(std::memory_order_relaxed)) {
     if (t_MenuQueue.Take()) cpu65_MenuEventHook();
   }
@@ -29,11 +31,14 @@ void cpu65_HandEvents() {
 int64_t cpu65_Run() {
   cpu65_StartRun();
   int64_t n = 0;
+  int64_t pc = cpu65_PC;
   do {
-    cpu65_ExecuteOne();
+    pc = cpu65_ExecuteAt(pc);
     if (t_MenuAvailable.load(std::memory_order_relaxed) |
-        t_MouseAvailable.load(std::memory_order_relaxed)) [[unlikely]]
+        t_MouseAvailable.load(std::memory_order_relaxed)) [[unlikely]] {
       cpu65_HandEvents();
+      pc = cpu65_PC;  // the menu callback may reset or interrupt
+    }
     ++n;
   } while (cpu65_Running.load(std::memory_order_relaxed));
   return n;

@@ -6,14 +6,22 @@
 #include "cpu65/memory_access.h"
 #include "cpu65/opcode_table.h"
 
-// Fetches the opcode at the PC (an unreadable one is $00), runs its page-0
-// handler and masks the PC. No event hand-over.
-[[gnu::always_inline]] inline void cpu65_ExecuteOne() {
-  const uint8_t opcode = cpu65_ReadByte(cpu65_PC);
-  cpu65_PC = cpu65_PC + 1;
+// Executes the instruction at pc, which must equal cpu65_PC: fetches the
+// opcode (an unreadable one is $00), runs its page-0 handler and masks the PC.
+// Returns the new PC. No event hand-over. The PC is passed along in a register
+// and stored back only when masking changed it: it is the loop's critical path.
+[[gnu::always_inline]] inline int64_t cpu65_ExecuteAt(int64_t pc) {
+  const uint8_t opcode = cpu65_CodeByte(pc);
+  cpu65_PC = pc + 1;
   cpu65_OpHandler[opcode]();
-  cpu65_PC &= cpu65_AddressMask;
+  const int64_t after = cpu65_PC;
+  const int64_t masked = after & cpu65_AddressMask;
+  if (masked != after) [[unlikely]]
+    cpu65_PC = masked;
+  return masked;
 }
+
+[[gnu::always_inline]] inline void cpu65_ExecuteOne() { cpu65_ExecuteAt(cpu65_PC); }
 
 // The hand-over after an instruction: at most one menu event, then at most one
 // window event. Out of line; the loop calls it only when a flag is set.

@@ -12,7 +12,7 @@ namespace {
 
 template <int Page>
 [[gnu::always_inline]] inline void dispatchPage() {
-  const uint8_t opcode = cpu65_ReadByte(cpu65_PC);
+  const uint8_t opcode = cpu65_CodeByte(cpu65_PC);
   cpu65_PC = (cpu65_PC + 1) & 0xFFFFFF;
   cpu65_OpHandler[Page * 256 + opcode]();
 }

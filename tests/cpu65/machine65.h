@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
+#include <optional>
+#include <sstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "cpu65/run_loop.h"
 #include "memory/mmu.h"
 #include "windows/terminal_memory.h"
+
+#include <gtest/gtest.h>
 
 namespace machine65 {
 
@@ -44,6 +48,63 @@ inline void Execute(int64_t address, std::initializer_list<uint8_t> code, int n 
   Load(address, code);
   cpu65_PC = address;
   Step(n);
+}
+
+// Registers and flags of a test case; only the fields given are set or checked.
+struct Regs {
+  std::optional<int64_t> A{}, B{}, C{}, X{}, Y{}, Z{}, D{}, S{}, DBR{}, PC{};
+  std::optional<uint8_t> P{};  // the status byte as cpu65_GetP gives it
+  std::optional<uint8_t> E{};
+};
+
+inline void Apply(const Regs& r) {
+  if (r.A) cpu65_A = static_cast<uint8_t>(*r.A);
+  if (r.B) cpu65_B = static_cast<uint8_t>(*r.B);
+  if (r.C) cpu65_C = *r.C;
+  if (r.X) cpu65_X = static_cast<uint8_t>(*r.X);
+  if (r.Y) cpu65_Y = static_cast<uint8_t>(*r.Y);
+  if (r.Z) cpu65_Z = *r.Z;
+  if (r.D) cpu65_D = *r.D;
+  if (r.S) cpu65_S = *r.S;
+  if (r.DBR) cpu65_DBR = *r.DBR;
+  if (r.PC) cpu65_PC = *r.PC;
+  if (r.P) cpu65_SetP(*r.P);
+  if (r.E) cpu65_FlagE = *r.E;
+}
+
+// Lists every field that differs, as "A=$12 (want $34)", empty when all match.
+inline std::string Differences(const Regs& want) {
+  std::ostringstream out;
+  auto check = [&](const char* name, const std::optional<int64_t>& w, int64_t got) {
+    if (w && *w != got) out << name << "=$" << std::hex << got << " (want $" << *w << ") ";
+  };
+  check("A", want.A, cpu65_A);
+  check("B", want.B, cpu65_B);
+  check("C", want.C, cpu65_C);
+  check("X", want.X, cpu65_X);
+  check("Y", want.Y, cpu65_Y);
+  check("Z", want.Z, cpu65_Z);
+  check("D", want.D, cpu65_D);
+  check("S", want.S, cpu65_S);
+  check("DBR", want.DBR, cpu65_DBR);
+  check("PC", want.PC, cpu65_PC);
+  if (want.P) check("P", int64_t{*want.P}, cpu65_GetP());
+  if (want.E) check("E", int64_t{*want.E}, cpu65_FlagE);
+  return out.str();
+}
+
+using Bytes65 = std::vector<std::pair<int64_t, uint8_t>>;  // (address, byte)
+
+inline void Poke(const Bytes65& bytes) {
+  for (const auto& [address, value] : bytes) mmu_SetByte(address, value, true);
+}
+
+inline std::string MemoryDifferences(const Bytes65& want) {
+  std::ostringstream out;
+  for (const auto& [address, value] : want)
+    if (Peek(address) != value)
+      out << std::hex << "$" << address << "=$" << int{Peek(address)} << " (want $" << int{value} << ") ";
+  return out.str();
 }
 
 enum class Stop { SelfLoop, Stopped, Limit };
