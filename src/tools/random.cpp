@@ -15,12 +15,22 @@ double absoluteTime() {
   return unix - 978307200.0;
 }
 
+// A fast random source per thread, seeded once from the OS: the OS source
+// costs a system call per draw, eight draws per number.
+uint64_t nextRandom() {
+  thread_local uint64_t state = (uint64_t{arc4random()} << 32) | arc4random();
+  uint64_t z = (state += 0x9E3779B97F4A7C15ull);  // splitmix64
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
 // One sample: a random 16-bit value times the low 16 bits of the clock in
 // nanoseconds, neither of them 0 (at most 100 draws).
 uint64_t sample() {
   uint64_t r = 0, t = 0;
   for (int draw = 0; draw < 100; ++draw) {
-    r = arc4random() & 0xFFFF;
+    r = nextRandom() & 0xFFFF;
     t = static_cast<uint64_t>(static_cast<int64_t>(absoluteTime() * 1e9)) & 0xFFFF;
     if (r != 0 && t != 0) break;
   }
