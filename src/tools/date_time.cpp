@@ -15,7 +15,8 @@ String replaced(String text, char from, char to) {
 // "0" in front, the last two characters kept.
 String twodigits(int64_t value) {
   Bytes digits = bytesfromint(value);
-  String text = "0" + String(digits.begin(), digits.end());
+  String text(1, '0');
+  text.append(digits.begin(), digits.end());
   return text.substr(text.size() - 2);
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "tools/conversion.h"
 #include "tools/startup_tables.h"
@@ -38,9 +39,9 @@ std::string groupdigits(const std::string& digits) {
 
 constexpr int64_t kMaxRepeat = 32767;
 
-// (width - length) copies of the fill scalar in front of r.
+// (width - length) copies of the fill scalar in front of the number text r.
 std::string fillfront(const std::string& r, int64_t fill, int64_t width) {
-  int64_t length = static_cast<int64_t>(graphemebounds(r).size()) - 1;
+  int64_t length = static_cast<int64_t>(r.size());  // sign, digits and dots: ASCII
   if (length >= width || fill < 0) return r;
   uint64_t missing = static_cast<uint64_t>(width) - static_cast<uint64_t>(length);
   if (missing > static_cast<uint64_t>(kMaxRepeat)) return r;
@@ -143,8 +144,12 @@ int64_t intfrombytes2(const Bytes& bytes) {
 
 Bytes bytesfromint(int64_t value) {
   std::string s;
-  if (value < 0) s = "-" + decimaldigits(0 - static_cast<uint64_t>(value));
-  else s = decimaldigits(static_cast<uint64_t>(value));
+  if (value < 0) {
+    s = '-';
+    s += decimaldigits(0 - static_cast<uint64_t>(value));
+  } else {
+    s = decimaldigits(static_cast<uint64_t>(value));
+  }
   return Bytes(s.begin(), s.end());
 }
 
@@ -202,8 +207,10 @@ String formatnumber(int64_t fill, int64_t width, int64_t decimals, bool group, d
   if (e < 0) {
     int64_t zeros = -e - 1;
     std::string lead = (zeros >= 1 && zeros <= kMaxRepeat) ? std::string(zeros, '0') : "";
-    fraction = lead + integer + fraction;
-    integer = "0";
+    lead += integer;
+    lead += fraction;
+    fraction = std::move(lead);
+    integer.assign(1, '0');
   } else if (e > 0) {
     std::string run = integer + fraction;
     size_t keep = static_cast<size_t>(e) + 1;
@@ -271,7 +278,8 @@ String numbertext(int64_t columns, bool full, bool marks) {
     return ruler.substr(static_cast<size_t>(from), static_cast<size_t>(count));
   };
   if (!marks) return columns < 1 ? std::string() : cut(0, columns);
-  std::string text = "L" + cut(1, columns - 2);
+  std::string text(1, 'L');
+  text += cut(1, columns - 2);
   if (columns % 10 == 0 && static_cast<uint8_t>(text.back()) >= '0') text.back() = '.';
   return text + "R";
 }

@@ -107,6 +107,7 @@ std::string_view stripends(std::string_view s) {
 
 String left(const String& text, int64_t n) {
   if (n < 1) return "";
+  if (isbytewisetext(text)) return text.substr(0, static_cast<size_t>(std::min<int64_t>(n, text.size())));
   std::vector<size_t> bounds = graphemebounds(text);
   if (n >= charcount(bounds)) return text;
   return text.substr(0, bounds[n]);
@@ -114,6 +115,8 @@ String left(const String& text, int64_t n) {
 
 String mid(const String& text, int64_t p) {
   if (p < 2) return text;
+  if (isbytewisetext(text))
+    return p > static_cast<int64_t>(text.size()) ? "" : text.substr(static_cast<size_t>(p - 1));
   std::vector<size_t> bounds = graphemebounds(text);
   if (p > charcount(bounds)) return "";
   return text.substr(bounds[p - 1]);
@@ -122,6 +125,10 @@ String mid(const String& text, int64_t p) {
 String midlen(const String& text, int64_t p, int64_t n) {
   if (n < 1) return "";
   if (p < 2) p = 1;
+  if (isbytewisetext(text)) {
+    if (p > static_cast<int64_t>(text.size())) return "";
+    return text.substr(static_cast<size_t>(p - 1), static_cast<size_t>(std::min<int64_t>(n, text.size())));
+  }
   std::vector<size_t> bounds = graphemebounds(text);
   int64_t count = charcount(bounds);
   if (p > count) return "";
@@ -136,6 +143,8 @@ String stringprefix(int64_t n, const String& text) {
 
 String charat(const String& text, int64_t i) {
   if (i < 1) return "";
+  if (isbytewisetext(text))
+    return i > static_cast<int64_t>(text.size()) ? "" : text.substr(static_cast<size_t>(i - 1), 1);
   std::vector<size_t> bounds = graphemebounds(text);
   if (i > charcount(bounds)) return "";
   return text.substr(bounds[i - 1], bounds[i] - bounds[i - 1]);
@@ -178,6 +187,12 @@ String firstline(const String& text) {
 
 int64_t findfrom(const String& text, const String& sub, int64_t start) {
   if (sub.empty()) return 0;
+  if (isbytewisetext(text) && isasciitext(sub)) {
+    int64_t from = start >= 2 ? start - 1 : 0;
+    if (from >= static_cast<int64_t>(text.size())) return 0;
+    size_t pos = text.find(sub, static_cast<size_t>(from));
+    return pos == String::npos ? 0 : static_cast<int64_t>(pos) - from + start;
+  }
   std::vector<size_t> bounds = graphemebounds(text);
   size_t from = 0;
   int64_t skipped = 0;
@@ -218,7 +233,7 @@ String trim(const String& text) {
 
 String centerstring(const String& text, int64_t width) {
   String core(stripends(text));
-  int64_t length = charcount(graphemebounds(core));
+  int64_t length = isbytewisetext(core) ? static_cast<int64_t>(core.size()) : charcount(graphemebounds(core));
   if (length < width) return spaces((width - length) / 2) + core;
   return core;
 }

@@ -14,6 +14,14 @@ bool isasciitext(std::string_view s) {
   return true;
 }
 
+bool isbytewisetext(std::string_view s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    uint8_t b = static_cast<uint8_t>(s[i]);
+    if (b >= 0x80 || (b == '\r' && i + 1 < s.size() && s[i + 1] == '\n')) return false;
+  }
+  return true;
+}
+
 bool decodeutf8strict(std::string_view s, size_t& i, char32_t& scalar) {
   const size_t n = s.size();
   auto at = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
@@ -89,15 +97,39 @@ void appendscalar(std::string& out, char32_t c) {
 
 namespace {
 
-// Creating a break iterator is costly; each thread keeps one.
-icu::BreakIterator* characterbreaker() {
-  thread_local std::unique_ptr<icu::BreakIterator> breaker = [] {
+// ICU loads its data lazily behind its own once-flags. Loading all we use
+// once, under a C++ static, gives every later caller a plain happens-before
+// edge to that data (and keeps ThreadSanitizer able to see it).
+struct IcuShared {
+  std::unique_ptr<icu::BreakIterator> breaker;  // prototype for the per-thread copies
+  const icu::Normalizer2* nfd = nullptr;
+  const icu::Normalizer2* nfc = nullptr;
+
+  IcuShared() {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status)) it.reset();
-    return it;
-  }();
+    breaker.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) breaker.reset();
+    status = U_ZERO_ERROR;
+    nfd = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status)) nfd = nullptr;
+    status = U_ZERO_ERROR;
+    nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) nfc = nullptr;
+    icu::UnicodeString probe = icu::UnicodeString::fromUTF8("\xC3\x84\xC3\x9F");
+    probe.toLower(icu::Locale::getRoot());
+    probe.toUpper(icu::Locale::getRoot());
+  }
+};
+
+const IcuShared& icushared() {
+  static const IcuShared shared;
+  return shared;
+}
+
+// Creating a break iterator is costly; each thread keeps its own copy.
+icu::BreakIterator* characterbreaker() {
+  thread_local std::unique_ptr<icu::BreakIterator> breaker(
+      icushared().breaker ? icushared().breaker->clone() : nullptr);
   return breaker.get();
 }
 
@@ -156,6 +188,7 @@ std::string lowercasetext(std::string_view s) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     return out;
   }
+  icushared();
   icu::UnicodeString u = fromutf8(s);
   u.toLower(icu::Locale::getRoot());
   return toutf8(u);
@@ -168,22 +201,21 @@ std::string uppercasetext(std::string_view s) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     return out;
   }
+  icushared();
   icu::UnicodeString u = fromutf8(s);
   u.toUpper(icu::Locale::getRoot());
   return toutf8(u);
 }
 
 namespace {
-std::string normalized(std::string_view s, const icu::Normalizer2* (*instance)(UErrorCode&)) {
-  if (isasciitext(s)) return std::string(s);
+std::string normalized(std::string_view s, const icu::Normalizer2* norm) {
+  if (isasciitext(s) || norm == nullptr) return std::string(s);
   UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* norm = instance(status);
-  if (U_FAILURE(status)) return std::string(s);
   icu::UnicodeString out = norm->normalize(fromutf8(s), status);
   if (U_FAILURE(status)) return std::string(s);
   return toutf8(out);
 }
 }  // namespace
 
-std::string nfdtext(std::string_view s) { return normalized(s, icu::Normalizer2::getNFDInstance); }
-std::string nfctext(std::string_view s) { return normalized(s, icu::Normalizer2::getNFCInstance); }
+std::string nfdtext(std::string_view s) { return normalized(s, icushared().nfd); }
+std::string nfctext(std::string_view s) { return normalized(s, icushared().nfc); }

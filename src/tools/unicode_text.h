@@ -10,6 +10,8 @@
 #include <vector>
 
 bool isasciitext(std::string_view s);
+// ASCII without a CR LF pair: every byte is one character.
+bool isbytewisetext(std::string_view s);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 // Decodes the scalar at i and advances i; false (i unchanged) when the bytes
