@@ -101,7 +101,6 @@ int PrefixPage(uint8_t op) {
 }
 
 constexpr int kCopSlot = 0x02;
-constexpr int kPrefixedType = 5;
 
 }  // namespace
 
@@ -120,7 +119,7 @@ cpu65_Disassembly cpu65_Disassemble(int64_t address, bool sized) {
   int64_t opcodeAddress = address;
   int slot = ReadByte(opcodeAddress);
   int prefixBytes = 0;
-  if (cpu65_CPUType == kPrefixedType) {
+  if (cpu65_CPUType == cpu_Type65QV24) {
     // The byte after a prefix is always an opcode of that page, even $42.
     if (const int page = PrefixPage(static_cast<uint8_t>(slot)); page != 0) {
       ++opcodeAddress;

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "cpu65/opcode_rows_ext.h"
+#include "cpu65/table_machine.h"
 
 namespace {
 
@@ -109,6 +110,88 @@ TEST(ShortMnemonic, SizedToShort) {
       {"FOO.W", ""},    {"LDA.Q", ""},
   };
   for (const auto& [sized, expected] : cases) EXPECT_EQ(cpu65_ShortMnemonic(sized), expected) << sized;
+}
+
+bool IsDisabled(int slot) { return Str(cpu65_OpMnemonicSized[slot]) == "???"; }
+
+TEST(OpcodeTable, InstructionsPerPageAndProcessorType) {
+  struct Case {
+    cpu_CPUType type;
+    int perPage[4];
+  };
+  const Case cases[] = {
+      {0, {152, 0, 0, 0}},    // 151 of the 6502, and COP
+      {1, {184, 0, 0, 0}},    // and the 32 bit instructions
+      {2, {179, 0, 0, 0}},    // 27 more of the 65C02
+      {3, {211, 0, 0, 0}},
+      {4, {256, 0, 0, 0}},
+      {5, {256, 256, 256, 68}},
+  };
+  for (const auto& c : cases) {
+    UseProcessor(c.type);
+    int perPage[4] = {};
+    for (int slot = 0; slot < cpu65_SlotCount; ++slot)
+      if (!IsDisabled(slot)) ++perPage[slot >> 8];
+    for (int page = 0; page < 4; ++page) EXPECT_EQ(perPage[page], c.perPage[page]) << "type " << int(c.type) << " page " << page;
+  }
+}
+
+TEST(OpcodeTable, DisabledRowsCarryNothing) {
+  for (cpu_CPUType type : {0, 1, 2, 3, 4, 5}) {
+    UseProcessor(type);
+    for (int slot = 0; slot < cpu65_SlotCount; ++slot) {
+      if (!IsDisabled(slot)) continue;
+      SCOPED_TRACE(slot);
+      EXPECT_EQ(Str(cpu65_OpMnemonic[slot]), "???");
+      EXPECT_EQ(cpu65_OpLevel[slot], type);
+      EXPECT_TRUE(cpu65_OpPrefix[slot].empty());
+      EXPECT_TRUE(cpu65_OpSuffix[slot].empty());
+      EXPECT_EQ(cpu65_OpOperandCode[slot], 0);
+    }
+    // COP stays on every type.
+    EXPECT_EQ(Str(cpu65_OpMnemonic[2]), "COP");
+    EXPECT_EQ(cpu65_OpLevel[2], 4);
+    EXPECT_EQ(Str(cpu65_OpPrefix[2]), "#");
+    EXPECT_EQ(cpu65_OpOperandCode[2], 1);
+  }
+}
+
+TEST(OpcodeTable, BitInstructionRows) {
+  for (cpu_CPUType type : {1, 3}) {
+    UseProcessor(type);
+    for (int k = 0; k < 8; ++k) {
+      const struct {
+        int slot;
+        const char* name;
+        int code;
+      } rows[] = {{0x07 + 16 * k, "RMB", 5}, {0x87 + 16 * k, "SMB", 5}, {0x0F + 16 * k, "BBR", 13}, {0x8F + 16 * k, "BBS", 13}};
+      for (const auto& r : rows) {
+        SCOPED_TRACE(r.slot);
+        EXPECT_EQ(Str(cpu65_OpMnemonic[r.slot]), r.name);
+        EXPECT_EQ(Str(cpu65_OpMnemonicSized[r.slot]), std::string(r.name) + ".B");
+        EXPECT_EQ(cpu65_OpLevel[r.slot], type);
+        EXPECT_EQ(Str(cpu65_OpPrefix[r.slot]), "#");
+        EXPECT_EQ(cpu65_OpOperandCode[r.slot], r.code);
+      }
+    }
+  }
+}
+
+TEST(OpcodeTable, PrefixedPagesOnThe65QV24) {
+  UseProcessor(5);
+  for (int slot = 0x100; slot < cpu65_SlotCount; ++slot) {
+    const auto& row = Row(slot);
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(Str(cpu65_OpMnemonic[slot]), row.Mnemonic);
+    EXPECT_EQ(Str(cpu65_OpMnemonicSized[slot]), row.MnemonicSized);
+    EXPECT_EQ(Str(cpu65_OpPrefix[slot]), row.Prefix);
+    EXPECT_EQ(Str(cpu65_OpSuffix[slot]), row.Suffix);
+    EXPECT_EQ(cpu65_OpOperandCode[slot], row.OperandCode);
+    if (!IsEmpty(row)) {
+      EXPECT_EQ(cpu65_OpLevel[slot], 5);
+    }
+    EXPECT_EQ(Str(cpu65_OpMnemonic[slot]), cpu65_ShortMnemonic(Str(cpu65_OpMnemonicSized[slot])));
+  }
 }
 
 }  // namespace
