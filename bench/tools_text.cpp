@@ -53,6 +53,14 @@ static void FindFromUnicode(benchmark::State& state) {
 }
 BENCHMARK(FindFromUnicode);
 
+// A source file with umlauts in its comments, all its CR turned into LF.
+static void ReplaceAllInUnicodeFile(benchmark::State& state) {
+  String text;
+  for (int k = 0; k < 2000; ++k) text += "        LDA #$00   ; Zähler löschen\r";
+  for (auto _ : state) benchmark::DoNotOptimize(replacestring(text, "\r", "\n", true));
+}
+BENCHMARK(ReplaceAllInUnicodeFile);
+
 static void LzwDecode(benchmark::State& state) {
   std::vector<int64_t> codes{0};
   for (int64_t k = 256; k < 256 + 1000; ++k) codes.push_back(k);

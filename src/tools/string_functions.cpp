@@ -17,13 +17,12 @@ int64_t charcount(const std::vector<size_t>& bounds) {
 // Units in which a search compares text: the characters, except that the CR
 // and the LF of a CR LF pair are units of their own, so that "\r" or "\n" is
 // found inside the pair (firstline and line splitting rely on that).
-std::vector<size_t> searchbounds(std::string_view s) {
-  std::vector<size_t> bounds = graphemebounds(s);
+std::vector<size_t> searchbounds(std::string_view s, const std::vector<size_t>& characters) {
   std::vector<size_t> out;
-  out.reserve(bounds.size() + 4);
+  out.reserve(characters.size() + 4);
   out.push_back(0);
-  for (size_t k = 1; k < bounds.size(); ++k) {
-    size_t start = bounds[k - 1], end = bounds[k];
+  for (size_t k = 1; k < characters.size(); ++k) {
+    size_t start = characters[k - 1], end = characters[k];
     if (end - start == 2 && s[start] == '\r' && s[start + 1] == '\n') out.push_back(start + 1);
     out.push_back(end);
   }
@@ -36,41 +35,60 @@ struct Match {
   bool found() const { return start != std::string::npos; }
 };
 
-// The first match of sub in text at or after byte offset from (a unit
-// boundary). Canonically equivalent sequences match; a match begins and ends
-// on unit boundaries, so "e" never matches the start of "e" + accent.
-Match searchtext(std::string_view text, std::string_view sub, size_t from) {
-  if (sub.empty() || from > text.size()) return {};
-  if (isasciitext(text) && isasciitext(sub)) {
-    // Every byte boundary is a unit boundary here.
-    size_t pos = text.find(sub, from);
-    if (pos == std::string::npos) return {};
-    return {pos, pos + sub.size()};
+// Finds sub in text again and again without preparing the text twice.
+// Canonically equivalent sequences match; a match begins and ends on unit
+// boundaries, so "e" never matches the start of "e" + accent.
+class TextSearch {
+ public:
+  TextSearch(std::string_view text, std::string_view sub,
+             const std::vector<size_t>* characters = nullptr)
+      : text_(text), sub_(sub) {
+    if (sub.empty()) return;
+    bytewise_ = isasciitext(text) && isasciitext(sub);
+    if (bytewise_) return;  // every byte boundary is a unit boundary
+    // Compare the canonical decompositions; decomposition never crosses a
+    // character boundary, so the text decomposes unit by unit.
+    bounds_ = searchbounds(text, characters ? *characters : graphemebounds(text));
+    decomposed_.reserve(text.size());
+    unitstart_.reserve(bounds_.size());
+    for (size_t k = 0; k + 1 < bounds_.size(); ++k) {
+      unitstart_.push_back(decomposed_.size());
+      std::string_view unit = text.substr(bounds_[k], bounds_[k + 1] - bounds_[k]);
+      if (isasciitext(unit)) decomposed_ += unit;
+      else decomposed_ += nfdtext(unit);
+    }
+    unitstart_.push_back(decomposed_.size());
+    key_ = nfdtext(sub);
   }
-  // Compare the canonical decompositions; decomposition never crosses a
-  // character boundary, so the text decomposes unit by unit.
-  std::string_view rest = text.substr(from);
-  std::vector<size_t> bounds = searchbounds(rest);
-  std::string decomposed;
-  std::vector<size_t> unitstart;  // offset of each unit in decomposed
-  decomposed.reserve(rest.size());
-  unitstart.reserve(bounds.size());
-  for (size_t k = 0; k + 1 < bounds.size(); ++k) {
-    unitstart.push_back(decomposed.size());
-    decomposed += nfdtext(rest.substr(bounds[k], bounds[k + 1] - bounds[k]));
+
+  // The first match at or after byte offset from, a unit boundary.
+  Match next(size_t from) const {
+    if (sub_.empty() || from > text_.size()) return {};
+    if (bytewise_) {
+      size_t pos = text_.find(sub_, from);
+      if (pos == std::string::npos) return {};
+      return {pos, pos + sub_.size()};
+    }
+    size_t unit = std::lower_bound(bounds_.begin(), bounds_.end(), from) - bounds_.begin();
+    for (size_t pos = decomposed_.find(key_, unitstart_[unit]); pos != std::string::npos;
+         pos = decomposed_.find(key_, pos + 1)) {
+      auto first = std::lower_bound(unitstart_.begin(), unitstart_.end(), pos);
+      if (first == unitstart_.end() || *first != pos) continue;
+      auto last = std::lower_bound(first, unitstart_.end(), pos + key_.size());
+      if (last == unitstart_.end() || *last != pos + key_.size()) continue;
+      return {bounds_[first - unitstart_.begin()], bounds_[last - unitstart_.begin()]};
+    }
+    return {};
   }
-  unitstart.push_back(decomposed.size());
-  std::string key = nfdtext(sub);
-  for (size_t pos = decomposed.find(key); pos != std::string::npos;
-       pos = decomposed.find(key, pos + 1)) {
-    auto first = std::lower_bound(unitstart.begin(), unitstart.end(), pos);
-    if (first == unitstart.end() || *first != pos) continue;
-    auto last = std::lower_bound(first, unitstart.end(), pos + key.size());
-    if (last == unitstart.end() || *last != pos + key.size()) continue;
-    return {from + bounds[first - unitstart.begin()], from + bounds[last - unitstart.begin()]};
-  }
-  return {};
-}
+
+ private:
+  std::string_view text_, sub_;
+  bool bytewise_ = true;
+  std::vector<size_t> bounds_;     // unit boundaries in the text
+  std::string decomposed_;         // the text, decomposed unit by unit
+  std::vector<size_t> unitstart_;  // where each unit begins in decomposed_
+  std::string key_;                // sub, decomposed
+};
 
 // Number of characters wholly in front of byte offset pos.
 int64_t charsbefore(const std::vector<size_t>& bounds, size_t pos) {
@@ -201,13 +219,14 @@ int64_t findfrom(const String& text, const String& sub, int64_t start) {
     from = bounds[start - 1];
     skipped = start - 1;
   }
-  Match m = searchtext(text, sub, from);
+  Match m = TextSearch(text, sub, &bounds).next(from);
   if (!m.found()) return 0;
   return charsbefore(bounds, m.start) - skipped + start;
 }
 
 String replacestring(const String& text, const String& find, const String& replacement, bool all) {
-  Match m = searchtext(text, find, 0);
+  TextSearch search(text, find);
+  Match m = search.next(0);
   if (!m.found()) return text;
   String out;
   size_t copied = 0;
@@ -216,7 +235,7 @@ String replacestring(const String& text, const String& find, const String& repla
     out += replacement;
     copied = m.end;
     if (!all) break;
-    m = searchtext(text, find, m.end);
+    m = search.next(m.end);
   }
   out.append(text, copied);
   return out;

@@ -157,3 +157,21 @@ TEST(StringLines, FirstLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Strings from the host are meant to be UTF-8, but a stray byte must not
+// break the tools: it counts as one character of its own.
+TEST(StringRobustness, InvalidUtf8CountsBytewise) {
+  const String bad = "\xFF" "a\xC3";
+  EXPECT_EQ(left(bad, 1), "\xFF");
+  EXPECT_EQ(mid(bad, 2), "a\xC3");
+  EXPECT_EQ(charat(bad, 3), "\xC3");
+  EXPECT_EQ(asc(bad), 0xFFFD);
+  EXPECT_EQ(findfrom(bad, "a", 1), 2);
+  EXPECT_EQ(findfrom(bad + "\u00FC", "\u00FC", 1), 4);
+  EXPECT_EQ(trim(" " + bad + " "), bad);
+  EXPECT_EQ(replacestring(bad, "a", "b", true), "\xFF" "b\xC3");
+}
+
+}  // namespace
