@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 #include <string_view>
 #include <utility>
 
@@ -199,38 +200,63 @@ template <unsigned N, bool Write, uint32_t Served>
 }
 
 // The rare endings of an access: the range log line, the page-table view, io.
-[[gnu::noinline]] int64_t failed(std::string_view name, int64_t address, const Where& where);
-[[gnu::noinline]] int64_t getByteSpecial(std::string_view name, int64_t address, const Where& where);
-[[gnu::noinline]] int64_t setByteSpecial(std::string_view name, int64_t address, const Where& where,
-                                         uint8_t value);
+// (Scalars rather than a Where, so that the fast path keeps them in registers.)
+[[gnu::noinline]] int64_t failed(std::string_view name, int64_t address, int64_t status);
+[[gnu::noinline]] int64_t getByteSpecial(std::string_view name, int64_t address, int64_t status,
+                                         uint64_t offset, uint32_t type);
+[[gnu::noinline]] int64_t setByteSpecial(std::string_view name, int64_t address, int64_t status,
+                                         uint64_t offset, uint8_t value);
+
+// Multi-byte values: one atomic load or store when the host bytes are aligned
+// (the usual case), byte by byte otherwise; multi-byte accesses are not atomic
+// as a whole, only free of data races.
+template <unsigned N>
+using Word = std::conditional_t<N == 2, uint16_t, std::conditional_t<N == 4, uint32_t, uint64_t>>;
+
+template <class W>
+inline W byteSwapped(W w) {
+  if constexpr (sizeof(W) == 2)
+    return __builtin_bswap16(w);
+  else if constexpr (sizeof(W) == 4)
+    return __builtin_bswap32(w);
+  else
+    return __builtin_bswap64(w);
+}
 
 template <unsigned N>
-inline uint64_t loadBigEndian(const uint8_t* p) {
+inline bool aligned(const uint8_t* p) {
+  return (reinterpret_cast<uintptr_t>(p) & (N - 1)) == 0;
+}
+
+template <unsigned N, bool BigEndian>
+inline uint64_t load(const uint8_t* p) {
+  if (aligned<N>(p)) [[likely]] {
+    const Word<N> w =
+        std::atomic_ref<Word<N>>(*reinterpret_cast<Word<N>*>(const_cast<uint8_t*>(p))).load(std::memory_order_relaxed);
+    return BigEndian ? byteSwapped(w) : w;
+  }
   uint64_t v = 0;
-  for (unsigned i = 0; i < N; ++i) v = (v << 8) | mmu_HostLoad(p + i);
+  for (unsigned i = 0; i < N; ++i) v |= uint64_t{mmu_HostLoad(p + i)} << (8 * (BigEndian ? N - 1 - i : i));
   return v;
 }
-template <unsigned N>
-inline uint64_t loadLittleEndian(const uint8_t* p) {
-  uint64_t v = 0;
-  for (unsigned i = N; i-- > 0;) v = (v << 8) | mmu_HostLoad(p + i);
-  return v;
-}
-template <unsigned N>
-inline void storeBigEndian(uint8_t* p, uint64_t v) {
-  for (unsigned i = N; i-- > 0; v >>= 8) mmu_HostStore(p + i, static_cast<uint8_t>(v));
-}
-template <unsigned N>
-inline void storeLittleEndian(uint8_t* p, uint64_t v) {
-  for (unsigned i = 0; i < N; ++i, v >>= 8) mmu_HostStore(p + i, static_cast<uint8_t>(v));
+
+template <unsigned N, bool BigEndian>
+inline void store(uint8_t* p, uint64_t v) {
+  if (aligned<N>(p)) [[likely]] {
+    const auto w = static_cast<Word<N>>(v);
+    std::atomic_ref<Word<N>>(*reinterpret_cast<Word<N>*>(p))
+        .store(BigEndian ? byteSwapped(w) : w, std::memory_order_relaxed);
+    return;
+  }
+  for (unsigned i = 0; i < N; ++i) mmu_HostStore(p + i, static_cast<uint8_t>(v >> (8 * (BigEndian ? N - 1 - i : i))));
 }
 
 template <unsigned N, bool BigEndian>
 [[gnu::always_inline]] inline int64_t get(std::string_view name, int64_t address, bool supervisor) {
   const Where w = locate<N, false, kServedPlain>(address, supervisor);
   if (w.host) [[likely]]
-    return static_cast<int64_t>(BigEndian ? loadBigEndian<N>(w.host) : loadLittleEndian<N>(w.host));
-  return failed(name, address, w);
+    return static_cast<int64_t>(load<N, BigEndian>(w.host));
+  return failed(name, address, w.status);
 }
 
 template <unsigned N, bool BigEndian>
@@ -238,77 +264,75 @@ template <unsigned N, bool BigEndian>
                                           bool supervisor) {
   const Where w = locate<N, true, kServedPlain>(address, supervisor);
   if (w.host) [[likely]] {
-    if constexpr (BigEndian)
-      storeBigEndian<N>(w.host, static_cast<uint64_t>(value));
-    else
-      storeLittleEndian<N>(w.host, static_cast<uint64_t>(value));
+    store<N, BigEndian>(w.host, static_cast<uint64_t>(value));
     return 0;
   }
-  return failed(name, address, w);
+  return failed(name, address, w.status);
 }
 
 }  // namespace mmu_detail
 
-inline int64_t mmu_GetByte(int64_t address, bool supervisor) {
+[[gnu::always_inline]] inline int64_t mmu_GetByte(int64_t address, bool supervisor) {
   const auto w = mmu_detail::locate<1, false, mmu_detail::kServedByGetByte>(address, supervisor);
   if (w.host) [[likely]]
     return mmu_HostLoad(w.host);
-  return mmu_detail::getByteSpecial("mmu_GetByte", address, w);
+  return mmu_detail::getByteSpecial("mmu_GetByte", address, w.status, w.offset, w.type);
 }
 
-inline int64_t mmu_SetByte(int64_t address, int64_t value, bool supervisor) {
+[[gnu::always_inline]] inline int64_t mmu_SetByte(int64_t address, int64_t value, bool supervisor) {
   const auto w = mmu_detail::locate<1, true, mmu_detail::kServedBySetByte>(address, supervisor);
   if (w.host) [[likely]] {
     mmu_HostStore(w.host, static_cast<uint8_t>(value));
     return 0;
   }
-  return mmu_detail::setByteSpecial("mmu_SetByte", address, w, static_cast<uint8_t>(value));
+  return mmu_detail::setByteSpecial("mmu_SetByte", address, w.status, w.offset,
+                                    static_cast<uint8_t>(value));
 }
 
-inline int64_t mmu_GetWord(int64_t address, bool supervisor) {
+[[gnu::always_inline]] inline int64_t mmu_GetWord(int64_t address, bool supervisor) {
   return mmu_detail::get<2, true>("mmu_GetWord", address, supervisor);
 }
-inline int64_t mmu_GetLong(int64_t address, bool supervisor) {
+[[gnu::always_inline]] inline int64_t mmu_GetLong(int64_t address, bool supervisor) {
   return mmu_detail::get<4, true>("mmu_GetLong", address, supervisor);
 }
-inline std::pair<int64_t, int64_t> mmu_GetExtended(int64_t address, bool supervisor) {
+[[gnu::always_inline]] inline std::pair<int64_t, int64_t> mmu_GetExtended(int64_t address, bool supervisor) {
   const auto w = mmu_detail::locate<8, false, mmu_detail::kServedPlain>(address, supervisor);
   if (w.host) [[likely]]
-    return {static_cast<int64_t>(mmu_detail::loadBigEndian<8>(w.host)), 0};
-  const int64_t status = mmu_detail::failed("mmu_GetExtended", address, w);
+    return {static_cast<int64_t>(mmu_detail::load<8, true>(w.host)), 0};
+  const int64_t status = mmu_detail::failed("mmu_GetExtended", address, w.status);
   return {status, status};
 }
-inline int64_t mmu_SetWord(int64_t address, int64_t value, bool supervisor) {
+[[gnu::always_inline]] inline int64_t mmu_SetWord(int64_t address, int64_t value, bool supervisor) {
   return mmu_detail::set<2, true>("mmu_SetWord", address, value, supervisor);
 }
-inline int64_t mmu_SetLong(int64_t address, int64_t value, bool supervisor) {
+[[gnu::always_inline]] inline int64_t mmu_SetLong(int64_t address, int64_t value, bool supervisor) {
   return mmu_detail::set<4, true>("mmu_SetLong", address, value, supervisor);
 }
-inline int64_t mmu_SetExtended(int64_t address, int64_t value, bool supervisor) {
+[[gnu::always_inline]] inline int64_t mmu_SetExtended(int64_t address, int64_t value, bool supervisor) {
   return mmu_detail::set<8, true>("mmu_SetExtended", address, value, supervisor);
 }
-inline int64_t mmu_GetWordLittleEndin(int64_t address, bool supervisor) {
+[[gnu::always_inline]] inline int64_t mmu_GetWordLittleEndin(int64_t address, bool supervisor) {
   return mmu_detail::get<2, false>("mmu_GetWordLittleEndin", address, supervisor);
 }
-inline int64_t mmu_GetLongLittleEndian(int64_t address, bool supervisor) {
+[[gnu::always_inline]] inline int64_t mmu_GetLongLittleEndian(int64_t address, bool supervisor) {
   return mmu_detail::get<4, false>("mmu_GetLongLittleEndian", address, supervisor);
 }
-inline int64_t mmu_SetLongLittleEndian(int64_t address, int64_t value, bool supervisor) {
+[[gnu::always_inline]] inline int64_t mmu_SetLongLittleEndian(int64_t address, int64_t value, bool supervisor) {
   return mmu_detail::set<4, false>("mmu_SetLongLittleEndian", address, value, supervisor);
 }
 
-inline uint8_t* mmu_HostReadPointer(int64_t address, bool supervisor) {
+[[gnu::always_inline]] inline uint8_t* mmu_HostReadPointer(int64_t address, bool supervisor) {
   return mmu_detail::locate<1, false, mmu_detail::kServedPlain>(address, supervisor).host;
 }
-inline uint8_t* mmu_HostWritePointer(int64_t address, bool supervisor) {
+[[gnu::always_inline]] inline uint8_t* mmu_HostWritePointer(int64_t address, bool supervisor) {
   return mmu_detail::locate<1, true, mmu_detail::kServedPlain>(address, supervisor).host;
 }
 
-inline int mmu_FastGetByte(int64_t address) {
+[[gnu::always_inline]] inline int mmu_FastGetByte(int64_t address) {
   const uint8_t* p = mmu_HostReadPointer(address, true);
   return p ? mmu_HostLoad(p) : -1;
 }
-inline bool mmu_FastSetByte(int64_t address, uint8_t value) {
+[[gnu::always_inline]] inline bool mmu_FastSetByte(int64_t address, uint8_t value) {
   uint8_t* p = mmu_HostWritePointer(address, true);
   if (!p) return false;
   mmu_HostStore(p, value);

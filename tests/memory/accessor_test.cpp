@@ -206,6 +206,27 @@ TEST_F(ByteOrder, BigEndianStoresPutTheHighByteFirst) {
   EXPECT_EQ(mmu_GetExtended(0x300, true), std::make_pair(int64_t{0x0102030405060708}, int64_t{0}));
 }
 
+// Aligned and unaligned host bytes take different paths: every offset in a
+// word must give the same bytes.
+TEST_F(ByteOrder, EveryAlignmentGivesTheSameBytes) {
+  const int64_t value = 0x0102030405060708;
+  for (int64_t offset = 0; offset < 8; ++offset) {
+    const int64_t a = 0x1000 + offset;
+    ASSERT_EQ(mmu_SetExtended(a, value, true), 0);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(byte(a + i), i + 1) << offset;
+    EXPECT_EQ(mmu_GetExtended(a, true).first, value) << offset;
+    EXPECT_EQ(mmu_GetLong(a, true), 0x01020304) << offset;
+    EXPECT_EQ(mmu_GetWord(a, true), 0x0102) << offset;
+    EXPECT_EQ(mmu_GetLongLittleEndian(a, true), 0x04030201) << offset;
+    EXPECT_EQ(mmu_GetWordLittleEndin(a, true), 0x0201) << offset;
+    ASSERT_EQ(mmu_SetLong(a, 0x11223344, true), 0);
+    ASSERT_EQ(mmu_SetWord(a + 4, 0x5566, true), 0);
+    EXPECT_EQ(mmu_GetExtended(a, true).first, 0x1122334455660708) << offset;
+    ASSERT_EQ(mmu_SetLongLittleEndian(a + 4, 0x8899AABB, true), 0);
+    EXPECT_EQ(mmu_GetExtended(a, true).first, 0x11223344BBAA9988) << offset;
+  }
+}
+
 TEST_F(ByteOrder, LittleEndianStorePutsTheLowByteFirst) {
   EXPECT_EQ(mmu_SetLongLittleEndian(0x100, 0x7711223344, true), 0);
   EXPECT_EQ((std::vector<int64_t>{byte(0x100), byte(0x101), byte(0x102), byte(0x103)}),
