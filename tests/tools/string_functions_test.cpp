@@ -35,6 +35,9 @@ TEST(StringCutting, CountsCharactersNotBytes) {
   EXPECT_EQ(ascat(word, 2), 'e');
   EXPECT_EQ(ascat(word, 9), 0);
   EXPECT_EQ(charat("a\r\nb", 2), "\r\n");
+  const String family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // one emoji
+  EXPECT_EQ(left(family + "x", 1), family);
+  EXPECT_EQ(mid("\uD55C\u1100\u1161x", 3), "x");  // a syllable, then jamo forming one more
 }
 
 TEST(StringCutting, StringPrefix) {
