@@ -85,6 +85,18 @@ TEST_F(BinaryFiles, HexTextShowsFailedReadsByProcessorFamily) {
   EXPECT_EQ(data(0xFFFFFF, 0), "FF 00 ");
 }
 
+TEST_F(BinaryFiles, HexTextOfNoBytesIsTheHeaderAndOfTooManyNothing) {
+  EXPECT_EQ(text(cpu_BinHexText(B("N"), 0x1000, 0, B("65x"), 5)),
+            "Filename: N\rStart   : 00001000\rEnd     : 00000FFF\rLength  : 00000000\rCPU     : 65x\r\r");
+  const std::string negative = text(cpu_BinHexText(B("N"), 0x1000, -2, B("65x"), 5));
+  EXPECT_EQ(negative.substr(negative.size() - 2), "\r\r");
+  // More than the largest memory would only be text for bytes that no memory holds.
+  EXPECT_TRUE(cpu_BinHexText(B("N"), 0, cpu_MaxHexTextLength + 1, B("65x"), 5).empty());
+  // The header-only text loads as a file without bytes.
+  const std::string file = write("none.obj", text(cpu_BinHexText(B("none.obj"), 0x1000, 0, B("65x"), 5)));
+  EXPECT_EQ(cpu_LoadBinary(file, -1, 5), (cpu_LoadResult{"none.obj", 0x1000, 0xFFF, "65x"}));
+}
+
 TEST_F(BinaryFiles, NamesNeverBreakTheHeader) {
   poke(0x1000, {1, 2, 3});
   const std::string t = text(cpu_BinHexText(B("a\rb\nc"), 0x1000, 3, B("65x"), 5));
