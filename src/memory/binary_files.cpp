@@ -11,15 +11,30 @@
 #include "tools/number_text.h"
 #include "tools/paths.h"
 #include "tools/string_functions.h"
+#include "tools/unicode_text.h"
 
 namespace {
+
+// The beginning of the text that holds at least its first `characters`
+// characters (or the whole text): the tests below need only the head, and a
+// whole image of saved memory can be hundreds of megabytes.
+String textHead(const String& text, size_t characters) {
+  for (size_t bytes = 4096;; bytes *= 2) {
+    if (bytes >= text.size()) return text;
+    String head = text.substr(0, bytes);
+    // One more than needed: the cut may have split the last character.
+    if (graphemebounds(head).size() > characters + 1) return head;
+  }
+}
 
 // Hex text begins with the Filename key and has its Start key near the top
 // (a long file name pushes it down, but not past character 511).
 bool isHexText(const String& text) {
-  if (left(text, 9) != "Filename:") return false;
-  const int64_t start = findfrom(text, "Start   :", 1);
-  return start >= 1 && start <= 511;
+  constexpr int64_t kLastKeyStart = 511;
+  const String head = textHead(text, kLastKeyStart + 9);
+  if (left(head, 9) != "Filename:") return false;
+  const int64_t start = findfrom(head, "Start   :", 1);
+  return start >= 1 && start <= kLastKeyStart;
 }
 
 cpu_LoadResult loadRaw(const String& name, const String& path, int64_t start) {

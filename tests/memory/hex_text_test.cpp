@@ -261,11 +261,22 @@ TEST_F(BinaryFiles, StartKeyPastCharacter511MakesTheFileRaw) {
       EXPECT_EQ(peek(0x1000, 9), (std::vector<int>{'F', 'i', 'l', 'e', 'n', 'a', 'm', 'e', ':'}));
     }
   }
-  // Characters, not bytes, count: 499 two-byte letters still leave it hex text.
-  std::string name;
-  for (int i = 0; i < 499; ++i) name += "ä";
-  const std::string content = "Filename: " + name + "\rStart   : 00004000\rEnd\rLength\rCPU     : 65x\r\r: 42";
-  EXPECT_EQ(cpu_LoadBinary(write("N", content), -1, 5).start, 0x4000);
+  // Characters, not bytes, count: 499 letters of two bytes, or of a letter and
+  // three combining accents (seven bytes), still leave it hex text, also in a
+  // long file; one letter more makes it raw.
+  std::string lines;
+  for (int i = 0; i < 1000; ++i) lines += "\r00000000: 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10";
+  for (const std::string letter : {"ä", "a\u0301\u0301\u0301"}) {
+    for (int count : {499, 500}) {
+      std::string name;
+      for (int i = 0; i < count; ++i) name += letter;
+      for (const std::string& data : {std::string("\r: 42"), lines}) {
+        const std::string content = "Filename: " + name + "\rStart   : 00004000\rEnd\rLength\rCPU     : 65x\r" + data;
+        EXPECT_EQ(cpu_LoadBinary(write("N", content), -1, 5).start, count == 499 ? 0x4000 : 0x1000)
+            << letter << " " << count << " " << content.size();
+      }
+    }
+  }
 }
 
 TEST_F(BinaryFiles, LoadsOtherFilesAsRawBytes) {
