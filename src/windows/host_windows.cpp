@@ -8,8 +8,10 @@
 
 namespace {
 
+// The backend lives until the process ends: tasks that are still running
+// while the process exits may touch its objects, so it is never destroyed.
 std::mutex installLock;
-std::unique_ptr<HostWindowBackend> installed;
+HostWindowBackend* installed = nullptr;
 std::atomic<HostWindowBackend*> current{nullptr};
 
 }  // namespace
@@ -31,8 +33,8 @@ HostView* AppDelegate::View(int window) const {
 bool host_InstallWindows(std::unique_ptr<HostWindowBackend> backend) {
   std::lock_guard lock(installLock);
   if (installed) return false;
-  installed = std::move(backend);
-  current.store(installed.get(), std::memory_order_release);
+  installed = backend.release();
+  current.store(installed, std::memory_order_release);
   return true;
 }
 
@@ -40,8 +42,8 @@ HostWindowBackend& host_WindowBackend() {
   if (HostWindowBackend* b = current.load(std::memory_order_acquire)) return *b;
   std::lock_guard lock(installLock);
   if (!installed) {
-    installed = std::make_unique<HeadlessWindowBackend>();
-    current.store(installed.get(), std::memory_order_release);
+    installed = new HeadlessWindowBackend();
+    current.store(installed, std::memory_order_release);
   }
   return *installed;
 }

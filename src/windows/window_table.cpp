@@ -2,9 +2,11 @@
 // applies to its window number.
 #include "windows/window_table.h"
 
+#include <algorithm>
 #include <string>
 
 #include "tools/log.h"
+#include "windows/terminal_memory.h"
 
 std::array<t_Window, 8> t_WindowTable;
 std::atomic<bool> t_InitStarted{false};
@@ -71,4 +73,63 @@ uint32_t t_PaletteColor(Int index) {
 t_RGBColor t_PaletteRGBColor(Int index) {
   if (index < 0 || index > 15) return t_RGBColor{255, 0, 0, 0};
   return t_RGBColor{255, t_PaletteRed[index], t_PaletteGreen[index], t_PaletteBlue[index]};
+}
+
+namespace {
+
+// True when [start, start + count) lies inside t_memory.
+bool t_InsideMemory(Int start, Int count) {
+  return start >= 0 && count >= 0 && start <= t_memorySize && count <= t_memorySize - start;
+}
+
+Int t_BytesPerRow(Int depth, Int width) {
+  switch (depth) {
+    case 1: return width / 8;
+    case 4: return width / 2;
+    case 8: case 16: case 24: case 32: return depth / 8 * width;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void t_ClearWindowMemory(uint8_t window) {
+  if (window > 7) return;
+  t_Window& w = t_WindowTable[window];
+  const Int depth = w.BitDepth, start = w.MemoryStart;
+  const Int size = t_BytesPerRow(depth, w.Width) * w.Height;
+  if (start >= 0 && size > 0 && t_InsideMemory(start, size)) {
+    if (depth == 32) {
+      for (Int a = start; a + 3 < start + size; a += 4) {
+        t_VideoSet(a, 0xFF);
+        t_VideoSet(a + 1, 0);
+        t_VideoSet(a + 2, 0);
+        t_VideoSet(a + 3, 0);
+      }
+    } else {
+      for (Int a = start; a < start + size; ++a) t_VideoSet(a, 0);
+    }
+  }
+  const Int textStart = w.TextMemoryStart;
+  if (textStart < 0) return;
+  const Int cells = std::max<Int>(0, w.TextWidth) * std::max<Int>(0, w.TextHeight);
+  const Int colors = textStart + ((w.TextMemoryEnd - textStart + 1) >> 1);
+  if (!t_InsideMemory(textStart, cells) || !t_InsideMemory(colors, cells)) return;
+  const uint8_t color = w.TextColor;
+  for (Int i = 0; i < cells; ++i) {
+    t_VideoSet(textStart + i, 0x20);
+    t_VideoSet(colors + i, color);
+  }
+}
+
+void t_MemoryMove(Int source, Int destination, Int count) {
+  if (count < 1) return;
+  // A range that leaves the terminal memory would write outside it.
+  if (!t_InsideMemory(source, count) || !t_InsideMemory(destination, count)) [[unlikely]]
+    return;
+  if (source >= destination) {
+    for (Int i = 0; i < count; ++i) t_VideoSet(destination + i, t_VideoGet(source + i));
+  } else {
+    for (Int i = count - 1; i >= 0; --i) t_VideoSet(destination + i, t_VideoGet(source + i));
+  }
 }

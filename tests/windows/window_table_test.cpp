@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "support/log_capture.h"
+#include "window_test_support.h"
+
 
 TEST(WindowTable, DefaultRecordHoldsTheDocumentedValues) {
   t_Window w;
@@ -45,7 +46,7 @@ TEST(WindowTable, PaletteColorIsAlphaRedGreenBlueInMemoryOrder) {
 }
 
 TEST(WindowTable, GuardsLogTheirLinesAndRefuse) {
-  LogCapture log;
+  WindowLog log;
   EXPECT_EQ(t_GuardWindow("t_Hpos", 8), nullptr);
   EXPECT_EQ(t_GuardWindow("t_Vpos", 3), nullptr);
   EXPECT_EQ(t_GuardTextWindow("t_Cr", 255), nullptr);
