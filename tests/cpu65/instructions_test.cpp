@@ -6,39 +6,13 @@
 
 namespace {
 
-using machine65::Bytes65;
-using machine65::Regs;
+using namespace machine65::flags;
 
-// Status bits.
-constexpr uint8_t C = 0x01, Z = 0x02, I = 0x04, D = 0x08, V = 0x40, N = 0x80, P0 = 0x20;
-
-struct Case {
-  const char* name;
-  cpu_CPUType type;
-  std::vector<uint8_t> code;  // at $1000
-  Regs before;
-  Bytes65 memoryBefore;
-  Regs after;
-  Bytes65 memoryAfter = {};
-  int steps = 1;
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+using machine65::Case;
 
 class Instruction : public ::testing::TestWithParam<Case> {};
 
-TEST_P(Instruction, ChangesRegistersAndMemory) {
-  const Case& c = GetParam();
-  machine65::Open(c.type);
-  machine65::Load(0x1000, {});
-  for (size_t i = 0; i < c.code.size(); ++i) mmu_SetByte(0x1000 + static_cast<int64_t>(i), c.code[i], true);
-  cpu65_PC = 0x1000;
-  machine65::Apply(c.before);
-  machine65::Poke(c.memoryBefore);
-  machine65::Step(c.steps);
-  EXPECT_EQ(machine65::Differences(c.after), "");
-  EXPECT_EQ(machine65::MemoryDifferences(c.memoryAfter), "");
-}
+TEST_P(Instruction, ChangesRegistersAndMemory) { machine65::RunCase(GetParam()); }
 
 const Case kAlu[] = {
     // Decimal mode applies to ADC and SBC.

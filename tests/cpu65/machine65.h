@@ -107,6 +107,38 @@ inline std::string MemoryDifferences(const Bytes65& want) {
   return out.str();
 }
 
+namespace flags {
+// Status bits; P0 is bit 5, which cpu65_GetP always sets.
+inline constexpr uint8_t C = 0x01, Z = 0x02, I = 0x04, D = 0x08, V = 0x40, N = 0x80, P0 = 0x20;
+}  // namespace flags
+
+// One instruction case: code at $1000 (or at before.PC), registers and memory
+// before, the same after the given number of instructions.
+struct Case {
+  const char* name;
+  cpu_CPUType type;
+  std::vector<uint8_t> code;
+  Regs before;
+  Bytes65 memoryBefore;
+  Regs after;
+  Bytes65 memoryAfter = {};
+  int steps = 1;
+};
+
+inline void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+inline void RunCase(const Case& c) {
+  Open(c.type);
+  const int64_t at = c.before.PC.value_or(0x1000);
+  for (size_t i = 0; i < c.code.size(); ++i) mmu_SetByte(at + static_cast<int64_t>(i), c.code[i], true);
+  cpu65_PC = at;
+  Apply(c.before);
+  Poke(c.memoryBefore);
+  Step(c.steps);
+  EXPECT_EQ(Differences(c.after), "");
+  EXPECT_EQ(MemoryDifferences(c.memoryAfter), "");
+}
+
 enum class Stop { SelfLoop, Stopped, Limit };
 
 struct RunResult {
