@@ -115,6 +115,10 @@ Int g_Trunc(double v) {
   return static_cast<Int>(v);
 }
 
+// Lines that start outside the window sum their way in up to this many steps
+// (a moment's work); beyond it they jump to the first visible step.
+constexpr long double kSummedSkip = 1 << 20;
+
 template <class Real>
 Int g_Near(Real v) {
   return g_Trunc(static_cast<double>(std::trunc(v + Real(0.5))));
@@ -267,11 +271,15 @@ void g_Line(uint8_t window, Int x1, Int y1, Int x2, Int y2) {
       // At most a window's extent plus a few steps: the major axis moves one
       // pixel per step.
       auto steps = static_cast<Int>(last - first) + 1;
-      if (first == 1) {
-        // From the start the position is summed step by step in double.
+      if (first <= kSummedSkip) {
+        // The position is summed step by step in double from the start, also
+        // over the steps that are skipped, so that every point rounds the
+        // same way whether or not the line starts outside the window.
         double stepX = static_cast<double>(dx) / static_cast<double>(n);
         double stepY = static_cast<double>(dy) / static_cast<double>(n);
-        g_LineSteps<double>(window, x1 + stepX, y1 + stepY, stepX, stepY, steps);
+        double x = x1 + stepX, y = y1 + stepY;
+        for (Wide k = 1; k < first; ++k) x += stepX, y += stepY;
+        g_LineSteps<double>(window, x, y, stepX, stepY, steps);
       } else {
         g_LineSteps<Wide>(window, x1 + first * sx, y1 + first * sy, sx, sy, steps);
       }
@@ -351,7 +359,9 @@ void g_FillOval(uint8_t window, Int x1, Int y1, Int x2, Int y2) {
   g_ArcSamples arc(ry == 0 ? std::numbers::pi / 4 : (std::numbers::pi / 4) / ry);
   auto row = [&](double k) { return g_Trunc(cy + 0.5 + ry * std::sin(arc.Time(k))); };
   Int mirrorX = g_Trunc(2 * cx), mirrorY = g_Trunc(2 * cy);
-  g_Span rows = g_MirroredSpan(w->Height, mirrorY);
+  // A span on row -1 shows on row 0: the line rounds its inner points with
+  // truncation toward zero.
+  g_Span rows = {-1, w->Height - 1, mirrorY - w->Height + 1, mirrorY + 1};
 
   double k = 0;
   Int y = row(k);
