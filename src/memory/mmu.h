@@ -11,8 +11,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 // ---- Page size ---------------------------------------------------------------
@@ -28,8 +28,9 @@ inline constexpr int64_t mmu_PageTableSize = 0x4000000;
 // ---- Page table ----------------------------------------------------------------
 // Element p is the entry of virtual page p (only 0 .. 0xFFFFFF are reachable by
 // address). Cores read it while core 0 rewrites it: access the entries through
-// std::atomic_ref with relaxed order (mmu_LoadEntry / mmu_StoreEntry).
-// Reserved at start-up (zero pages cost nothing until touched), never moved.
+// std::atomic_ref with relaxed order (mmu_LoadEntry / mmu_StoreEntry). The
+// table is reserved at start-up (zero pages cost nothing until touched) and
+// never moves.
 extern uint32_t* const mmu_PageTable;
 
 // Entry: bits 0-2 memory type, bit 3 reserved (0), bits 4-7 rights, bits 8-31
