@@ -3,6 +3,7 @@
 
 #include "windows/window_table.h"
 #include "windows/host_windows.h"
+#include "windows/terminal_memory.h"
 #include "windows/events.h"
 #include "windows/key_events.h"
 #include "windows/mouse_events.h"

@@ -104,3 +104,29 @@ TEST(RefreshTask, WindowWithoutViewIsReportedOnEveryDuePass) {
   setlogsink(nullptr);
   EXPECT_TRUE(WaitForMarks(0, 1));
 }
+
+TEST(RefreshTask, RunsBesideAProgramThatPrintsAndReopens) {
+  OpenAuto(1);
+  t_WindowTable[1].RefreshRate = 0;
+  // The main thread draws window 1's view on every mark, reading its record.
+  int64_t seen = 0;
+  Headless().ViewNumbered(1)->SetDrawBody([&seen] {
+    const t_Window& w = t_WindowTable[1];
+    seen += w.Width + w.BitDepth + w.MemoryStart + int64_t(w.VerticalBlank);
+  });
+  for (int round = 0; round < 3; ++round) {
+    t_InitWindow(0, 8, true, 64, 64, 0, 0, GreyFont(), true);
+    t_WindowTable[0].RefreshRate = 0;
+    for (int i = 0; i < 200; ++i) {
+      t_PrintSymbol(0, uint8_t('a' + i % 26), 0xC0, 1 + i % 32, 1 + i % 32);
+      t_Cr(0);
+      t_Color(0, i % 16, 0);
+      t_WindowUpdate(1, false);
+    }
+    t_WindowVisible(0, round % 2 == 0);
+  }
+  EXPECT_TRUE(WaitForMarks(0, 1));
+  EXPECT_GT(Headless().ViewNumbered(1)->DisplayCount(), 0);
+  host_DispatchSync([&seen] { EXPECT_GT(seen, 0); });
+  Headless().ViewNumbered(1)->SetDrawBody(nullptr);
+}
