@@ -41,7 +41,7 @@ void FSInitRootFolder(uint8_t cpuType);
 // Makes folder (ending in "/") the root folder, FSPrefix and f_DefaultFolder.
 void FSSetRootFolder(const String& folder);
 // The root folder of the latest initialisation ("" before).
-const String& FSRootFolder();
+String FSRootFolder();
 
 // Adds a folder the user picked in a file dialog to the folders emulated
 // programs may reach (for the rest of the process).
