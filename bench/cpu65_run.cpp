@@ -18,6 +18,7 @@
 #include "cpu65/cpu65.h"
 #include "cpu65/run_loop.h"
 #include "memory/mmu.h"
+#include "tools/log.h"
 #include "windows/terminal_memory.h"
 
 namespace {
@@ -58,12 +59,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // The machine without windows: the 24-bit address space on terminal memory.
-  t_CreateMemory();
-  std::memset(t_memory, 0, 0x1000000);
-  for (int64_t page = 0; page < 0x10000; ++page)
-    mmu_StoreEntry(page, static_cast<uint32_t>(page << 8) | mmu_EntryTerminal);
+  // The machine without windows, its set-up lines kept off the one result line.
+  setlogsink([](std::string_view) {});
   cpu65_Init(static_cast<cpu_CPUType>(type), false);
+  std::memset(t_memory, 0, 0x1000000);
   for (size_t i = 0; i < image.size(); ++i) mmu_SetByte(load + static_cast<int64_t>(i), image[i], true);
   cpu65_PC = start;
 

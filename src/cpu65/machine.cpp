@@ -3,6 +3,12 @@
 #include "cpu65/addressing.h"
 #include "cpu65/cpu65.h"
 #include "cpu65/opcode_table.h"
+#include "memory/binary_files.h"
+#include "memory/mmu.h"
+#include "tools/host.h"
+#include "tools/hostfile.h"
+#include "tools/log.h"
+#include "windows/printer.h"
 
 namespace {
 
@@ -15,6 +21,8 @@ void clearRegisters() {
 }  // namespace
 
 bool cpu65_Init(cpu_CPUType cpuType, bool loadROM) {
+  p_StartPrinterTask();
+  mmu_Init(5, 8);  // 256-byte pages over the terminal memory, for every 65xx type
   cpu65_CPUType = cpuType;
   cpu65_ResetCOPNames();
   cpu65_BuildOpcodeTable(cpuType);
@@ -25,5 +33,11 @@ bool cpu65_Init(cpu_CPUType cpuType, bool loadROM) {
   clearRegisters();
   cpu65_ForgetCodePage();
   if (!loadROM) return false;
-  return false;
+  const String path = host_ResourcesFolder() + "KorROM65.obj";
+  if (pathkind(path) != 1) {
+    printlog("cpu65_Init: KorROM65 file not found");
+    return false;
+  }
+  cpu_LoadBinary(path, 0xF800, 5);
+  return true;
 }

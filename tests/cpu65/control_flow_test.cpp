@@ -86,7 +86,7 @@ TEST(ControlFlowLog, JsrIndexedLogsEachTime) {
   LogCapture log;
   machine65::Open(cpu_Type65816);
   machine65::Execute(0x1000, {0xFC, 0x00, 0x30});
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"CPU 65816: JSR (0000,X) command = Old CPU 65Q24 command JSR (00)."});
+  EXPECT_EQ(machine65::CoreLines(log.lines()), std::vector<std::string>{"CPU 65816: JSR (0000,X) command = Old CPU 65Q24 command JSR (00)."});
 }
 
 // Count in B:A, source bank:Y:X, destination bank:Z; the bytes overlap here,
@@ -113,7 +113,7 @@ TEST_P(BlockMoves, CopyInTheirDirectionAndLogOneLine) {
   cpu65_Z = 0x1001;
   cpu65_PC = 0x3000;
   machine65::Step();
-  EXPECT_EQ(log.lines(), std::vector<std::string>{m.logLine});
+  EXPECT_EQ(machine65::CoreLines(log.lines()), std::vector<std::string>{m.logLine});
   EXPECT_EQ((std::vector<uint8_t>{machine65::Peek(0x1001), machine65::Peek(0x1002), machine65::Peek(0x1003)}),
             m.destination);
   EXPECT_EQ(machine65::Differences({.A = 2, .B = 0, .X = 0, .Y = 0x10, .Z = 0x1001, .DBR = 0, .PC = 0x3003}), "");
@@ -137,7 +137,7 @@ TEST(ProcessorControl, StpStopsOnItsOpcodeWithItsLogLine) {
   machine65::Execute(0x1000, {0xDB});
   EXPECT_FALSE(cpu65_Running);
   EXPECT_EQ(cpu65_PC, 0x1000);
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"cpu65_65816_DB: CPU 65816 STP command"});
+  EXPECT_EQ(machine65::CoreLines(log.lines()), std::vector<std::string>{"cpu65_65816_DB: CPU 65816 STP command"});
 }
 
 TEST(ProcessorControl, WaiStaysOnItsOpcodeAndKeepsRunning) {
@@ -147,7 +147,7 @@ TEST(ProcessorControl, WaiStaysOnItsOpcodeAndKeepsRunning) {
   machine65::Execute(0x1000, {0xCB});
   EXPECT_TRUE(cpu65_Running);
   EXPECT_EQ(cpu65_PC, 0x1000);
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"CPU 65816: WAI command."});
+  EXPECT_EQ(machine65::CoreLines(log.lines()), std::vector<std::string>{"CPU 65816: WAI command."});
 }
 
 TEST(ProcessorControl, CopCallsTheInstalledHook) {

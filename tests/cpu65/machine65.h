@@ -22,14 +22,20 @@
 
 namespace machine65 {
 
-// 16 MiB of zeroed t_memory, mapped one to one with all rights, and the
-// processor built for the type.
+// The processor built for the type, its 24-bit address space mapped onto the
+// terminal memory, whose first 16 MiB are zeroed as the run command does.
 inline void Open(cpu_CPUType type) {
-  t_CreateMemory();
-  std::memset(t_memory, 0, 0x1000000);
-  for (int64_t page = 0; page < 0x10000; ++page)
-    mmu_StoreEntry(page, static_cast<uint32_t>(page << 8) | mmu_EntryTerminal);
   cpu65_Init(type, false);
+  std::memset(t_memory, 0, 0x1000000);
+}
+
+// The log lines of the processor itself: machine set-up (page table, menu,
+// printer task) writes lines of its own, some of them from other threads.
+inline std::vector<std::string> CoreLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> core;
+  for (const auto& line : lines)
+    if (line.rfind("CPU ", 0) == 0 || line.rfind("cpu65_", 0) == 0) core.push_back(line);
+  return core;
 }
 
 inline void Load(int64_t address, std::initializer_list<uint8_t> bytes) {

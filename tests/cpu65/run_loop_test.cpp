@@ -169,7 +169,7 @@ TEST(Reset, SetsFlagsStackAndVectorAndLogsOneLine) {
   cpu65_FlagE = 1;
   cpu65_A = 0x44;
   cpu65_Reset();
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"CPU Reset. PC = 001234, Reset vector = 00F800"});
+  EXPECT_EQ(machine65::CoreLines(log.lines()), std::vector<std::string>{"CPU Reset. PC = 001234, Reset vector = 00F800"});
   EXPECT_EQ(machine65::Differences({.A = 0x44, .S = 0x0100, .PC = 0xF800, .P = P0 | I | C | N, .E = 0}), "");
   machine65::Execute(0x2000, {0x48});  // the first push writes at $0100
   EXPECT_EQ(machine65::Peek(0x0100), 0x44);
@@ -184,7 +184,7 @@ TEST(Nmi, PushesPcWithoutBankAndStatusAndLogsOneLine) {
   cpu65_S = 0x01FF;
   cpu65_SetP(C | I);
   cpu65_NMI();
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"CPU NMI. PC = 12AB34, NMI vector = 003000"});
+  EXPECT_EQ(machine65::CoreLines(log.lines()), std::vector<std::string>{"CPU NMI. PC = 12AB34, NMI vector = 003000"});
   EXPECT_EQ(machine65::MemoryDifferences({{0x01FF, 0xAB}, {0x01FE, 0x34}, {0x01FD, P0 | C | I}}), "");
   EXPECT_EQ(machine65::Differences({.S = 0x01FC, .PC = 0x3000, .P = P0 | C | I}), "");
 }

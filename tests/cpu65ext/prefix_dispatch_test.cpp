@@ -85,7 +85,7 @@ TEST(Stp65QV24, StopsOnThePrefixAndLogs) {
   EXPECT_EQ(cpu65_Run(), 1);
   EXPECT_EQ(cpu65_PC, 0xFFFFFE);
   EXPECT_FALSE(cpu65_Running);
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"cpu65_65QV24_140: CPU 65QV24 STP command"});
+  EXPECT_EQ(machine65::CoreLines(log.lines()), std::vector<std::string>{"cpu65_65QV24_140: CPU 65QV24 STP command"});
 }
 
 }  // namespace
