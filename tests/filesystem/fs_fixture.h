@@ -37,6 +37,10 @@ class FileSystemTest : public ::testing::Test {
     std::filesystem::create_directory(base_ + "/root");
     root_ = base_ + "/root/";
     FSSetRootFolder(root_);
+    // Fresh state also when several tests share one process.
+    cpu_FileTable.fill(cpu_File{});
+    FSErrorNumber = 0;
+    FSLogLevel = 1;
   }
 
   void TearDown() override {
