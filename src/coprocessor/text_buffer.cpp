@@ -1,0 +1,3 @@
+#include "coprocessor/text_buffer.h"
+
+Bytes cpu_TextBuffer;
