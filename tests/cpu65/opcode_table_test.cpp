@@ -2,11 +2,17 @@
 // type, the 65QV24 patch, the bit-instruction rows and the register state.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "cpu65/opcode_table.h"
 #include "cpu65ext/prefix_dispatch.h"
 #include "machine65.h"
+#include "support/log_capture.h"
+#include "tools/host.h"
 
 namespace {
 
@@ -124,6 +130,48 @@ TEST(OpcodeTableInit, ClearsTheRegistersOnEveryInit) {
                 {.A = 0, .B = 0, .C = 0, .X = 0, .Y = 0, .Z = 0, .D = 0, .S = 0x0100, .DBR = 0, .PC = 0, .P = 0x20, .E = 0}),
             "");
   EXPECT_EQ(cpu65_CPUType, cpu_Type65C02);
+}
+
+}  // namespace
+
+namespace {
+
+class RomImage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("cpu65_rom_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    host_SetResourcesFolder(folder_.string() + "/");
+  }
+  void TearDown() override {
+    host_SetResourcesFolder("");
+    std::filesystem::remove_all(folder_);
+  }
+  std::filesystem::path folder_;
+};
+
+TEST_F(RomImage, LoadsTheImageAtF800) {
+  const char image[] = {'\xEA', '\x4C', '\x00', '\xF8'};
+  std::ofstream(folder_ / "KorROM65.obj", std::ios::binary).write(image, sizeof image);
+  machine65::Open(cpu_Type65QV24);
+  EXPECT_TRUE(cpu65_Init(cpu_Type65QV24, true));
+  EXPECT_EQ(machine65::MemoryDifferences({{0xF800, 0xEA}, {0xF801, 0x4C}, {0xF802, 0x00}, {0xF803, 0xF8}}), "");
+}
+
+TEST_F(RomImage, AMissingImageIsLoggedAndTheTableIsBuiltAllTheSame) {
+  LogCapture log;
+  EXPECT_FALSE(cpu65_Init(cpu_Type65QV24, true));
+  EXPECT_TRUE(log.contains("cpu65_Init: KorROM65 file not found"));
+  EXPECT_EQ(Row(0x42), "Q#V Q#V 5 | 0");
+  EXPECT_EQ(cpu65_S, 0x0100);
+}
+
+TEST_F(RomImage, WithoutLoadRomTheFileIsNotLookedFor) {
+  LogCapture log;
+  EXPECT_FALSE(cpu65_Init(cpu_Type65QV24, false));
+  EXPECT_FALSE(log.contains("cpu65_Init: KorROM65 file not found"));
 }
 
 }  // namespace
