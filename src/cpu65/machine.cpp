@@ -3,11 +3,14 @@
 #include "cpu65/addressing.h"
 #include "cpu65/cpu65.h"
 #include "cpu65/opcode_table.h"
+#include "filesystem/file_table.h"
+#include "filesystem/root_folder.h"
 #include "memory/binary_files.h"
 #include "memory/mmu.h"
 #include "tools/host.h"
 #include "tools/hostfile.h"
 #include "tools/log.h"
+#include "windows/menus.h"
 #include "windows/printer.h"
 
 namespace {
@@ -18,9 +21,19 @@ void clearRegisters() {
   cpu65_FlagC = cpu65_FlagZ = cpu65_FlagI = cpu65_FlagD = cpu65_FlagV = cpu65_FlagN = cpu65_FlagE = 0;
 }
 
+// The position of "BRK" in the "Execution" menu, looked up once so that the
+// renamed item keeps its place.
+int64_t executionMenuIndex() {
+  static const int64_t index = t_MenuItemIndex("Execution", "BRK");
+  return index;
+}
+
 }  // namespace
 
 bool cpu65_Init(cpu_CPUType cpuType, bool loadROM) {
+  // Files a program still holds open are dropped without being written back.
+  cpu_FileTable.fill(cpu_File{});
+  FSInitRootFolder(5);
   p_StartPrinterTask();
   mmu_Init(5, 8);  // 256-byte pages over the terminal memory, for every 65xx type
   cpu65_CPUType = cpuType;
@@ -32,6 +45,7 @@ bool cpu65_Init(cpu_CPUType cpuType, bool loadROM) {
   cpu65_FetchReadMask = cpuType < cpu_Type65816 ? 0xFFFF : ~int64_t{0};
   clearRegisters();
   cpu65_ForgetCodePage();
+  t_MenuItemTitle("Execution", executionMenuIndex(), "BRK-Calls Trace");
   if (!loadROM) return false;
   const String path = host_ResourcesFolder() + "KorROM65.obj";
   if (pathkind(path) != 1) {

@@ -5,6 +5,7 @@
 #include "cpu65/log_text.h"
 #include "tools/log.h"
 #include "windows/events.h"
+#include "windows/window_table.h"
 
 void cpu65_StartRun() {
   cpu65_Running = true;
@@ -23,6 +24,7 @@ void cpu65_HandEvents() {
   }
   if (t_MouseAvailable.load(std::memory_order_relaxed)) {
     if (const auto event = t_MouseQueue.Take()) {
+      if (event->CloseBox) t_WindowVisible(event->Window, false);
       cpu65_MouseEventHook();
     }
   }
