@@ -1,10 +1,35 @@
-// Handlers of opcode pages 1 to 3. Only the 65QV24 STP is here so far; every
-// other slot runs as a no-operation.
+// Binds each slot of pages 1 to 3 to its handler: the executor instantiated
+// for the slot's row, or a handler of its own for WAI and STP.
 #include "cpu65ext/ext_handlers.h"
 
+#include <utility>
+
+#include "cpu65ext/ext_executor.h"
 #include "cpu65ext/prefix_dispatch.h"
 
+namespace {
+
+template <int Index>
+constexpr cpu65_Handler handlerOf() {
+  constexpr cpu65_ExtSlot s = cpu65_ExtSlots[Index];
+  if constexpr (s.Op == cpu65_ExtOp::None) return nullptr;
+  else if constexpr (s.Op == cpu65_ExtOp::Wait) return cpu65_65QV24_100;
+  else if constexpr (s.Op == cpu65_ExtOp::Stop) return cpu65_65QV24_140;
+  else return cpu65_ExtExecute<s>;
+}
+
+template <std::size_t... I>
+constexpr std::array<cpu65_Handler, cpu65_ExtSlotCount> bindAll(std::index_sequence<I...>) {
+  return {handlerOf<I>()...};
+}
+
+constexpr std::array<cpu65_Handler, cpu65_ExtSlotCount> kHandlers =
+    bindAll(std::make_index_sequence<cpu65_ExtSlotCount>{});
+
+}  // namespace
+
 cpu65_Handler cpu65_ExtHandler(int slot) {
-  if (slot == 0x140) return cpu65_65QV24_140;
-  return nullptr;
+  const int index = slot - cpu65_ExtFirstSlot;
+  if (index < 0 || index >= cpu65_ExtSlotCount) return nullptr;
+  return kHandlers[static_cast<std::size_t>(index)];
 }

@@ -1,5 +1,6 @@
 // The handlers of opcode pages 1 to 3 (slots $100-$37F), which the 65QV24
-// reaches through its prefix bytes. cpu65_InitDispatch asks for each slot.
+// reaches through its prefix bytes. cpu65_InitDispatch asks for each slot;
+// the instructions themselves are described in cpu65ext/ext_slots.h.
 #pragma once
 
 #include "cpu65/opcode_table.h"

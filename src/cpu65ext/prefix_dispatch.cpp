@@ -59,7 +59,7 @@ void cpu65_65QV24_7B() {
 void cpu65_65QV24_140() {
   printlog("cpu65_65QV24_140: CPU 65QV24 STP command");
   cpu65_Running = false;
-  cpu65_PC -= 2;
+  cpu65_PC = (cpu65_PC - 2) & 0xFFFFFF;
 }
 
 void cpu65_Patch65QV24() {
