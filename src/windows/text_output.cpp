@@ -116,17 +116,23 @@ void t_EscapeTab(uint8_t window, t_Window& w, Int width) {
   }
 }
 
-// An escape command: returns false for a code that is none (it is drawn).
-bool t_EscapeCommand(uint8_t window, t_Window& w, Int c, t_DisplayStep& step) {
-  if (c >= 64 && c <= 79) {
+// The code after ESC: a command ends the escape mode and draws nothing; any
+// other code is drawn and the mode stays.
+void t_EscapeCommand(uint8_t window, t_Window& w, Int c, t_DisplayStep& step) {
+  const bool color = c >= 64 && c <= 95;
+  const bool border = c >= 110 && c <= 127;
+  const bool cursor = c == 'e' || c == 'f' || c == 'i' || c == 'j' || c == 'k';
+  if (!color && !border && !cursor) return;
+  // Normal mode first: the tab commands print their blanks through it.
+  w.TextDisplayMode = 0;
+  step.Code = -1;
+  if (c <= 79) {
     step.Color = static_cast<uint8_t>((c - 64) << 4 | (step.Color & 0x0F));
-  } else if (c >= 80 && c <= 95) {
+  } else if (c <= 95) {
     step.Color = static_cast<uint8_t>((step.Color & 0xF0) | (c - 80));
-  } else if (c >= 110 && c <= 127) {
-    w.TextDisplayMode = 0;
+  } else if (border) {
     t_ColorBorder(window, c - 110);
-  } else if (c == 'e' || c == 'f' || c == 'i' || c == 'j' || c == 'k') {
-    w.TextDisplayMode = 0;
+  } else {
     switch (c) {
       case 'e': t_CursorEnd(window); break;
       case 'f': t_Htab(window, w.TextWidth - w.TextFirstColumn + 1); break;
@@ -134,12 +140,7 @@ bool t_EscapeCommand(uint8_t window, t_Window& w, Int c, t_DisplayStep& step) {
       case 'j': t_EscapeTab(window, w, 20); break;
       case 'k': t_EscapeTab(window, w, 40); break;
     }
-  } else {
-    return false;
   }
-  w.TextDisplayMode = 0;
-  step.Code = -1;
-  return true;
 }
 
 }  // namespace
