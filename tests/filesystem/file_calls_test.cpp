@@ -436,6 +436,11 @@ TEST_F(FileCallsTest, PStringsInMemory) {
   EXPECT_EQ(Memory(kResult + 256, 1), Bytes{0x5A});  // nothing beyond 255
 
   EXPECT_EQ(cpu_GetPString(0), "");
+  // Places the page table does not map read as empty and take no writes.
+  const int64_t unmapped = 0x2000000;
+  ASSERT_LT(mmu_GetByte(unmapped, true), 0);
+  EXPECT_EQ(cpu_GetPString(unmapped), "");
+  cpu_SetPString(unmapped, "lost");
   PutBytes(kValue, {'M', 0xFC, 'l', 0x1B});
   EXPECT_EQ(cpu_GetPString(kValue), "M\xC3\xBCl\x1B");
   EXPECT_EQ(cpu_GetPBytes(kValue), (Bytes{'M', 0xFC, 'l', 0x1B}));
