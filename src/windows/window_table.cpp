@@ -122,14 +122,43 @@ void t_ClearWindowMemory(uint8_t window) {
   }
 }
 
+namespace {
+
+uint64_t t_VideoGetWord(Int address) {
+  return std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(t_memory + address))
+      .load(std::memory_order_relaxed);
+}
+
+void t_VideoSetWord(Int address, uint64_t value) {
+  std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(t_memory + address))
+      .store(value, std::memory_order_relaxed);
+}
+
+}  // namespace
+
 void t_MemoryMove(Int source, Int destination, Int count) {
   if (count < 1) return;
   // A range that leaves the terminal memory would write outside it.
   if (!t_InsideMemory(source, count) || !t_InsideMemory(destination, count)) [[unlikely]]
     return;
+  // Scrolling moves whole pixel rows, whose distance is a multiple of 8: such
+  // moves go word by word between the unaligned ends.
+  const bool words = (source - destination) % 8 == 0;
   if (source >= destination) {
-    for (Int i = 0; i < count; ++i) t_VideoSet(destination + i, t_VideoGet(source + i));
+    Int i = 0;
+    if (words) {
+      for (; i < count && (destination + i) % 8 != 0; ++i)
+        t_VideoSet(destination + i, t_VideoGet(source + i));
+      for (; i + 8 <= count; i += 8) t_VideoSetWord(destination + i, t_VideoGetWord(source + i));
+    }
+    for (; i < count; ++i) t_VideoSet(destination + i, t_VideoGet(source + i));
   } else {
-    for (Int i = count - 1; i >= 0; --i) t_VideoSet(destination + i, t_VideoGet(source + i));
+    Int i = count;
+    if (words) {
+      for (; i > 0 && (destination + i) % 8 != 0; --i)
+        t_VideoSet(destination + i - 1, t_VideoGet(source + i - 1));
+      for (; i >= 8; i -= 8) t_VideoSetWord(destination + i - 8, t_VideoGetWord(source + i - 8));
+    }
+    for (; i > 0; --i) t_VideoSet(destination + i - 1, t_VideoGet(source + i - 1));
   }
 }
