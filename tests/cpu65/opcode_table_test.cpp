@@ -13,6 +13,7 @@
 #include "machine65.h"
 #include "support/log_capture.h"
 #include "tools/host.h"
+#include "windows/menus.h"
 
 namespace {
 
@@ -172,6 +173,18 @@ TEST_F(RomImage, WithoutLoadRomTheFileIsNotLookedFor) {
   LogCapture log;
   EXPECT_FALSE(cpu65_Init(cpu_Type65QV24, false));
   EXPECT_FALSE(log.contains("cpu65_Init: KorROM65 file not found"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExecutionMenu, EveryInitRenamesTheBrkItemInItsPlace) {
+  machine65::Open(cpu_Type65QV24);
+  EXPECT_EQ(t_MenuItemTitle("Execution", 1), "BRK-Calls Trace");
+  cpu65_Init(cpu_Type6502, false);
+  EXPECT_EQ(t_MenuItemTitle("Execution", 1), "BRK-Calls Trace");
+  EXPECT_EQ(t_MenuItemIndex("Execution", "BRK"), -1);
 }
 
 }  // namespace

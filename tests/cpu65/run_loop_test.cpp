@@ -4,6 +4,7 @@
 #include "machine65.h"
 #include "support/log_capture.h"
 #include "windows/events.h"
+#include "windows/window_table.h"
 
 namespace {
 
@@ -213,6 +214,23 @@ TEST(DirectPage, AccessorsWrapInsideTheDirectPage) {
   cpu65_SetDirectByte(0x20, 0x1FF);
   EXPECT_EQ(machine65::MemoryDifferences({{0x1010, 0x56}, {0x1011, 0x34}, {0x1012, 0x12}, {0x1013, 0}, {0x1020, 0xFF}}),
             "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RunLoopWindows, ACloseBoxEventHidesItsWindow) {
+  machine65::Open(cpu_Type65816);
+  t_WindowTable[3].Visible = true;
+  t_Event close = t_EventDefault();
+  close.CloseBox = true;
+  close.Window = 3;
+  t_MouseQueue.Append(close);
+  machine65::Load(0x1000, {0xEA, 0xDB});
+  cpu65_PC = 0x1000;
+  EXPECT_EQ(cpu65_Run(), 2);
+  EXPECT_FALSE(t_WindowTable[3].Visible);
 }
 
 }  // namespace
