@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <exception>
 #include <filesystem>
@@ -63,6 +64,9 @@ HostBackend& host_Backend() {
   if (!b) {
     b = new HostHeadless;
     g_hostBackend.store(b, std::memory_order_release);
+    // Registered after the static objects that exist now, so it runs before
+    // they are destroyed: no dispatched work may reach them then.
+    std::atexit([] { static_cast<HostHeadless*>(g_hostBackend.load())->HaltForExit(); });
   }
   return *b;
 }

@@ -43,13 +43,23 @@ void HostHeadless::MainLoop() {
     std::function<void()> work;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;  // stopping, and nothing left to run
+      // Halted, the thread waits until the process is gone.
+      wake_.wait(lock, [this] { return stopping_ || (!halted_ && !queue_.empty()); });
+      if (stopping_ && (halted_ || queue_.empty())) return;
       work = std::move(queue_.front());
       queue_.pop_front();
     }
     work();
   }
+}
+
+void HostHeadless::HaltForExit() {
+  {
+    std::lock_guard lock(mutex_);
+    halted_ = true;
+    exitingThread_ = std::this_thread::get_id();
+  }
+  wake_.notify_all();
 }
 
 bool HostHeadless::IsMainThread() const { return tl_mainOf == this; }
@@ -60,6 +70,19 @@ void HostHeadless::DispatchAsync(std::function<void()> work) {
     queue_.push_back(std::move(work));
   }
   wake_.notify_one();
+}
+
+void HostHeadless::DispatchSync(std::function<void()> work) {
+  bool inline_ = false;
+  {
+    std::lock_guard lock(mutex_);
+    inline_ = halted_ && exitingThread_ == std::this_thread::get_id();
+  }
+  if (inline_) {
+    work();
+    return;
+  }
+  HostBackend::DispatchSync(std::move(work));
 }
 
 std::vector<String> HostHeadless::RunOpenPanel(const HostOpenPanelRequest& request) {

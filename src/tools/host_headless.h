@@ -23,12 +23,20 @@ class HostHeadless : public HostBackend {
 
   bool IsMainThread() const override;
   void DispatchAsync(std::function<void()> work) override;
+  void DispatchSync(std::function<void()> work) override;
 
   std::vector<String> RunOpenPanel(const HostOpenPanelRequest& request) override;
   String RunSavePanel(const HostSavePanelRequest& request) override;
 
   void SystemBeep() override;
   std::shared_ptr<HostSound> LoadSound(const String& path) override;
+
+  // From now on the main thread runs no more work; the work running now ends
+  // first. Called when the process exits: static objects that queued work
+  // may use are being destroyed, and threads still waiting end with it. The
+  // exiting thread itself runs its synchronous work inline, so destructors
+  // that dispatch cannot hang the exit.
+  void HaltForExit();
 
   // --- For tests -------------------------------------------------------
 
@@ -61,6 +69,8 @@ class HostHeadless : public HostBackend {
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;
   bool stopping_ = false;
+  bool halted_ = false;
+  std::thread::id exitingThread_;
 
   std::deque<std::vector<String>> openAnswers_;
   std::deque<String> saveAnswers_;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "tools/host.h"
+#include "tools/log.h"
+#include "tools/threads.h"
 #include "tools/host_headless.h"
 
 namespace {
@@ -139,4 +142,54 @@ TEST(HostFolders, ApplicationAndResourcesFoldersEndInASlash) {
   EXPECT_EQ(host_ResourcesFolder(), "/tmp/korvel-resources/");
   host_SetResourcesFolder("");
   EXPECT_NE(host_ResourcesFolder(), "/tmp/korvel-resources/");
+}
+
+TEST(HostHeadlessBackend, HaltedForExitItRunsNoMoreWork) {
+  HostHeadless own;
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  std::atomic<bool> started{false}, first{false}, second{false};
+  own.DispatchAsync([&] {
+    started = true;
+    released.wait();
+    first = true;
+  });
+  while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  own.HaltForExit();
+  own.DispatchAsync([&] { second = true; });
+  release.set_value();  // the work that was running ends normally
+  while (!first) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(second);
+  // The exiting thread (the one that halted it) still gets its own work done.
+  bool mine = false;
+  own.DispatchSync([&] { mine = true; });
+  EXPECT_TRUE(mine);
+}
+
+// A destructor of a static object that dispatches to the main thread.
+struct DispatchesWhenDestroyed {
+  void Use() {}
+  ~DispatchesWhenDestroyed() {
+    host_DispatchSync([] {});
+    printlog("destroyed");
+  }
+};
+
+TEST(HostExit, ExitEndsCleanlyWhileThreadsStillDispatch) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // Made before the backend: destroyed after the exit has halted it.
+        static DispatchesWhenDestroyed early;
+        early.Use();
+        for (int i = 0; i < 4; ++i)
+          startasyncprocess([] {
+            for (;;) host_DispatchSync([] {});
+          });
+        host_Headless()->Flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
