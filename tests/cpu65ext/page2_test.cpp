@@ -79,6 +79,43 @@ TEST(Page2, WideReadModifyWriteOfMemory) {
   });
 }
 
+// Every memory form of the 32-bit shifts and rotates reads and writes all four
+// bytes. Each operand below leads to $3010 (D = $3000, X = 2).
+TEST(Page2, LongShiftsAndRotatesUseFourBytesInEveryForm) {
+  struct Form {
+    const char* name;
+    std::vector<uint8_t> operand;
+  };
+  const Form dp{"dp", {0x10}}, dpX{"dp,X", {0x0E}}, abs{"abs", {0x10, 0x30}}, absX{"abs,X", {0x0E, 0x30}},
+      lng{"long", {0x10, 0x30, 0x00}}, lngX{"long,X", {0x0E, 0x30, 0x00}};
+  struct Slot {
+    uint8_t prefix, opcode;
+    Form form;
+    bool right;  // LSR and ROR; ASL and ROL move left
+  };
+  const Slot slots[] = {
+      {0xCB, 0xB9, dp, false},  {0xCB, 0xBB, dpX, false}, {0xCB, 0xBD, abs, false}, {0xCB, 0xBF, absX, false},
+      {0xCB, 0xC3, lng, false}, {0x42, 0x0A, lngX, false},  // ASL.L
+      {0xCB, 0xC5, dp, true},   {0xCB, 0xC7, dpX, true},   {0xCB, 0xC9, abs, true},   {0xCB, 0xCB, absX, true},
+      {0xCB, 0xCF, lng, true},  {0x42, 0x2A, lngX, true},  // LSR.L
+      {0xCB, 0xD1, dp, false},  {0xCB, 0xD3, dpX, false}, {0xCB, 0xD5, abs, false}, {0xCB, 0xD7, absX, false},
+      {0xCB, 0xDB, lng, false}, {0x42, 0x4A, lngX, false},  // ROL.L
+      {0xCB, 0xDD, dp, true},   {0xCB, 0xDF, dpX, true},   {0xCB, 0xE1, abs, true},   {0xCB, 0xE3, absX, true},
+      {0xCB, 0xE7, lng, true},  {0x42, 0x6A, lngX, true},  // ROR.L
+  };
+  for (const Slot& s : slots) {
+    std::vector<uint8_t> code{s.prefix, s.opcode};
+    code.insert(code.end(), s.form.operand.begin(), s.form.operand.end());
+    // $80000001 with C clear: left gives $00000002, right $40000000; C = 1 both ways.
+    const machine65::Bytes65 after = s.right
+        ? machine65::Bytes65{{0x3010, 0x00}, {0x3011, 0x00}, {0x3012, 0x00}, {0x3013, 0x40}, {0x3014, 0x77}}
+        : machine65::Bytes65{{0x3010, 0x02}, {0x3011, 0x00}, {0x3012, 0x00}, {0x3013, 0x00}, {0x3014, 0x77}};
+    SCOPED_TRACE(testing::Message() << std::hex << "opcode $" << int{s.opcode} << " " << s.form.name);
+    RunCases({{"LongShift", code, {.X = 2, .D = 0x3000, .P = kP},
+               {{0x3010, 0x01}, {0x3013, 0x80}, {0x3014, 0x77}}, {.P = kP | kC}, after}});
+  }
+}
+
 TEST(Page2, EightBitFormsThroughPointersAndLongAddresses) {
   RunCases({
       {"LdaByteDirectIndirectX", {0xCB, 0x08, 0x10}, {.X = 3, .DBR = 0x010000, .P = kP},
