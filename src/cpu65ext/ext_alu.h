@@ -18,7 +18,7 @@ inline constexpr int cpu65_ExtTopBit = 8 * Width - 1;
 template <int Width>
 [[gnu::always_inline]] inline void cpu65_ExtSetZN(uint64_t r) {
   cpu65_FlagZ = (r & cpu65_ExtMask<Width>) == 0;
-  cpu65_FlagN = (r >> cpu65_ExtTopBit<Width>)&1;
+  cpu65_FlagN = (r >> cpu65_ExtTopBit<Width>) & 1;
 }
 
 // ---- Add and subtract with carry: the accumulator value in, the new one out ----
@@ -27,7 +27,7 @@ template <int Width>
 [[gnu::always_inline]] inline uint64_t cpu65_ExtAdd(uint64_t a, uint64_t m) {
   const uint64_t r = a + m + cpu65_FlagC;
   cpu65_FlagC = (r >> (8 * Width)) & 1;
-  cpu65_FlagV = ((~(a ^ m) & (a ^ r)) >> cpu65_ExtTopBit<Width>)&1;
+  cpu65_FlagV = ((~(a ^ m) & (a ^ r)) >> cpu65_ExtTopBit<Width>) & 1;
   cpu65_ExtSetZN<Width>(r);
   return r & cpu65_ExtMask<Width>;
 }
@@ -37,7 +37,7 @@ template <int Width>
 [[gnu::always_inline]] inline uint64_t cpu65_ExtSubtract(uint64_t a, uint64_t m) {
   const uint64_t r = a + (~m & cpu65_ExtMask<Width>) + cpu65_FlagC;
   cpu65_FlagC = (r >> (8 * Width)) & 1;
-  cpu65_FlagV = (((a ^ m) & (a ^ r)) >> cpu65_ExtTopBit<Width>)&1;
+  cpu65_FlagV = (((a ^ m) & (a ^ r)) >> cpu65_ExtTopBit<Width>) & 1;
   cpu65_ExtSetZN<Width>(r);
   return r & cpu65_ExtMask<Width>;
 }
@@ -52,14 +52,14 @@ template <int Width>
   if constexpr (Width == 4)
     cpu65_FlagN = reg < m;
   else
-    cpu65_FlagN = ((reg - m) >> cpu65_ExtTopBit<Width>)&1;
+    cpu65_FlagN = ((reg - m) >> cpu65_ExtTopBit<Width>) & 1;
 }
 
 // ---- Shifts, rotates, increments: the old value in, the new one out ----------------
 
 template <int Width>
 [[gnu::always_inline]] inline uint64_t cpu65_ExtASL(uint64_t old) {
-  cpu65_FlagC = (old >> cpu65_ExtTopBit<Width>)&1;
+  cpu65_FlagC = (old >> cpu65_ExtTopBit<Width>) & 1;
   const uint64_t r = (old << 1) & cpu65_ExtMask<Width>;
   cpu65_ExtSetZN<Width>(r);
   return r;
@@ -74,7 +74,7 @@ template <int Width>
 template <int Width>
 [[gnu::always_inline]] inline uint64_t cpu65_ExtROL(uint64_t old) {
   const uint64_t r = ((old << 1) | cpu65_FlagC) & cpu65_ExtMask<Width>;
-  cpu65_FlagC = (old >> cpu65_ExtTopBit<Width>)&1;
+  cpu65_FlagC = (old >> cpu65_ExtTopBit<Width>) & 1;
   cpu65_ExtSetZN<Width>(r);
   return r;
 }
