@@ -1,0 +1,496 @@
+#include "filesystem/catalogue_dialogs.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "filesystem/catalogue.h"
+#include "filesystem/catalogue_lines.h"
+#include "filesystem/root_folder.h"
+#include "tools/host.h"
+#include "tools/hostfile.h"
+#include "tools/paths.h"
+#include "tools/string_functions.h"
+#include "windows/events.h"
+#include "windows/input_line.h"
+#include "windows/text_dialogs.h"
+#include "windows/text_output.h"
+#include "windows/window_table.h"
+
+std::function<int64_t()> f_CatNow = [] { return t_EventTime(); };
+
+namespace {
+
+constexpr int64_t kPathCut = 191;  // glyph that ends a shortened path
+
+int64_t layoutWidth(int64_t width) { return width == 40 || width == 60 || width == 80 ? width : 60; }
+
+String userFolder(HostUserFolder which) { return hostuserfolder(which) + "/"; }
+
+String withoutLastCharacter(const String& text) { return left(text, f_TextLength(text) - 1); }
+
+String nfkc(const String& text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* normalizer = icu::Normalizer2::getNFKCInstance(status);
+  if (U_FAILURE(status)) return text;
+  icu::UnicodeString composed = normalizer->normalize(icu::UnicodeString::fromUTF8(text), status);
+  if (U_FAILURE(status)) return text;
+  String out;
+  composed.toUTF8String(out);
+  return out;
+}
+
+void pause10ms() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+
+void listArea(uint8_t window) {
+  t_Area(window, f_CatLeft + 1, f_CatTop + 3, f_CatLeft + f_CatWidth - 2, f_CatTop + f_CatLines + 2);
+}
+
+int64_t entryCount() { return static_cast<int64_t>(f_CatList.size()); }
+
+bool isFolderEntry(const f_CatItem& item) { return item.KindNum == 2 || item.KindNum == 3; }
+
+const f_CatItem* selectedEntry() {
+  if (f_CatSelected < 0 || f_CatSelected >= entryCount()) return nullptr;
+  return &f_CatList[static_cast<size_t>(f_CatSelected)];
+}
+
+// Lists f_CatPath again with the last filter and redraws the inside.
+void reload(uint8_t window) {
+  const String path = f_CatPath;
+  const String filter = f_CatFilter;
+  f_CatEmpty();
+  f_CatPath = path;
+  f_CatLoad(path, false, false, false, filter);
+  f_CatFilter = filter;
+  f_CatShowFrame(window);
+}
+
+void showFolder(uint8_t window, const String& folder) {
+  f_CatPath = folder;
+  reload(window);
+}
+
+void openFolder(uint8_t window, const f_CatItem& item) { showFolder(window, f_CatPath + item.Name + "/"); }
+
+// The parent of the shown folder; "/" goes to the volumes.
+String upFolder() {
+  if (f_CatPath == "/") return f_VolumesFolder;
+  return parentpath(withoutLastCharacter(f_CatPath));
+}
+
+// Scroll so that the selection shows, as type-ahead does.
+void scrollTo(int64_t index) {
+  const int64_t last = f_CatCount - 1;
+  f_CatScroll = index + f_CatLines > last ? std::max<int64_t>(0, entryCount() - f_CatLines) : index;
+}
+
+int64_t openSelection(uint8_t window, int64_t key) {
+  const f_CatItem* item = selectedEntry();
+  if (item == nullptr) return 0;
+  if (!isFolderEntry(*item)) return key == 13 ? 13 : 0;
+  if (key == 13 && f_CatDirAccept) return 13;
+  openFolder(window, *item);
+  return 0;
+}
+
+int64_t typeAhead(uint8_t window, int64_t key) {
+  if (f_CatList.empty()) return 0;
+  const int64_t letter = lowerchar(key);
+  for (int64_t i = 0; i < entryCount(); ++i) {
+    const String& name = f_CatList[static_cast<size_t>(i)].Name;
+    if (lowerchar(asc(name)) >= letter) {
+      f_CatSelected = i;
+      scrollTo(i);
+      f_CatShowList(window);
+      return 0;
+    }
+  }
+  return f_CatKey(window, 5);
+}
+
+// One pass of waiting: a click, an open-file event, 10 ms of sleep, then the
+// oldest key; its Value, or nothing.
+std::optional<int64_t> pollOnce(uint8_t window, int64_t top, bool& doubleClickedFile) {
+  if (t_MouseAvailable.load(std::memory_order_relaxed)) doubleClickedFile = f_CatMouse(window, top) == 13;
+  f_CatFileEvent(window);
+  pause10ms();
+  if (t_KeyAvailable.load(std::memory_order_relaxed)) {
+    if (auto key = t_KeyQueue.Take(); key && key->Value != -1) return key->Value;
+  }
+  return std::nullopt;
+}
+
+// The chosen result's folder becomes reachable for emulated programs.
+void allowChosen(const String& path) {
+  if (path.empty()) return;
+  FSAllowFolder(path.back() == '/' ? path : parentpath(path));
+}
+
+// Copies the selected entry's name into the save dialog's name line.
+void takeSelectedName(uint8_t window) {
+  t_FullArea(window);
+  t_InputEdit(window, 26);
+  const f_CatItem* item = selectedEntry();
+  t_InputSetString(window, left(item ? item->Name : String(), t_InputGetMaxCharacters(window)));
+  t_InputEdit(window, 6);
+  listArea(window);
+}
+
+}  // namespace
+
+String f_CatDialog(uint8_t window, const String& path, const String& title, const String& filter,
+                   int64_t top, int64_t lines, int64_t width, int64_t flags) {
+  f_CatClickIndex = -1;
+  f_CatClickTime = -1;
+  const int64_t columns = t_WindowPos(window, 6);
+  const int64_t rows = t_WindowPos(window, 7);
+  const int64_t w = layoutWidth(width);
+  f_CatEmpty();
+  const String start = !path.empty() && pathkind(path) == 2 ? path : userFolder(HostUserFolder::Desktop);
+  f_CatDirAccept = (flags & f_CatFolderMode) != 0;
+  f_CatLoad(start, false, false, false, filter);
+
+  f_CatTop = top;
+  f_CatBottom = std::min(top + lines + 3, rows);
+  f_CatLines = f_CatBottom - f_CatTop - 3;
+  f_CatWidth = w;
+  t_FullArea(window);
+  f_CatLeft = columns / 2 - w / 2 + 1;
+  t_Dialog(window, title, f_CatLeft, f_CatTop, columns / 2 - w / 2 + w, f_CatBottom);
+  f_CatShowFrame(window);
+  if ((flags & f_CatDrawOnly) != 0) return "";
+
+  for (;;) {
+    bool doubleClickedFile = false;
+    const std::optional<int64_t> key = pollOnce(window, top, doubleClickedFile);
+    if (doubleClickedFile) break;
+    if (key) {
+      const int64_t result = f_CatKey(window, *key);
+      if (result == 13 || result == 27) break;
+    }
+  }
+
+  t_ClearRect(window, f_CatLeft, f_CatTop, f_CatLeft + w - 1, f_CatBottom);
+  t_FullArea(window);
+  const f_CatItem* item = selectedEntry();
+  if (item == nullptr) return "";
+  const String chosen = item->Path + item->Name + (isFolderEntry(*item) ? "/" : "");
+  allowChosen(chosen);
+  return chosen;
+}
+
+void f_CatShowFrame(uint8_t window) {
+  const int64_t w = f_CatWidth;
+  t_Area(window, f_CatLeft + 1, f_CatTop + 1, f_CatLeft + w - 2, f_CatTop + f_CatLines + 2);
+  t_CursorHome(window);
+  t_ClearEndOfWindow(window);
+  t_Inverse(window);
+  String shown = t_ConvertUniCode(f_CatPath).first;
+  if (f_TextLength(shown) > w - 2) shown = left(shown, w - 3) + chrstring(kPathCut);
+  t_Print(window, left(centerstring(shown, w - 2) + spaces(w), w - 2));
+  t_DialogField(window, std::to_string(entryCount()) + " Objekte", w - 2);
+  listArea(window);
+  t_CursorHome(window);
+  f_CatScroll = 0;
+  f_CatSelected = 0;
+  t_Normal(window);
+  f_CatShowList(window);
+}
+
+void f_CatShowList(uint8_t window) {
+  t_CursorHome(window);
+  for (int64_t i = 0; i < f_CatLines; ++i) {
+    const int64_t index = f_CatScroll + i;
+    if (index >= 0 && index < entryCount()) {
+      if (index == f_CatSelected) t_Inverse(window);
+      t_Print(window, f_CatStr(f_CatList[static_cast<size_t>(index)], f_CatWidth, false));
+      t_ClearEndOfLine(window);
+      t_Normal(window);
+    } else {
+      t_ClearEndOfLine(window);
+    }
+    if (i < f_CatLines - 1) t_Cr(window);
+  }
+  t_Normal(window);
+}
+
+int64_t f_CatKey(uint8_t window, int64_t key) {
+  const int64_t last = f_CatCount - 1;
+  switch (key) {
+    case 1:
+      showFolder(window, host_ApplicationFolder());
+      return 0;
+    case 2:
+      if (f_CatSelected >= 1) {
+        f_CatSelected = 0;
+        f_CatScroll = 0;
+        f_CatShowList(window);
+      }
+      return 0;
+    case 3:
+      if (f_CatSelected < last) {
+        f_CatScroll += f_CatLines;
+        f_CatSelected = std::min(last, f_CatSelected + f_CatLines);
+        if (f_CatScroll + f_CatLines > last) f_CatScroll = std::max<int64_t>(0, last - f_CatLines + 1);
+        f_CatShowList(window);
+      }
+      return 0;
+    case 4:
+      showFolder(window, userFolder(HostUserFolder::Desktop));
+      return 0;
+    case 5:
+      if (f_CatSelected < last) {
+        f_CatSelected = last;
+        f_CatScroll = std::max<int64_t>(0, last - f_CatLines + 1);
+        f_CatShowList(window);
+      }
+      return 0;
+    case 6:
+      showFolder(window, userFolder(HostUserFolder::Documents));
+      return 0;
+    case 8:
+      if (f_TextLength(f_CatPath) >= 2) showFolder(window, parentpath(withoutLastCharacter(f_CatPath)));
+      return 0;
+    case 9: {
+      const String filter = f_CatFilter;
+      f_CatPath = f_VolumesFolder;
+      f_CatEmpty();
+      f_CatLoad(f_VolumesFolder, false, false, true, filter);
+      f_CatFilter = filter;
+      f_CatShowFrame(window);
+      return 0;
+    }
+    case 10:
+      if (f_CatSelected < entryCount() - 1) {
+        ++f_CatSelected;
+        if (f_CatSelected > f_CatScroll + f_CatLines - 1) ++f_CatScroll;
+        f_CatShowList(window);
+      }
+      return 0;
+    case 11:
+      if (f_CatSelected >= 1) {
+        const int64_t old = f_CatSelected--;
+        if (old <= f_CatScroll) f_CatScroll = f_CatSelected;
+        f_CatShowList(window);
+      }
+      return 0;
+    case 12:
+      showFolder(window, userFolder(HostUserFolder::Downloads));
+      return 0;
+    case 13:
+    case 21:
+      return openSelection(window, key);
+    case 14:
+      showFolder(window, f_DefaultFolder);
+      return 0;
+    case 16:
+      showFolder(window, userFolder(HostUserFolder::Pictures));
+      return 0;
+    case 18:
+      if (f_CatSelected >= 1) {
+        f_CatScroll -= f_CatLines;
+        f_CatSelected = std::max<int64_t>(0, f_CatSelected - f_CatLines);
+        if (f_CatScroll < 0) f_CatScroll = 0;
+        f_CatShowList(window);
+      }
+      return 0;
+    case 19:
+      showFolder(window, userFolder(HostUserFolder::Music));
+      return 0;
+    case 22:
+      showFolder(window, userFolder(HostUserFolder::Movies));
+      return 0;
+    case 27:
+      f_CatSelected = -1;
+      return 27;
+    case 127:
+      showFolder(window, downloadsfolder());
+      return 0;
+    default:
+      break;
+  }
+  if (const int64_t lower = lowerchar(key); lower >= 'a' && lower <= 'z') return typeAhead(window, key);
+  return key;
+}
+
+int64_t f_CatMouse(uint8_t window, int64_t top) {
+  const auto [column, line] = t_GetMouseText(window);
+  const int64_t row = line - top;
+  if (row == 1) {
+    showFolder(window, upFolder());
+    return -1;
+  }
+  const int64_t offset = column - f_CatLeft;
+  if (row < 3 || offset < 1 || offset > f_CatWidth - 2 || row - 3 >= f_CatLines) return -1;
+  const int64_t index = f_CatScroll + row - 3;
+  if (index >= entryCount()) return -1;
+
+  const int64_t now = f_CatNow();
+  if (index == f_CatClickIndex && now - f_CatClickTime < 250) {
+    const f_CatItem* item = selectedEntry();
+    if (item == nullptr) return -1;
+    if (!isFolderEntry(*item)) return 13;
+    openFolder(window, *item);
+    return -1;
+  }
+  f_CatClickIndex = index;
+  f_CatClickTime = now;
+  f_CatSelected = index;
+  f_CatShowList(window);
+  return -1;
+}
+
+void f_CatFileEvent(uint8_t window) {
+  if (!t_FileEventAvailable.load(std::memory_order_relaxed)) return;
+  const std::optional<t_Event> event = t_FileEventQueue.Take();
+  if (!event) return;
+  const String& path = event->Description;
+  const int64_t kind = pathkind(path);
+  if (kind != 1 && kind != 2) return;
+  String trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  const String folder = parentpath(trimmed);
+  if (folder != f_CatPath) showFolder(window, folder);
+  if (kind != 1) return;
+  const int64_t index = f_CatFind(lastpathcomponent(trimmed));
+  if (index < 0) return;
+  f_CatSelected = index;
+  if (index < f_CatScroll || index >= f_CatScroll + f_CatLines) scrollTo(index);
+  f_CatShowList(window);
+}
+
+String f_CatInputBox(uint8_t window, const String& label, const String& preset, int64_t top, int64_t width,
+                     int64_t flags) {
+  const int64_t half = t_WindowPos(window, 6) / 2;
+  const int64_t w = layoutWidth(width);
+  f_CatTop = top;
+  f_CatBottom = top + 2;
+  f_CatWidth = w;
+  t_Normal(window);
+  t_FullArea(window);
+
+  // Display mode 2 draws "j", "k", "l" and "m" as the frame's glyphs.
+  t_DisplayMode(window, 2);
+  const auto at = [window](int64_t column, int64_t line) {
+    t_Vtab(window, line);
+    t_Htab(window, column);
+  };
+  at(half + 2 - w / 2, top + 2);
+  t_Print(window, repeatstring("m", w - 2));
+  for (int64_t line = top; line <= top + 2; ++line) {
+    at(half + 1 - w / 2, line);
+    t_Print(window, String("k"));
+    at(half + w / 2, line);
+    t_Print(window, String("j"));
+  }
+  at(half + 2 - w / 2, top);
+  t_Print(window, repeatstring("l", w - 2));
+  t_Cr(window);
+  t_DisplayMode(window, 0);
+
+  const String cut = left(label, w / 3 + 1);
+  const int64_t length = f_TextLength(cut);
+  at(half + 2 - w / 2, top + 1);
+  t_Print(window, " " + cut + spaces(w - length - 3));
+  t_Htab(window, half - w / 2 + length + 4);
+  t_InputSetString(window, nfkc(preset));
+  t_InputForm(window, "", t_InputGetString(window), true, 0, w - length - 5);
+  if ((flags & f_CatBoxDrawOnly) != 0) return "";
+
+  for (;;) {
+    t_InputEdit(window, 0);
+    const String key = t_GetKey(window);
+    if (key.empty()) continue;
+    const int64_t code = asc(key);
+    if (code == 13) break;
+    if (code == 27) {
+      t_InputSetString(window, "");
+      break;
+    }
+    t_InputEdit(window, code);
+  }
+  t_ClearRect(window, half - w / 2 + 1, top, half + w / 2, top + 2);
+  t_FullArea(window);
+  return t_InputGetString(window);
+}
+
+String f_CatSaveDialog(uint8_t window, const String& path, const String& title, const String& label,
+                       const String& preset, int64_t top, int64_t height, int64_t width, int64_t flags) {
+  const String start = path.empty() ? userFolder(HostUserFolder::Desktop) : path;
+  f_CatInputBox(window, label, preset, top + height, width, f_CatBoxDrawOnly);
+  f_CatDialog(window, start, title, "", top, height - 3, width, f_CatDrawOnly);
+  f_CatBottom = std::min(top + height + 2, t_WindowPos(window, 7));
+  if ((flags & f_CatBoxDrawOnly) != 0) return "";
+
+  int64_t result = 0;
+  do {
+    t_FullArea(window);
+    t_InputEdit(window, 0);
+    listArea(window);
+    t_InputEdit(window, 0);
+    t_CursorOn(window);
+    std::optional<int64_t> key;
+    while (!key) {
+      bool doubleClickedFile = false;
+      key = pollOnce(window, top, doubleClickedFile);
+      // A double click on a file takes its name into the name line.
+      if (doubleClickedFile) {
+        t_CursorOff(window);
+        takeSelectedName(window);
+        t_InputEdit(window, 0);
+        t_CursorOn(window);
+      }
+    }
+    t_InputEdit(window, 0);
+    t_CursorOff(window);
+    result = f_CatSaveKey(window, *key);
+  } while (result != 27 && result != 13);
+
+  t_ClearRect(window, f_CatLeft, f_CatTop, f_CatLeft + f_CatWidth - 1, f_CatBottom);
+  t_FullArea(window);
+  const String name = t_InputGetString(window);
+  if (name.empty()) return "";
+  const String chosen = f_CatPath + name;
+  allowChosen(chosen);
+  return chosen;
+}
+
+int64_t f_CatSaveKey(uint8_t window, int64_t key) {
+  switch (key) {
+    case 27:
+      t_FullArea(window);
+      t_InputSetString(window, "");
+      listArea(window);
+      return 27;
+    case 13:
+      return 13;
+    case 0:
+      return 0;
+    default:
+      break;
+  }
+  const bool option = t_CurrentKey.OptionPressed;
+  if (key == 7) {
+    if (option) {
+      takeSelectedName(window);
+    } else {
+      t_FullArea(window);
+      t_InputEdit(window, 7);
+      listArea(window);
+    }
+    return 7;
+  }
+  if (option && (key < 32 || key == 127)) {
+    key = f_CatKey(window, key);
+    if (key == 0) return 0;
+  }
+  t_FullArea(window);
+  t_InputEdit(window, key);
+  listArea(window);
+  return key;
+}
