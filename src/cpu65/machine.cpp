@@ -1,5 +1,6 @@
 // cpu65_Init: builds the 65xx machine for a processor type.
 #include "coprocessor/cop_names_65.h"
+#include "coprocessor/text_buffer.h"
 #include "cpu65/addressing.h"
 #include "cpu65/cpu65.h"
 #include "cpu65/opcode_table.h"
@@ -31,8 +32,10 @@ int64_t executionMenuIndex() {
 }  // namespace
 
 bool cpu65_Init(cpu_CPUType cpuType, bool loadROM) {
-  // Files a program still holds open are dropped without being written back.
-  cpu_FileTable.fill(cpu_File{});
+  cpu_TextBuffer.clear();
+  // Sixteen default file records; what a program wrote to a file it still
+  // holds open is written back first rather than lost.
+  FSInitFileTable();
   FSInitRootFolder(5);
   p_StartPrinterTask();
   mmu_Init(5, 8);  // 256-byte pages over the terminal memory, for every 65xx type

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "coprocessor/text_buffer.h"
 #include "cpu65/opcode_table.h"
 #include "cpu65ext/prefix_dispatch.h"
 #include "machine65.h"
@@ -126,7 +127,9 @@ TEST(OpcodeTableInit, ClearsTheRegistersOnEveryInit) {
   cpu65_S = 0x1FF;
   cpu65_SetP(0xFF);
   cpu65_FlagE = 1;
+  cpu_TextBuffer = B("left over");
   cpu65_Init(cpu_Type65C02, false);
+  EXPECT_TRUE(cpu_TextBuffer.empty());
   EXPECT_EQ(machine65::Differences(
                 {.A = 0, .B = 0, .C = 0, .X = 0, .Y = 0, .Z = 0, .D = 0, .S = 0x0100, .DBR = 0, .PC = 0, .P = 0x20, .E = 0}),
             "");
