@@ -7,7 +7,6 @@
 #include "windows/menus.h"
 
 namespace {
-std::unique_ptr<HostMenus> g_InstalledMenus;
 std::atomic<HostMenus*> g_Menus{nullptr};
 
 std::mutex g_MenuActionLock;
@@ -32,7 +31,7 @@ void AddWindowItems(std::vector<HostMenuItem>& items, const String& name, int64_
 bool host_InstallMenus(std::unique_ptr<HostMenus> menus) {
   HostMenus* expected = nullptr;
   if (!menus || !g_Menus.compare_exchange_strong(expected, menus.get())) return false;
-  g_InstalledMenus = std::move(menus);
+  (void)menus.release();  // lives until the process ends, as the main thread may still use it
   return true;
 }
 
@@ -87,8 +86,9 @@ std::vector<HostMenu> host_DefaultMainMenu() {
 }
 
 HostHeadlessMenus& host_HeadlessMenus() {
-  static HostHeadlessMenus menus;
-  return menus;
+  // Never destroyed: the main thread may still use it while the process exits.
+  static HostHeadlessMenus* menus = new HostHeadlessMenus;
+  return *menus;
 }
 
 HostHeadlessMenus::HostHeadlessMenus() : menus_(host_DefaultMainMenu()) {}

@@ -3,7 +3,6 @@
 #include <atomic>
 
 namespace {
-std::unique_ptr<HostPasteboard> g_InstalledPasteboard;
 std::atomic<HostPasteboard*> g_Pasteboard{nullptr};
 }  // namespace
 
@@ -11,7 +10,7 @@ bool host_InstallPasteboard(std::unique_ptr<HostPasteboard> pasteboard) {
   HostPasteboard* expected = nullptr;
   if (!pasteboard || !g_Pasteboard.compare_exchange_strong(expected, pasteboard.get()))
     return false;
-  g_InstalledPasteboard = std::move(pasteboard);
+  (void)pasteboard.release();  // lives until the process ends, as the main thread may still use it
   return true;
 }
 
@@ -21,8 +20,9 @@ HostPasteboard& host_Pasteboard() {
 }
 
 HostHeadlessPasteboard& host_HeadlessPasteboard() {
-  static HostHeadlessPasteboard pasteboard;
-  return pasteboard;
+  // Never destroyed: the main thread may still use it while the process exits.
+  static HostHeadlessPasteboard* pasteboard = new HostHeadlessPasteboard;
+  return *pasteboard;
 }
 
 void HostHeadlessPasteboard::Clear() {

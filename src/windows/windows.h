@@ -10,6 +10,7 @@
 #include "windows/menus.h"
 #include "windows/host_menus.h"
 #include "windows/host_pasteboard.h"
+#include "windows/host_input.h"
 #include "windows/printer.h"
 #include "windows/input_line.h"
 #include "windows/text_dialogs.h"
