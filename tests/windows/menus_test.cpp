@@ -16,6 +16,13 @@
 
 namespace {
 
+HostMenuItem Item(const String& title, int64_t tag) {
+  HostMenuItem item;
+  item.Title = title;
+  item.Tag = tag;
+  return item;
+}
+
 // The action table as the window start-up leaves it.
 void AddDefaultActions() {
   for (int64_t n = 200; n <= 231; ++n) t_MenuActionAdd(n);
@@ -137,7 +144,7 @@ TEST_F(MenuCommands, WindowTagForAClosedWindowLogsAndRings) {
 }
 
 TEST_F(MenuCommands, RecordWithoutBehaviourOnlyQueues) {
-  host_HeadlessMenus().SetMainMenu({HostMenu{"Fenster", {HostMenuItem{"Nichts", 202}}}});
+  host_HeadlessMenus().SetMainMenu({HostMenu{"Fenster", {Item("Nichts", 202)}}});
   Choose(202);
   EXPECT_EQ(t_MenuQueue.Size(), 1u);
   EXPECT_TRUE(t_MenuAvailable);
@@ -145,7 +152,7 @@ TEST_F(MenuCommands, RecordWithoutBehaviourOnlyQueues) {
 }
 
 TEST_F(MenuCommands, TagWithoutRecordStartsTheHookOnce) {
-  host_HeadlessMenus().SetMainMenu({HostMenu{"Datei", {HostMenuItem{"Fünf", 5}}}});
+  host_HeadlessMenus().SetMainMenu({HostMenu{"Datei", {Item("Fünf", 5)}}});
   Choose(5);
   EXPECT_EQ(t_MenuQueue.Size(), 1u);
   EXPECT_EQ(HookRuns(), 1);
@@ -212,7 +219,7 @@ TEST_F(MenuCommands, ClearConsoleEmptiesItsView) {
 
 TEST_F(MenuCommands, PanelsWriteTheChoiceBackIntoTheirRecord) {
   host_HeadlessMenus().SetMainMenu(
-      {HostMenu{"Ablage", {HostMenuItem{"Öffnen", 100}, HostMenuItem{"Sichern", 101}}}});
+      {HostMenu{"Ablage", {Item("Öffnen", 100), Item("Sichern", 101)}}});
   t_MenuActionAdd(100);
   t_MenuActionAdd(101);
   {
@@ -246,8 +253,8 @@ class MenuItems : public ::testing::Test {
  protected:
   void SetUp() override {
     host_HeadlessMenus().SetMainMenu({
-        HostMenu{"Edit", {HostMenuItem{"Undo", 1}, HostMenuItem{"", 0, "", 0, true},
-                          HostMenuItem{"Start Dictation…", 2}, HostMenuItem{"Emoji & Symbols", 3}}},
+        HostMenu{"Edit", {Item("Undo", 1), HostMenuItem{"", 0, "", 0, true},
+                          Item("Start Dictation…", 2), Item("Emoji & Symbols", 3)}},
         HostMenu{"Leer", {}},
     });
   }
