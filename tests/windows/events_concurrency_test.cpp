@@ -123,12 +123,14 @@ TEST(EventQueueConcurrency, FileEventReadersLoseAndDuplicateNothing) {
 }
 
 // The break-key pause ends with the key typed after the break key, even
-// while the producer keeps typing.
+// while the producer keeps typing. The typist starts once the break key has
+// been seen and taken, so the newest key at the look is the break key.
 TEST(EventQueueConcurrency, BreakKeyPauseSeesTheNextKey) {
   t_Event brk;
   brk.Value = 19;
   t_KeyQueue.Append(brk);
   std::thread typist([] {
+    while (!t_KeyQueue.Empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (int i = 0; i < 100; ++i) {
       t_Event e;
       e.Value = 'a';
