@@ -53,13 +53,6 @@ t_Font t_FontDecompress(const t_Font& font) {
 
 namespace {
 
-void t_EchoToStandardOutput(uint8_t code) {
-  String text;
-  appendscalar(text, char32_t(code));
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-}
-
 Int t_Mix(Int a, Int ink, Int paper) { return (a * ink) / 255 + ((255 - a) * paper) / 255; }
 
 // The pixel value of one glyph byte at the window's depth, computed once per
@@ -173,10 +166,9 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t color, Int x, Int y) {
   const t_Window& w = t_WindowTable[window];
   const Int redirect = w.TextRedirectOutput;
   const bool ready = w.TextMemoryStart >= 0 && w.Initialized && t_Ready.load();
-  if (redirect == 2) {
-    t_EchoToStandardOutput(code);
-    return;
-  }
+  // Redirected output is echoed by the text engine for printed characters
+  // only; cursor blinks, clears, scrolls and screen fills draw through here and
+  // must never reach standard output.
   if (redirect != 1) return;
   if (!ready || w.Font.Data.empty()) {
     t_LogNotInitialized("t_PrintSymbol", window);

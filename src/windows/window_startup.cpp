@@ -17,6 +17,7 @@
 #include "windows/menus.h"
 #include "windows/printer.h"
 #include "windows/terminal_memory.h"
+#include "windows/views.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -289,6 +290,7 @@ void t_InitWindow(uint8_t window, Int d, bool autoUpdate, Int W, Int H, Int bw, 
     printlog(P + " could not be initialized, resource undefined.");
   } else {
     w.View = view;
+    viewAttach(window, view);
     w.Window = t_GetNSWindow(window);
     w.Font = F;
     w.Initialized = true;

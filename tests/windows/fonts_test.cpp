@@ -282,7 +282,7 @@ TEST(PrintSymbol, GuardsAndRedirection) {
   ::testing::internal::CaptureStdout();
   t_PrintSymbol(0, 'H', 0xC0, 1, 1);
   t_PrintSymbol(0, 0xE9, 0xC0, 1, 1);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "H\u00E9");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");  // the text engine echoes, not the renderer
   EXPECT_EQ(t_ScrnAsc(0, 1, 1), ' ');  // nothing reached the window
   t_RedirectOutput(0, 0);
   t_PrintSymbol(0, 'H', 0xC0, 1, 1);

@@ -243,6 +243,23 @@ TEST(TextOutputRedirect, StandardOutputGetsExactlyThePrintedText) {
   EXPECT_EQ(t_WindowTable[0].TextVpos, 4);
 }
 
+TEST(TextOutputRedirect, CursorClearingScrollingAndScreensWriteNothing) {
+  OpenStartupWindow();
+  t_Print(0, B("line"));
+  t_RedirectOutput(0, 2);
+  testing::internal::CaptureStdout();
+  t_CursorOn(0);
+  t_CursorOff(0);
+  t_ClearEndOfWindow(0);
+  t_ScrollUp(0);
+  t_ScrollDown(0);
+  t_SetScreen(0, String("screen"));
+  t_Print(0, String(85, 'z'));  // wraps at the last column
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, String(85, 'z'));
+}
+
+
 TEST(TextOutputRedirect, SuppressedOutputWritesNothingAndStillMovesTheCursor) {
   OpenStartupWindow();
   std::vector<uint8_t> before = WindowBlocks(0);
