@@ -44,6 +44,18 @@ void t_StoreModifierFlags(uint64_t flags) {
   t_ModifierFlags.Function.store(bit(23), std::memory_order_relaxed);
 }
 
+void t_SetEventModifiers(t_Event& record, uint64_t flags) {
+  auto bit = [flags](int n) { return ((flags >> n) & 1) != 0; };
+  record.Mods = static_cast<int64_t>((flags >> 16) & 0xFFFF);
+  record.CapsLockPressed = bit(16);
+  record.ShiftPressed = bit(17);
+  record.ControlPressed = bit(18);
+  record.OptionPressed = bit(19);
+  record.CommandPressed = bit(20);
+  record.NumericPadPressed = bit(21);
+  record.HelpPressed = bit(22);
+}
+
 int64_t t_GetKeyNoWait() {
   if (!t_KeyAvailable.load(std::memory_order_relaxed)) return -1;
   auto key = t_KeyQueue.Take();

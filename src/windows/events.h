@@ -217,6 +217,12 @@ extern t_ModifierFlagSet t_ModifierFlags;
 // Stores the six flags from host modifier flag bits 16, 17, 18, 19, 20, 23.
 void t_StoreModifierFlags(uint64_t modifierflags);
 
+// Fills a key or mouse record's Mods (bits 16-31 of the flags) and its
+// caps-lock, shift, control, option, command, keypad and help fields (bits 16
+// to 22); bit 23 means Fn for keys and a function key for clicks, so each
+// handler sets that one itself.
+void t_SetEventModifiers(t_Event& record, uint64_t modifierflags);
+
 // Program hooks, each run on a task of its own: after every mouse event, for
 // every menu command without an action record; the bell of menu action 113.
 extern std::function<void()> t_MouseHandler;

@@ -139,16 +139,9 @@ void t_KeyEventHandler(uint8_t window, const HostKeyEvent& event) {
   record.Index = event.KeyCode;
   record.Description = event.Characters;
   record.Value = key.Value;
-  record.Mods = static_cast<int64_t>((flags >> 16) & 0xFFFF);
   record.Window = window;
   record.Time = t_EventTime();
-  record.CapsLockPressed = Bit(flags, 16);
-  record.ShiftPressed = Bit(flags, 17);
-  record.ControlPressed = Bit(flags, 18);
-  record.OptionPressed = Bit(flags, 19);
-  record.CommandPressed = Bit(flags, 20);
-  record.NumericPadPressed = Bit(flags, 21);
-  record.HelpPressed = Bit(flags, 22);
+  t_SetEventModifiers(record, flags);
   record.FnPressed = Bit(flags, 23);
   record.CursorKeyPressed = key.CursorKey;
   record.FunctionKeyPressed = key.FunctionKey;

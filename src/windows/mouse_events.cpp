@@ -51,16 +51,9 @@ void t_MouseEventHandler(uint8_t window, const HostMouseEvent& event, double x, 
     record.WindowY = y0;
     record.ClickX = clickx;
     record.ClickY = clicky;
-    record.Mods = static_cast<int64_t>((flags >> 16) & 0xFFFF);
     record.Window = window;
     record.Time = t_EventTime();
-    record.CapsLockPressed = Bit(flags, 16);
-    record.ShiftPressed = Bit(flags, 17);
-    record.ControlPressed = Bit(flags, 18);
-    record.OptionPressed = Bit(flags, 19);
-    record.CommandPressed = Bit(flags, 20);
-    record.NumericPadPressed = Bit(flags, 21);
-    record.HelpPressed = Bit(flags, 22);
+    t_SetEventModifiers(record, flags);
     record.FunctionKeyPressed = Bit(flags, 23);
     t_MouseQueue.Append(std::move(record));
     name = "Graphic #" + std::to_string(window);
