@@ -11,6 +11,7 @@
 #include "windows/host_pasteboard.h"
 #include "windows/input_line.h"
 #include "windows/window_table.h"
+#include "window_test_support.h"
 
 namespace {
 
@@ -20,16 +21,11 @@ constexpr uint64_t kControl = 1u << 18, kShift = 1u << 17;
 class InputLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    t_InitWindow(0, 24, 80, 25, 16, "MenloRegular 16x32.font");
+    OpenStartupWindow();
     ASSERT_TRUE(t_WindowTable[0].Initialized);
   }
   static t_Window& W() { return t_WindowTable[0]; }
-  // Line n (from 1) of the screen, trailing blanks removed.
-  static String Line(int64_t n) {
-    String line;
-    for (int64_t c = 1; c <= 80; ++c) line.push_back(static_cast<char>(t_ScrnAsc(0, c, n)));
-    return line.substr(0, line.find_last_not_of(' ') + 1);
-  }
+  static String Line(int64_t n) { return ScreenLine(n); }
   static void Return() { host_PressKey(0, 36, "\r"); }
   static void Escape() { host_PressKey(0, 53, "\x1b"); }
   static void Control(int64_t keycode, char c) { host_PressKey(0, keycode, String(1, c), kControl); }

@@ -6,21 +6,18 @@
 #include "windows/text_dialogs.h"
 #include "windows/text_output.h"
 #include "windows/window_table.h"
+#include "window_test_support.h"
 
 namespace {
 
 class TextDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
-    t_InitWindow(0, 24, 80, 25, 16, "MenloRegular 16x32.font");
+    OpenStartupWindow();
     ASSERT_TRUE(t_WindowTable[0].Initialized);
   }
   static t_Window& W() { return t_WindowTable[0]; }
-  static String Line(int64_t n) {
-    String line;
-    for (int64_t c = 1; c <= 80; ++c) line.push_back(static_cast<char>(t_ScrnAsc(0, c, n)));
-    return line.substr(0, line.find_last_not_of(' ') + 1);
-  }
+  static String Line(int64_t n) { return ScreenLine(n); }
 };
 
 TEST_F(TextDialogs, DialogFramesAndClearsItsInside) {

@@ -26,6 +26,13 @@ inline void OpenStartupWindow() {
   t_InitWindow(0, 24, 80, 25, 16, kStartupFont);
 }
 
+// Line n (from 1) of window 0's 80-column screen, trailing blanks removed.
+inline String ScreenLine(int64_t n) {
+  String line;
+  for (int64_t c = 1; c <= 80; ++c) line.push_back(static_cast<char>(t_ScrnAsc(0, c, n)));
+  return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
 // Waits until the main thread has run everything queued so far (titles are
 // set asynchronously).
 inline void FlushMainThread() { host_DispatchSync([] {}); }
