@@ -7,6 +7,7 @@
 
 #include "cpu65/cpu65.h"
 #include "cpu65/memory_access.h"
+#include "cpu65/modes.h"
 
 // Where the operand fetch reads: on the 16-bit types (0-3) the PC is reduced
 // to 16 bits first, so an instruction that straddles $FFFF continues at $0000;
@@ -153,6 +154,36 @@ extern int64_t cpu65_FetchReadMask;
 [[gnu::always_inline]] inline int64_t cpu65_EA_AbsIndexedIndirect() {
   const int64_t t = (cpu65_FetchWord() + cpu65_Index16()) & 0xFFFF;
   return cpu65_DBR + cpu65_Bank0Pointer16(t);
+}
+
+// The address of a memory mode: the one place where a mode meets its address
+// function, so that every handler template over a mode compiles to straight code.
+template <cpu65_Mode M>
+[[gnu::always_inline]] inline int64_t cpu65_EA() {
+  using enum cpu65_Mode;
+  if constexpr (M == Dp) return cpu65_EA_Direct();
+  else if constexpr (M == DpX) return cpu65_EA_DirectX();
+  else if constexpr (M == DpY) return cpu65_EA_DirectY();
+  else if constexpr (M == StackRel) return cpu65_EA_StackRel();
+  else if constexpr (M == Abs) return cpu65_EA_Absolute();
+  else if constexpr (M == AbsX) return cpu65_EA_AbsoluteX();
+  else if constexpr (M == AbsY) return cpu65_EA_AbsoluteY();
+  else if constexpr (M == Long) return cpu65_EA_Long();
+  else if constexpr (M == LongX) return cpu65_EA_LongX();
+  else if constexpr (M == DpInd) return cpu65_EA_DPIndirect();
+  else if constexpr (M == DpXInd) return cpu65_EA_DPIndexedIndirect();
+  else if constexpr (M == DpIndX) return cpu65_EA_DPIndirectX();
+  else if constexpr (M == DpIndY) return cpu65_EA_DPIndirectY();
+  else if constexpr (M == StackRelIndY) return cpu65_EA_StackRelIndirectY();
+  else if constexpr (M == DpIndLong) return cpu65_EA_DPIndirectLong();
+  else if constexpr (M == DpIndLongX) return cpu65_EA_DPIndirectLongX();
+  else if constexpr (M == DpIndLongY) return cpu65_EA_DPIndirectLongY();
+  else if constexpr (M == AbsInd) return cpu65_EA_AbsIndirect();
+  else if constexpr (M == AbsXInd) return cpu65_EA_AbsIndexedIndirect();
+  else if constexpr (M == AbsIndX) return cpu65_EA_AbsIndirectX();
+  else if constexpr (M == AbsIndLong) return cpu65_EA_AbsIndirectLong();
+  else if constexpr (M == AbsIndLongX) return cpu65_EA_AbsIndirectLongX();
+  else static_assert(M != M, "not a memory mode");
 }
 
 // ---- Stack -----------------------------------------------------------------------

@@ -24,13 +24,13 @@ template <size_t... Bits>
 void install(cpu_CPUType cpuType, std::index_sequence<Bits...>) {
   const uint8_t level = cpuType;
   ((cpu65_SetOpcodeRow(0x07 + 16 * Bits,
-                       {"RMB", "RMB.B", level, "#", "", cpu65_OperandBitDP, bitModify<Bits, false>}),
+                       cpu65_MakeRow("RMB", "RMB.B", level, cpu65_Mode::BitDp, bitModify<Bits, false>)),
     cpu65_SetOpcodeRow(0x87 + 16 * Bits,
-                       {"SMB", "SMB.B", level, "#", "", cpu65_OperandBitDP, bitModify<Bits, true>}),
+                       cpu65_MakeRow("SMB", "SMB.B", level, cpu65_Mode::BitDp, bitModify<Bits, true>)),
     cpu65_SetOpcodeRow(0x0F + 16 * Bits,
-                       {"BBR", "BBR.B", level, "#", "", cpu65_OperandBitRel, bitBranch<Bits, false>}),
+                       cpu65_MakeRow("BBR", "BBR.B", level, cpu65_Mode::BitRel, bitBranch<Bits, false>)),
     cpu65_SetOpcodeRow(0x8F + 16 * Bits,
-                       {"BBS", "BBS.B", level, "#", "", cpu65_OperandBitRel, bitBranch<Bits, true>})),
+                       cpu65_MakeRow("BBS", "BBS.B", level, cpu65_Mode::BitRel, bitBranch<Bits, true>))),
    ...);
 }
 

@@ -58,35 +58,37 @@ void AppendVectorOperand(Bytes& out, int64_t operandAddress, int count) {
   }
 }
 
-void AppendOperand(Bytes& out, int slot, uint8_t code, int64_t opcodeAddress) {
+void AppendBitNumber(Bytes& out, int slot) {
+  AppendHex(out, static_cast<uint32_t>((slot >> 4) & 7), 1);
+  out.push_back(',');
+}
+
+// The operand as its mode writes it; nextAddress is the address after the
+// whole instruction.
+void AppendOperand(Bytes& out, int slot, const cpu65_ModeRow& mode, int64_t opcodeAddress) {
   const int64_t operand = opcodeAddress + 1;
-  const uint32_t bitNumber = (slot >> 4) & 7;
-  switch (code) {
-    case 1: case 2: case 3: case 4:
-      AppendHex(out, ReadValue(operand, code), 2 * code);
+  const int64_t nextAddress = operand + mode.Bytes;
+  switch (mode.Kind) {
+    case cpu65_OperandKind::None:
       break;
-    case 5:
-      AppendHex(out, bitNumber, 1);
-      out.push_back(',');
+    case cpu65_OperandKind::Value:
+      AppendHex(out, ReadValue(operand, mode.Bytes), 2 * mode.Bytes);
+      break;
+    case cpu65_OperandKind::BitDirect:
+      AppendBitNumber(out, slot);
       AppendHex(out, ReadByte(operand), 2);
       break;
-    case 11:
-      AppendBranch(out, opcodeAddress + 2, ReadByte(operand), 2);
+    case cpu65_OperandKind::Branch:
+      AppendBranch(out, nextAddress, ReadValue(operand, mode.Bytes), 2 * mode.Bytes);
       break;
-    case 12:
-      AppendBranch(out, opcodeAddress + 3, ReadValue(operand, 2), 4);
-      break;
-    case 13:
-      AppendHex(out, bitNumber, 1);
-      out.push_back(',');
+    case cpu65_OperandKind::BitBranch:
+      AppendBitNumber(out, slot);
       AppendHex(out, ReadByte(operand), 2);
       out.push_back(',');
-      AppendBranch(out, opcodeAddress + 3, ReadByte(operand + 1), 2);
+      AppendBranch(out, nextAddress, ReadByte(operand + 1), 2);
       break;
-    case 32: case 33: case 34:
-      AppendVectorOperand(out, operand, cpu65_OperandBytes(code));
-      break;
-    default:
+    case cpu65_OperandKind::ByteList:
+      AppendVectorOperand(out, operand, mode.Bytes);
       break;
   }
 }
@@ -104,17 +106,6 @@ constexpr int kCopSlot = 0x02;
 
 }  // namespace
 
-int cpu65_OperandBytes(uint8_t operandCode) {
-  switch (operandCode) {
-    case 1: case 2: case 3: case 4: return operandCode;
-    case 5: case 11: return 1;
-    case 12: case 13: case 32: return 2;
-    case 33: return 3;
-    case 34: return 4;
-    default: return 0;
-  }
-}
-
 cpu65_Disassembly cpu65_Disassemble(int64_t address, bool sized) {
   int64_t opcodeAddress = address;
   int slot = ReadByte(opcodeAddress);
@@ -127,14 +118,14 @@ cpu65_Disassembly cpu65_Disassemble(int64_t address, bool sized) {
       prefixBytes = 1;
     }
   }
-  const uint8_t code = cpu65_OpOperandCode[slot];
-  cpu65_Disassembly result{1 + prefixBytes + cpu65_OperandBytes(code), {}};
+  const cpu65_ModeRow& mode = cpu65_OperandOf(cpu65_OpOperandCode[slot]);
+  cpu65_Disassembly result{1 + prefixBytes + mode.Bytes, {}};
   Bytes& text = result.Text;
   text.reserve(40);
   Append(text, sized ? cpu65_OpMnemonicSized[slot] : cpu65_OpMnemonic[slot]);
   text.push_back(' ');
   Append(text, cpu65_OpPrefix[slot]);
-  AppendOperand(text, slot, code, opcodeAddress);
+  AppendOperand(text, slot, mode, opcodeAddress);
   Append(text, cpu65_OpSuffix[slot]);
   if (slot == kCopSlot) {
     Append(text, " (");

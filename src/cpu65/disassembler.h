@@ -4,17 +4,13 @@
 
 #include <cstdint>
 
+#include "cpu65/modes.h"  // cpu65_OperandBytes
 #include "tools/bytes.h"
 
 struct cpu65_Disassembly {
   int64_t Length;  // bytes of the instruction, prefix byte included
   Bytes Text;      // mnemonic and operand, or the whole listing line
 };
-
-// The number of operand bytes that follow the opcode for an operand code
-// (cpu65_OperandCode): 1-4 for the codes 1-4, 1 for 5 and 11, 2 for 12, 13
-// and 32, 3 for 33, 4 for 34, 0 for every other code.
-int cpu65_OperandBytes(uint8_t operandCode);
 
 // Decodes the instruction at the address: the sized mnemonic column ("LDA.B")
 // when sized is true, the short one ("LDA") otherwise. Values are upper-case

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cpu65/disassembler.h"
+#include "cpu65/modes.h"
 #include "cpu65/opcode_table.h"
 #include "memory/mmu.h"
 #include "tools/byte_strings.h"
@@ -55,7 +55,10 @@ std::vector<uint8_t> OperandBytesFromText(std::string_view digits, int count) {
   return bytes;
 }
 
-bool IsBitInstruction(uint8_t code) { return code == 5 || code == 13; }
+// The bit instructions write their bit number as part of the operand.
+bool IsBitInstruction(const cpu65_ModeRow& mode) {
+  return mode.Kind == cpu65_OperandKind::BitDirect || mode.Kind == cpu65_OperandKind::BitBranch;
+}
 
 std::string_view View(const Bytes& b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
 
@@ -117,8 +120,8 @@ std::optional<std::vector<uint8_t>> VectorOperand(std::string_view argument, int
   return bytes;
 }
 
-RowResult TryBitOperand(uint8_t code, std::string_view argument, int64_t address) {
-  if (code == 5) {
+RowResult TryBitOperand(const cpu65_ModeRow& mode, std::string_view argument, int64_t address) {
+  if (mode.Kind == cpu65_OperandKind::BitDirect) {
     const size_t comma = argument.find(',');
     if (comma == std::string_view::npos) return {};
     const uint64_t bit = LeadingHexValue(argument.substr(0, comma));
@@ -141,11 +144,12 @@ RowResult TryBitOperand(uint8_t code, std::string_view argument, int64_t address
   return Accept({static_cast<uint8_t>(dp), static_cast<uint8_t>(displacement)}, static_cast<int>(bit));
 }
 
-// Decides whether the row of operand code `code` takes the typed argument.
-RowResult TryOperand(uint8_t code, std::string_view argument, int argBytes, int pass, int64_t address) {
-  if ((code == 11 || code == 12) && argBytes <= 3) {
+// Decides whether a row of the mode takes the typed argument.
+RowResult TryOperand(const cpu65_ModeRow& mode, std::string_view argument, int argBytes, int pass,
+                     int64_t address) {
+  if (mode.Kind == cpu65_OperandKind::Branch && argBytes <= 3) {
     const uint64_t target = LeadingHexValue(argument);
-    if (code == 11) {
+    if (mode.Bytes == 1) {
       const int64_t distance = Distance(target, address);
       if (distance < -126 || distance > 129) return Fail(kTooFar);
       return Accept({static_cast<uint8_t>(distance - 2)});
@@ -153,20 +157,21 @@ RowResult TryOperand(uint8_t code, std::string_view argument, int argBytes, int 
     const uint64_t displacement = target - static_cast<uint64_t>(address + 3);
     return Accept({static_cast<uint8_t>(displacement), static_cast<uint8_t>(displacement >> 8)});
   }
-  if (code >= 32 && code <= 34) {
-    if (auto bytes = VectorOperand(argument, cpu65_OperandBytes(code))) return Accept(std::move(*bytes));
+  if (mode.Kind == cpu65_OperandKind::ByteList) {
+    if (auto bytes = VectorOperand(argument, mode.Bytes)) return Accept(std::move(*bytes));
   }
-  if (IsBitInstruction(code)) {
-    RowResult bit = TryBitOperand(code, argument, address);
+  if (IsBitInstruction(mode)) {
+    RowResult bit = TryBitOperand(mode, argument, address);
     if (bit.kind != RowResult::Rejected) return bit;
   }
   // Plain operands: the size must match exactly, or in the later passes a
-  // short value may widen into a larger form. Codes above 4 are forms, not
-  // byte counts, so they never match by size.
-  if (code > 4) return {};
-  const bool exact = code == argBytes;
-  const bool widened = pass >= 2 && code >= 1 && code > argBytes && argBytes >= 1 && argBytes <= 3;
-  if (exact || widened) return Accept(OperandBytesFromText(argument, cpu65_OperandBytes(code)));
+  // short value may widen into a larger form. The other kinds never match by
+  // size.
+  if (mode.Kind != cpu65_OperandKind::Value && mode.Kind != cpu65_OperandKind::None) return {};
+  const int bytes = mode.Bytes;
+  const bool exact = bytes == argBytes;
+  const bool widened = pass >= 2 && bytes >= 1 && bytes > argBytes && argBytes >= 1 && argBytes <= 3;
+  if (exact || widened) return Accept(OperandBytesFromText(argument, bytes));
   return {};
 }
 
@@ -175,7 +180,7 @@ bool PrefixFits(int slot, std::string_view prefix) {
   if (rowPrefix == prefix) return true;
   // The bit instructions list their bit number with "#", but the plain
   // "RMB 3,12" is accepted as well.
-  return IsBitInstruction(cpu65_OpOperandCode[slot]) && rowPrefix == "#" && prefix.empty();
+  return IsBitInstruction(cpu65_OperandOf(cpu65_OpOperandCode[slot])) && rowPrefix == "#" && prefix.empty();
 }
 
 void WriteInstruction(int64_t address, int slot, const RowResult& row) {
@@ -233,10 +238,11 @@ cpu65_AsmResult cpu65_AsmCommand(int64_t address, const String& line) {
       if (!PrefixFits(slot, parsed.prefix)) continue;
       printlog("Prefix found");
       const uint8_t code = cpu65_OpOperandCode[slot];
+      const cpu65_ModeRow& mode = cpu65_OperandOf(code);
       std::string_view rowArgument = argument;
       std::string_view suffix = parsed.suffix;
       String listArgument;
-      if (IsBitInstruction(code)) {
+      if (IsBitInstruction(mode)) {
         // Their operand is a comma-separated list, so the "suffix" belongs to it.
         printlog("Mnemonic found, Prefix = '" + parsed.prefix + "', Suffix = '" + parsed.suffix +
                  "', Argument = '" + argument + "'");
@@ -249,7 +255,7 @@ cpu65_AsmResult cpu65_AsmCommand(int64_t address, const String& line) {
       std::snprintf(slotText, sizeof slotText, "%X, Adr %d", slot, code);
       printlog(String("asm_AsmCommand: Command $") + slotText + " with matching prefix & suffix found (Pass " +
                std::to_string(pass) + ").");
-      const RowResult row = TryOperand(code, rowArgument, argBytes, pass, address);
+      const RowResult row = TryOperand(mode, rowArgument, argBytes, pass, address);
       if (row.kind == RowResult::Failed) return {address, false, row.failure};
       if (row.kind == RowResult::Accepted) {
         WriteInstruction(address, slot, row);

@@ -1,6 +1,7 @@
 // The rows of the 65QV24's prefixed opcode pages 1 to 3 (prefix bytes $42,
 // $CB and $DB), as data for the opcode-table builder, the assemblers and the
-// disassembler.
+// disassembler. They are built from the slot descriptions that the executor
+// runs (cpu65ext/ext_slots.h), so texts and behaviour cannot drift apart.
 #pragma once
 
 #include <array>

@@ -1,7 +1,8 @@
 // The 1024-slot 65xx opcode table (slot = page * 256 + opcode byte) that the
 // run loop executes from and the assemblers and the disassembler read.
 // Page 0 holds the plain opcodes; pages 1-3 the opcodes after the 65QV24
-// prefix bytes $42, $CB and $DB.
+// prefix bytes $42, $CB and $DB. How its rows are described and built:
+// cpu65/modes.h.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "cpu65/cpu_type.h"
+#include "cpu65/modes.h"
 #include "tools/bytes.h"
 
 // An instruction handler: cpu65_PC points after the opcode on entry; the
@@ -16,22 +18,6 @@
 using cpu65_Handler = void (*)();
 
 inline constexpr int cpu65_SlotCount = 1024;
-
-// The operand form of a row.
-enum cpu65_OperandCode : uint8_t {
-  cpu65_OperandNone = 0,
-  cpu65_Operand1 = 1,        // one byte: immediate, direct page, stack offset, COP command
-  cpu65_Operand2 = 2,        // 16-bit value or address
-  cpu65_Operand3 = 3,        // 24-bit address
-  cpu65_Operand4 = 4,        // 32-bit immediate (pages 1 and 3)
-  cpu65_OperandBitDP = 5,    // RMB/SMB direct-page byte; bit number in opcode bits 4-6
-  cpu65_OperandRel8 = 11,    // 8-bit branch displacement
-  cpu65_OperandRel16 = 12,   // 16-bit displacement (BRL, PER)
-  cpu65_OperandBitRel = 13,  // BBR/BBS: direct-page byte, then 8-bit displacement
-  cpu65_OperandBlock2 = 32,  // two bytes: MVP/MVN banks, two-operand vector forms
-  cpu65_OperandBlock3 = 33,  // three bytes: MOV.V
-  cpu65_OperandBlock4 = 34,  // four bytes: ADC.V, SBC.V
-};
 
 // One row as data: what the row builders append.
 struct cpu65_OpcodeRow {
@@ -65,8 +51,40 @@ inline auto& cpu65_OpSuffix = cpu65_OpcodeTable.Suffix;
 inline auto& cpu65_OpOperandCode = cpu65_OpcodeTable.OperandCode;
 inline auto& cpu65_OpHandler = cpu65_OpcodeTable.Handler;
 
+// A row whose operand texts and code are those of its mode.
+constexpr cpu65_OpcodeRow cpu65_MakeRow(std::string_view mnemonic, std::string_view sizedMnemonic,
+                                        uint8_t level, cpu65_Mode mode, cpu65_Handler handler) {
+  const cpu65_ModeRow& m = cpu65_ModeOf(mode);
+  return {mnemonic, sizedMnemonic, level, m.Prefix, m.Suffix, m.Code, handler};
+}
+
 // The 256 rows of page 0 with their handlers, as the 65816 has them.
 extern const std::array<cpu65_OpcodeRow, 256> cpu65_Page0Rows;
+
+// Slot descriptions are written as lists keyed by slot. At compile time each
+// list is checked to bind every slot at most once, inside its range, and then
+// placed in slot order; a slot without a description gets `empty`.
+template <typename List>
+constexpr bool cpu65_EachSlotOnce(const List& list, int first, int count) {
+  std::array<bool, cpu65_SlotCount> seen{};
+  for (const auto& d : list) {
+    const int slot = d.Slot;
+    if (slot < first || slot >= first + count || seen[static_cast<size_t>(slot)]) return false;
+    seen[static_cast<size_t>(slot)] = true;
+  }
+  return true;
+}
+
+template <size_t Count, typename List, typename T>
+constexpr std::array<T, Count> cpu65_PlaceSlots(const List& list, int first, T empty) {
+  std::array<T, Count> placed{};
+  for (size_t i = 0; i < Count; ++i) {
+    placed[i] = empty;
+    placed[i].Slot = static_cast<uint16_t>(first + static_cast<int>(i));
+  }
+  for (const auto& d : list) placed[static_cast<size_t>(d.Slot - first)] = d;
+  return placed;
+}
 
 // Row builders, in the order cpu65_Init calls them.
 void cpu65_AddOpcode(std::string_view mnemonic, std::string_view sizedMnemonic, uint8_t level,

@@ -1,5 +1,5 @@
 // The one executor behind every slot of pages 1 to 3: a template over the
-// slot's row (cpu65ext/ext_slots.h), so each slot compiles to straight code
+// slot's description (cpu65ext/ext_slots.h), so each slot compiles to straight code
 // for its operation, width and operand form.
 #pragma once
 
@@ -94,37 +94,10 @@ template <int Width>
 
 // ---- Operands ---------------------------------------------------------------------
 
-template <cpu65_ExtForm F>
-inline constexpr bool cpu65_ExtImmediate =
-    F == cpu65_ExtForm::Imm8 || F == cpu65_ExtForm::Imm16 || F == cpu65_ExtForm::Imm32;
-
-// The address of a memory form; fetches the operand bytes.
-template <cpu65_ExtForm F>
-[[gnu::always_inline]] inline int64_t cpu65_ExtAddress() {
-  using enum cpu65_ExtForm;
-  if constexpr (F == Dp) return cpu65_EA_Direct();
-  else if constexpr (F == DpX) return cpu65_EA_DirectX();
-  else if constexpr (F == DpY) return cpu65_EA_DirectY();
-  else if constexpr (F == Abs) return cpu65_EA_Absolute();
-  else if constexpr (F == AbsX) return cpu65_EA_AbsoluteX();
-  else if constexpr (F == AbsY) return cpu65_EA_AbsoluteY();
-  else if constexpr (F == Long) return cpu65_EA_Long();
-  else if constexpr (F == LongX) return cpu65_EA_LongX();
-  else if constexpr (F == DpInd) return cpu65_EA_DPIndirect();
-  else if constexpr (F == DpIndX) return cpu65_EA_DPIndirectX();
-  else if constexpr (F == DpIndLong) return cpu65_EA_DPIndirectLong();
-  else if constexpr (F == DpIndLongX) return cpu65_EA_DPIndirectLongX();
-  else if constexpr (F == AbsInd) return cpu65_EA_AbsIndirect();
-  else if constexpr (F == AbsIndX) return cpu65_EA_AbsIndirectX();
-  else if constexpr (F == AbsIndLong) return cpu65_EA_AbsIndirectLong();
-  else if constexpr (F == AbsIndLongX) return cpu65_EA_AbsIndirectLongX();
-  else static_assert(F != F, "not a memory form");
-}
-
 // The operand value M: the immediate (zero-extended) or the data at the address.
-template <cpu65_ExtForm F, int Width>
+template <cpu65_Mode F, int Width>
 [[gnu::always_inline]] inline uint64_t cpu65_ExtOperand() {
-  using enum cpu65_ExtForm;
+  using enum cpu65_Mode;
   if constexpr (F == Imm8) {
     return cpu65_FetchByte();
   } else if constexpr (F == Imm16) {
@@ -133,7 +106,7 @@ template <cpu65_ExtForm F, int Width>
     const uint64_t lo = cpu65_FetchOp16();
     return lo | (uint64_t{cpu65_FetchOp16()} << 16);
   } else {
-    return cpu65_ExtRead<Width>(cpu65_ExtAddress<F>());
+    return cpu65_ExtRead<Width>(cpu65_EA<F>());
   }
 }
 
@@ -218,15 +191,15 @@ template <cpu65_ExtSlot S>
 void cpu65_ExtExecute() {
   using enum cpu65_ExtOp;
   constexpr int W = S.Width;
-  constexpr cpu65_ExtForm F = S.Form;
+  constexpr cpu65_Mode F = S.Mode;
   if constexpr (S.Op == Load) {
     const uint64_t m = cpu65_ExtOperand<F, W>();
     cpu65_ExtSet<S.Reg>(m);
     cpu65_ExtSetZN<W>(m);
   } else if constexpr (S.Op == Store) {
-    cpu65_ExtWrite<W>(cpu65_ExtAddress<F>(), cpu65_ExtGet<S.Reg>());
+    cpu65_ExtWrite<W>(cpu65_EA<F>(), cpu65_ExtGet<S.Reg>());
   } else if constexpr (S.Op == StoreZero) {
-    cpu65_ExtWrite<W>(cpu65_ExtAddress<F>(), 0);
+    cpu65_ExtWrite<W>(cpu65_EA<F>(), 0);
   } else if constexpr (S.Op == Ora || S.Op == And || S.Op == Eor) {
     const uint64_t m = cpu65_ExtOperand<F, W>();
     cpu65_ExtLogic<W>([m](uint64_t a) {
@@ -250,10 +223,10 @@ void cpu65_ExtExecute() {
     cpu65_ExtCompare<W>(cpu65_ExtGet<S.Reg>(), m);
   } else if constexpr (S.Op == Asl || S.Op == Lsr || S.Op == Rol || S.Op == Ror || S.Op == Inc ||
                        S.Op == Dec) {
-    if constexpr (F == cpu65_ExtForm::Impl) {
+    if constexpr (F == cpu65_Mode::Impl) {
       cpu65_ExtSet<S.Reg>(cpu65_ExtModify<S.Op, W>(cpu65_ExtGet<S.Reg>()));
     } else {
-      const int64_t address = cpu65_ExtAddress<F>();
+      const int64_t address = cpu65_EA<F>();
       cpu65_ExtWrite<W>(address, cpu65_ExtModify<S.Op, W>(cpu65_ExtRead<W>(address)));
     }
   } else if constexpr (S.Op == Exchange) {
@@ -272,23 +245,23 @@ void cpu65_ExtExecute() {
   } else if constexpr (S.Op == Mul || S.Op == Div) {
     cpu65_ExtMulDiv<W, S.Op == Div>(cpu65_ExtOperand<F, W>());
   } else if constexpr (S.Op == Jump) {
-    const int64_t address = cpu65_ExtAddress<F>();
+    const int64_t address = cpu65_EA<F>();
     cpu65_PC = (address + cpu65_ExtProgramBank()) & 0xFFFFFF;
   } else if constexpr (S.Op == Call) {
     // The return address is the instruction's last byte; RTS adds one.
-    if constexpr (F == cpu65_ExtForm::Dp)
+    if constexpr (F == cpu65_Mode::Dp)
       if (((cpu65_D ^ cpu65_PC) & 0xFF0000) != 0) [[unlikely]]
         cpu65_ExtCallBankWarning();
-    constexpr int operandBytes = F == cpu65_ExtForm::AbsInd ? 2 : 1;
+    constexpr int operandBytes = cpu65_ModeOf(F).Bytes;
     const int64_t last = cpu65_PC + operandBytes - 1;
     cpu65_PushByte(last >> 8);
     cpu65_PushByte(last);
-    const int64_t address = cpu65_ExtAddress<F>();
+    const int64_t address = cpu65_EA<F>();
     cpu65_PC = (address + cpu65_ExtProgramBank()) & 0xFFFFFF;
   } else if constexpr (S.Op == CallLong) {
     const int64_t last = cpu65_PC + 1;
     for (int shift = 24; shift >= 0; shift -= 8) cpu65_PushByte(last >> shift);
-    cpu65_PC = cpu65_ExtAddress<F>() & 0xFFFFFF;
+    cpu65_PC = cpu65_EA<F>() & 0xFFFFFF;
   } else if constexpr (S.Op == None || S.Op == Wait || S.Op == Stop) {
     static_assert(S.Op != S.Op, "bound to a handler of its own");
   } else {

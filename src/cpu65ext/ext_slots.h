@@ -1,43 +1,41 @@
-// The 640 instructions of the 65QV24's prefixed opcode pages ($100-$37F) as
-// data: each slot is one operation at one width through one operand form.
-// The generic executor (cpu65ext/ext_executor.h) turns each row into a
-// handler; slots $380-$3FF hold no instruction.
+// The 580 instructions of the 65QV24's prefixed opcode pages ($100-$37F) as
+// data: each description is one operation at one width through one
+// addressing mode (cpu65/modes.h). From this list alone come, at compile time,
+// the handler of each slot (the generic executor, cpu65ext/ext_executor.h) and
+// the row texts that the assemblers and the disassembler read (the mnemonics
+// follow from operation, width and registers: cpu65/opcode_rows_ext.cpp).
+// Slots not listed, and $380-$3FF, hold no instruction.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "cpu65/modes.h"
+#include "cpu65/opcode_table.h"
+
 enum class cpu65_ExtOp : uint8_t {
   None,  // no instruction: the slot runs cpu65_NOP
   Load, Store, StoreZero,
   Ora, And, Eor, Adc, Sbc, Compare,
-  Asl, Lsr, Rol, Ror, Inc, Dec,  // of memory, or of Reg in the impl form
+  Asl, Lsr, Rol, Ror, Inc, Dec,  // of memory, or of Reg in the implied mode
   Exchange,                      // Reg and Reg2 change places
   Push, Pull,
   Mul, Div,
   Wait, Stop,
-  Jump,      // within the program bank: the form's address plus the bank
+  Jump,      // within the program bank: the mode's address plus the bank
   Call,      // as Jump, with a two-byte return address for RTS
   CallLong,  // through a 24-bit pointer, four-byte return address for RTL
   VecMove, VecZero, VecFill, VecRotate, VecAdd, VecSubtract,
-};
-
-// Operand forms: the operand bytes and the address (or value) they give.
-enum class cpu65_ExtForm : uint8_t {
-  Impl, Imm8, Imm16, Imm32,
-  Dp, DpX, DpY, Abs, AbsX, AbsY, Long, LongX,
-  DpInd, DpIndX, DpIndLong, DpIndLongX,
-  AbsInd, AbsIndX, AbsIndLong, AbsIndLongX,
-  Vec2, Vec3, Vec4,  // two, three or four direct-page offsets
 };
 
 // Register views: 8-bit A, B, X, Y; 16-bit C, Z, B:A, Y:X; 32-bit C:B:A, Z:Y:X.
 enum class cpu65_ExtReg : uint8_t { None, A, B, X, Y, C, Z, BA, YX, CBA, ZYX };
 
 struct cpu65_ExtSlot {
+  uint16_t Slot = 0;
   cpu65_ExtOp Op = cpu65_ExtOp::None;
   uint8_t Width = 0;  // bytes of the operation: 1, 2 or 4
-  cpu65_ExtForm Form = cpu65_ExtForm::Impl;
+  cpu65_Mode Mode = cpu65_Mode::Impl;
   cpu65_ExtReg Reg = cpu65_ExtReg::None;   // the register operated on, if any
   cpu65_ExtReg Reg2 = cpu65_ExtReg::None;  // the second register of an exchange
 };
@@ -47,656 +45,603 @@ inline constexpr int cpu65_ExtSlotCount = 0x280;  // $100-$37F
 
 namespace cpu65_ext_table {
 using Op = cpu65_ExtOp;
-using F = cpu65_ExtForm;
-using R = cpu65_ExtReg;
+using enum cpu65_Mode;
+using enum cpu65_ExtReg;
 
-// cpu65_ExtSlots[slot - $100]. Immediates narrower than the width are
-// zero-extended; Mul and Div put their results in Reg and the register above it.
-inline constexpr std::array<cpu65_ExtSlot, cpu65_ExtSlotCount> kSlots = {{
+// Slot, operation, width, mode, register(s). Immediates narrower than the
+// width are zero-extended; Mul and Div put their results in Reg and the
+// register above it. The vector operations name width 1: they work bytewise.
+inline constexpr cpu65_ExtSlot kList[] = {
     // Page 1 (prefix $42)
-    {Op::Wait, 0, F::Impl},                     // $100 WAI
-    {Op::Ora, 4, F::Imm32, R::CBA},             // $101 ORA.L #32
-    {Op::Asl, 1, F::LongX},                     // $102 ASL.B long,X
-    {Op::Ora, 2, F::Imm16, R::BA},              // $103 ORA.W #16
-    {Op::Push, 4, F::Impl, R::ZYX},             // $104 PHX.L
-    {Op::Ora, 4, F::Long, R::CBA},              // $105 ORA.L long
-    {Op::Asl, 2, F::LongX},                     // $106 ASL.W long,X
-    {Op::Ora, 2, F::Long, R::BA},               // $107 ORA.W long
-    {Op::Push, 4, F::Impl, R::CBA},             // $108 PHA.L
-    {Op::Ora, 4, F::Abs, R::CBA},               // $109 ORA.L abs
-    {Op::Asl, 4, F::LongX},                     // $10A ASL.L long,X
-    {Op::Ora, 2, F::Abs, R::BA},                // $10B ORA.W abs
-    {Op::Ora, 4, F::AbsX, R::CBA},              // $10C ORA.L abs,X
-    {Op::Ora, 4, F::LongX, R::CBA},             // $10D ORA.L long,X
-    {Op::Ora, 2, F::AbsX, R::BA},               // $10E ORA.W abs,X
-    {Op::Ora, 2, F::LongX, R::BA},              // $10F ORA.W long,X
-    {Op::Inc, 2, F::Impl, R::YX},               // $110 INX.W
-    {Op::Ora, 4, F::Imm8, R::CBA},              // $111 ORA.L #8
-    {Op::Asl, 2, F::Impl, R::BA},               // $112 ASL.W
-    {Op::Ora, 2, F::Imm8, R::BA},               // $113 ORA.W #8
-    {Op::Inc, 4, F::Impl, R::ZYX},              // $114 INX.L
-    {Op::Ora, 4, F::Dp, R::CBA},                // $115 ORA.L dp
-    {Op::Asl, 4, F::Impl, R::CBA},              // $116 ASL.L
-    {Op::Ora, 2, F::Dp, R::BA},                 // $117 ORA.W dp
-    {Op::Exchange, 2, F::Impl, R::BA, R::YX},   // $118 XAX.W
-    {Op::Ora, 4, F::DpX, R::CBA},               // $119 ORA.L dp,X
-    {Op::Ora, 4, F::Imm16, R::CBA},             // $11A ORA.L #16
-    {Op::Ora, 2, F::DpX, R::BA},                // $11B ORA.W dp,X
-    {Op::Ora, 4, F::DpIndX, R::CBA},            // $11C ORA.L (dp),X
-    {Op::Ora, 4, F::DpIndLongX, R::CBA},        // $11D ORA.L [dp],X
-    {Op::Ora, 2, F::DpIndX, R::BA},             // $11E ORA.W (dp),X
-    {Op::Ora, 2, F::DpIndLongX, R::BA},         // $11F ORA.W [dp],X
-    {Op::CallLong, 4, F::AbsIndLong},           // $120 JSR.L [abs]
-    {Op::And, 4, F::Imm32, R::CBA},             // $121 AND.L #32
-    {Op::Lsr, 1, F::LongX},                     // $122 LSR.B long,X
-    {Op::And, 2, F::Imm16, R::BA},              // $123 AND.W #16
-    {Op::Pull, 4, F::Impl, R::ZYX},             // $124 PLX.L
-    {Op::And, 4, F::Long, R::CBA},              // $125 AND.L long
-    {Op::Lsr, 2, F::LongX},                     // $126 LSR.W long,X
-    {Op::And, 2, F::Long, R::BA},               // $127 AND.W long
-    {Op::Pull, 4, F::Impl, R::CBA},             // $128 PLA.L
-    {Op::And, 4, F::Abs, R::CBA},               // $129 AND.L abs
-    {Op::Lsr, 4, F::LongX},                     // $12A LSR.L long,X
-    {Op::And, 2, F::Abs, R::BA},                // $12B AND.W abs
-    {Op::And, 4, F::AbsX, R::CBA},              // $12C AND.L abs,X
-    {Op::And, 4, F::LongX, R::CBA},             // $12D AND.L long,X
-    {Op::And, 2, F::AbsX, R::BA},               // $12E AND.W abs,X
-    {Op::And, 2, F::LongX, R::BA},              // $12F AND.W long,X
-    {Op::Dec, 2, F::Impl, R::YX},               // $130 DEX.W
-    {Op::And, 4, F::Imm8, R::CBA},              // $131 AND.L #8
-    {Op::Lsr, 2, F::Impl, R::BA},               // $132 LSR.W
-    {Op::And, 2, F::Imm8, R::BA},               // $133 AND.W #8
-    {Op::Dec, 4, F::Impl, R::ZYX},              // $134 DEX.L
-    {Op::And, 4, F::Dp, R::CBA},                // $135 AND.L dp
-    {Op::Lsr, 4, F::Impl, R::CBA},              // $136 LSR.L
-    {Op::And, 2, F::Dp, R::BA},                 // $137 AND.W dp
-    {Op::Exchange, 4, F::Impl, R::CBA, R::ZYX}, // $138 XAX.L
-    {Op::And, 4, F::DpX, R::CBA},               // $139 AND.L dp,X
-    {Op::And, 4, F::Imm16, R::CBA},             // $13A AND.L #16
-    {Op::And, 2, F::DpX, R::BA},                // $13B AND.W dp,X
-    {Op::And, 4, F::DpIndX, R::CBA},            // $13C AND.L (dp),X
-    {Op::And, 4, F::DpIndLongX, R::CBA},        // $13D AND.L [dp],X
-    {Op::And, 2, F::DpIndX, R::BA},             // $13E AND.W (dp),X
-    {Op::And, 2, F::DpIndLongX, R::BA},         // $13F AND.W [dp],X
-    {Op::Stop, 0, F::Impl},                     // $140 STP
-    {Op::Eor, 4, F::Imm32, R::CBA},             // $141 EOR.L #32
-    {Op::Rol, 1, F::LongX},                     // $142 ROL.B long,X
-    {Op::Eor, 2, F::Imm16, R::BA},              // $143 EOR.W #16
-    {Op::Push, 2, F::Impl, R::YX},              // $144 PHX.W
-    {Op::Eor, 4, F::Long, R::CBA},              // $145 EOR.L long
-    {Op::Rol, 2, F::LongX},                     // $146 ROL.W long,X
-    {Op::Eor, 2, F::Long, R::BA},               // $147 EOR.W long
-    {Op::Push, 2, F::Impl, R::BA},              // $148 PHA.W
-    {Op::Eor, 4, F::Abs, R::CBA},               // $149 EOR.L abs
-    {Op::Rol, 4, F::LongX},                     // $14A ROL.L long,X
-    {Op::Eor, 2, F::Abs, R::BA},                // $14B EOR.W abs
-    {Op::Eor, 4, F::AbsX, R::CBA},              // $14C EOR.L abs,X
-    {Op::Eor, 4, F::LongX, R::CBA},             // $14D EOR.L long,X
-    {Op::Eor, 2, F::AbsX, R::BA},               // $14E EOR.W abs,X
-    {Op::Eor, 2, F::LongX, R::BA},              // $14F EOR.W long,X
-    {Op::Jump, 1, F::Dp},                       // $150 JMP.B dp
-    {Op::Eor, 4, F::Imm8, R::CBA},              // $151 EOR.L #8
-    {Op::Rol, 2, F::Impl, R::BA},               // $152 ROL.W
-    {Op::Eor, 2, F::Imm8, R::BA},               // $153 EOR.W #8
-    {Op::Jump, 2, F::DpInd},                    // $154 JMP.W (dp)
-    {Op::Eor, 4, F::Dp, R::CBA},                // $155 EOR.L dp
-    {Op::Rol, 4, F::Impl, R::CBA},              // $156 ROL.L
-    {Op::Eor, 2, F::Dp, R::BA},                 // $157 EOR.W dp
-    {Op::Exchange, 2, F::Impl, R::C, R::BA},    // $158 XCA.W
-    {Op::Eor, 4, F::DpX, R::CBA},               // $159 EOR.L dp,X
-    {Op::Eor, 4, F::Imm16, R::CBA},             // $15A EOR.L #16
-    {Op::Eor, 2, F::DpX, R::BA},                // $15B EOR.W dp,X
-    {Op::Eor, 4, F::DpIndX, R::CBA},            // $15C EOR.L (dp),X
-    {Op::Eor, 4, F::DpIndLongX, R::CBA},        // $15D EOR.L [dp],X
-    {Op::Eor, 2, F::DpIndX, R::BA},             // $15E EOR.W (dp),X
-    {Op::Eor, 2, F::DpIndLongX, R::BA},         // $15F EOR.W [dp],X
-    {Op::Exchange, 1, F::Impl, R::B, R::Y},     // $160 XBY.B
-    {Op::Adc, 4, F::Imm32, R::CBA},             // $161 ADC.L #32
-    {Op::Ror, 1, F::LongX},                     // $162 ROR.B long,X
-    {Op::Adc, 2, F::Imm16, R::BA},              // $163 ADC.W #16
-    {Op::Pull, 2, F::Impl, R::YX},              // $164 PLX.W
-    {Op::Adc, 4, F::Long, R::CBA},              // $165 ADC.L long
-    {Op::Ror, 2, F::LongX},                     // $166 ROR.W long,X
-    {Op::Adc, 2, F::Long, R::BA},               // $167 ADC.W long
-    {Op::Pull, 2, F::Impl, R::BA},              // $168 PLA.W
-    {Op::Adc, 4, F::Abs, R::CBA},               // $169 ADC.L abs
-    {Op::Ror, 4, F::LongX},                     // $16A ROR.L long,X
-    {Op::Adc, 2, F::Abs, R::BA},                // $16B ADC.W abs
-    {Op::Adc, 4, F::AbsX, R::CBA},              // $16C ADC.L abs,X
-    {Op::Adc, 4, F::LongX, R::CBA},             // $16D ADC.L long,X
-    {Op::Adc, 2, F::AbsX, R::BA},               // $16E ADC.W abs,X
-    {Op::Adc, 2, F::LongX, R::BA},              // $16F ADC.W long,X
-    {Op::Call, 1, F::Dp},                       // $170 JSR.B dp
-    {Op::Adc, 4, F::Imm8, R::CBA},              // $171 ADC.L #8
-    {Op::Ror, 2, F::Impl, R::BA},               // $172 ROR.W
-    {Op::Adc, 2, F::Imm8, R::BA},               // $173 ADC.W #8
-    {Op::Call, 2, F::DpInd},                    // $174 JSR.W (dp)
-    {Op::Adc, 4, F::Dp, R::CBA},                // $175 ADC.L dp
-    {Op::Ror, 4, F::Impl, R::CBA},              // $176 ROR.L
-    {Op::Adc, 2, F::Dp, R::BA},                 // $177 ADC.W dp
-    {Op::Exchange, 2, F::Impl, R::Z, R::YX},    // $178 XZX.W
-    {Op::Adc, 4, F::DpX, R::CBA},               // $179 ADC.L dp,X
-    {Op::Adc, 4, F::Imm16, R::CBA},             // $17A ADC.L #16
-    {Op::Adc, 2, F::DpX, R::BA},                // $17B ADC.W dp,X
-    {Op::Adc, 4, F::DpIndX, R::CBA},            // $17C ADC.L (dp),X
-    {Op::Adc, 4, F::DpIndLongX, R::CBA},        // $17D ADC.L [dp],X
-    {Op::Adc, 2, F::DpIndX, R::BA},             // $17E ADC.W (dp),X
-    {Op::Adc, 2, F::DpIndLongX, R::BA},         // $17F ADC.W [dp],X
-    {Op::StoreZero, 4, F::Abs},                 // $180 STZ.L abs
-    {Op::StoreZero, 4, F::Long},                // $181 STZ.L long
-    {Op::StoreZero, 2, F::Abs},                 // $182 STZ.W abs
-    {Op::StoreZero, 2, F::Long},                // $183 STZ.W long
-    {Op::Store, 4, F::Long, R::ZYX},            // $184 STX.L long
-    {Op::Store, 4, F::Long, R::CBA},            // $185 STA.L long
-    {Op::Store, 2, F::Long, R::YX},             // $186 STX.W long
-    {Op::Store, 2, F::Long, R::BA},             // $187 STA.W long
-    {Op::Store, 4, F::Abs, R::ZYX},             // $188 STX.L abs
-    {Op::Store, 4, F::Abs, R::CBA},             // $189 STA.L abs
-    {Op::Store, 2, F::Abs, R::YX},              // $18A STX.W abs
-    {Op::Store, 2, F::Abs, R::BA},              // $18B STA.W abs
-    {Op::Store, 4, F::AbsX, R::CBA},            // $18C STA.L abs,X
-    {Op::Store, 4, F::LongX, R::CBA},           // $18D STA.L long,X
-    {Op::Store, 2, F::AbsX, R::BA},             // $18E STA.W abs,X
-    {Op::Store, 2, F::LongX, R::BA},            // $18F STA.W long,X
-    {Op::StoreZero, 4, F::AbsX},                // $190 STZ.L abs,X
-    {Op::StoreZero, 4, F::LongX},               // $191 STZ.L long,X
-    {Op::StoreZero, 2, F::AbsX},                // $192 STZ.W abs,X
-    {Op::StoreZero, 2, F::LongX},               // $193 STZ.W long,X
-    {Op::Store, 4, F::Dp, R::ZYX},              // $194 STX.L dp
-    {Op::Store, 4, F::Dp, R::CBA},              // $195 STA.L dp
-    {Op::Store, 2, F::Dp, R::YX},               // $196 STX.W dp
-    {Op::Store, 2, F::Dp, R::BA},               // $197 STA.W dp
-    {Op::StoreZero, 4, F::Dp},                  // $198 STZ.L dp
-    {Op::Store, 4, F::DpX, R::CBA},             // $199 STA.L dp,X
-    {Op::StoreZero, 2, F::Dp},                  // $19A STZ.W dp
-    {Op::Store, 2, F::DpX, R::BA},              // $19B STA.W dp,X
-    {Op::Store, 4, F::DpIndX, R::CBA},          // $19C STA.L (dp),X
-    {Op::Store, 4, F::DpIndLongX, R::CBA},      // $19D STA.L [dp],X
-    {Op::Store, 2, F::DpIndX, R::BA},           // $19E STA.W (dp),X
-    {Op::Store, 2, F::DpIndLongX, R::BA},       // $19F STA.W [dp],X
-    {Op::Load, 4, F::Imm32, R::ZYX},            // $1A0 LDX.L #32
-    {Op::Load, 4, F::Imm32, R::CBA},            // $1A1 LDA.L #32
-    {Op::Load, 2, F::Imm16, R::YX},             // $1A2 LDX.W #16
-    {Op::Load, 2, F::Imm16, R::BA},             // $1A3 LDA.W #16
-    {Op::Load, 4, F::Long, R::ZYX},             // $1A4 LDX.L long
-    {Op::Load, 4, F::Long, R::CBA},             // $1A5 LDA.L long
-    {Op::Load, 2, F::Long, R::YX},              // $1A6 LDX.W long
-    {Op::Load, 2, F::Long, R::BA},              // $1A7 LDA.W long
-    {Op::Load, 4, F::Abs, R::ZYX},              // $1A8 LDX.L abs
-    {Op::Load, 4, F::Abs, R::CBA},              // $1A9 LDA.L abs
-    {Op::Load, 2, F::Abs, R::YX},               // $1AA LDX.W abs
-    {Op::Load, 2, F::Abs, R::BA},               // $1AB LDA.W abs
-    {Op::Load, 4, F::AbsX, R::CBA},             // $1AC LDA.L abs,X
-    {Op::Load, 4, F::LongX, R::CBA},            // $1AD LDA.L long,X
-    {Op::Load, 2, F::AbsX, R::BA},              // $1AE LDA.W abs,X
-    {Op::Load, 2, F::LongX, R::BA},             // $1AF LDA.W long,X
-    {Op::Load, 4, F::Imm8, R::ZYX},             // $1B0 LDX.L #8
-    {Op::Load, 4, F::Imm8, R::CBA},             // $1B1 LDA.L #8
-    {Op::Load, 2, F::Imm8, R::YX},              // $1B2 LDX.W #8
-    {Op::Load, 2, F::Imm8, R::BA},              // $1B3 LDA.W #8
-    {Op::Load, 4, F::Dp, R::ZYX},               // $1B4 LDX.L dp
-    {Op::Load, 4, F::Dp, R::CBA},               // $1B5 LDA.L dp
-    {Op::Load, 2, F::Dp, R::YX},                // $1B6 LDX.W dp
-    {Op::Load, 2, F::Dp, R::BA},                // $1B7 LDA.W dp
-    {Op::Load, 4, F::Imm16, R::ZYX},            // $1B8 LDX.L #16
-    {Op::Load, 4, F::DpX, R::CBA},              // $1B9 LDA.L dp,X
-    {Op::Load, 4, F::Imm16, R::CBA},            // $1BA LDA.L #16
-    {Op::Load, 2, F::DpX, R::BA},               // $1BB LDA.W dp,X
-    {Op::Load, 4, F::DpIndX, R::CBA},           // $1BC LDA.L (dp),X
-    {Op::Load, 4, F::DpIndLongX, R::CBA},       // $1BD LDA.L [dp],X
-    {Op::Load, 2, F::DpIndX, R::BA},            // $1BE LDA.W (dp),X
-    {Op::Load, 2, F::DpIndLongX, R::BA},        // $1BF LDA.W [dp],X
-    {Op::Compare, 4, F::Imm32, R::ZYX},         // $1C0 CPX.L #32
-    {Op::Compare, 4, F::Imm32, R::CBA},         // $1C1 CMP.L #32
-    {Op::Compare, 2, F::Imm16, R::YX},          // $1C2 CPX.W #16
-    {Op::Compare, 2, F::Imm16, R::BA},          // $1C3 CMP.W #16
-    {Op::Compare, 4, F::Long, R::ZYX},          // $1C4 CPX.L long
-    {Op::Compare, 4, F::Long, R::CBA},          // $1C5 CMP.L long
-    {Op::Compare, 2, F::Long, R::YX},           // $1C6 CPX.W long
-    {Op::Compare, 2, F::Long, R::BA},           // $1C7 CMP.W long
-    {Op::Compare, 4, F::Abs, R::ZYX},           // $1C8 CPX.L abs
-    {Op::Compare, 4, F::Abs, R::CBA},           // $1C9 CMP.L abs
-    {Op::Compare, 2, F::Abs, R::YX},            // $1CA CPX.W abs
-    {Op::Compare, 2, F::Abs, R::BA},            // $1CB CMP.W abs
-    {Op::Compare, 4, F::AbsX, R::CBA},          // $1CC CMP.L abs,X
-    {Op::Compare, 4, F::LongX, R::CBA},         // $1CD CMP.L long,X
-    {Op::Compare, 2, F::AbsX, R::BA},           // $1CE CMP.W abs,X
-    {Op::Compare, 2, F::LongX, R::BA},          // $1CF CMP.W long,X
-    {Op::Compare, 4, F::Imm8, R::ZYX},          // $1D0 CPX.L #8
-    {Op::Compare, 4, F::Imm8, R::CBA},          // $1D1 CMP.L #8
-    {Op::Compare, 2, F::Imm8, R::YX},           // $1D2 CPX.W #8
-    {Op::Compare, 2, F::Imm8, R::BA},           // $1D3 CMP.W #8
-    {Op::Compare, 4, F::Dp, R::ZYX},            // $1D4 CPX.L dp
-    {Op::Compare, 4, F::Dp, R::CBA},            // $1D5 CMP.L dp
-    {Op::Compare, 2, F::Dp, R::YX},             // $1D6 CPX.W dp
-    {Op::Compare, 2, F::Dp, R::BA},             // $1D7 CMP.W dp
-    {Op::Compare, 4, F::Imm16, R::ZYX},         // $1D8 CPX.L #16
-    {Op::Compare, 4, F::DpX, R::CBA},           // $1D9 CMP.L dp,X
-    {Op::Compare, 4, F::Imm16, R::CBA},         // $1DA CMP.L #16
-    {Op::Compare, 2, F::DpX, R::BA},            // $1DB CMP.W dp,X
-    {Op::Compare, 4, F::DpIndX, R::CBA},        // $1DC CMP.L (dp),X
-    {Op::Compare, 4, F::DpIndLongX, R::CBA},    // $1DD CMP.L [dp],X
-    {Op::Compare, 2, F::DpIndX, R::BA},         // $1DE CMP.W (dp),X
-    {Op::Compare, 2, F::DpIndLongX, R::BA},     // $1DF CMP.W [dp],X
-    {Op::Inc, 1, F::LongX},                     // $1E0 INC.B long,X
-    {Op::Sbc, 4, F::Imm32, R::CBA},             // $1E1 SBC.L #32
-    {Op::Dec, 1, F::LongX},                     // $1E2 DEC.B long,X
-    {Op::Sbc, 2, F::Imm16, R::BA},              // $1E3 SBC.W #16
-    {Op::Inc, 2, F::LongX},                     // $1E4 INC.W long,X
-    {Op::Sbc, 4, F::Long, R::CBA},              // $1E5 SBC.L long
-    {Op::Dec, 2, F::LongX},                     // $1E6 DEC.W long,X
-    {Op::Sbc, 2, F::Long, R::BA},               // $1E7 SBC.W long
-    {Op::Inc, 4, F::LongX},                     // $1E8 INC.L long,X
-    {Op::Sbc, 4, F::Abs, R::CBA},               // $1E9 SBC.L abs
-    {Op::Dec, 4, F::LongX},                     // $1EA DEC.L long,X
-    {Op::Sbc, 2, F::Abs, R::BA},                // $1EB SBC.W abs
-    {Op::Sbc, 4, F::AbsX, R::CBA},              // $1EC SBC.L abs,X
-    {Op::Sbc, 4, F::LongX, R::CBA},             // $1ED SBC.L long,X
-    {Op::Sbc, 2, F::AbsX, R::BA},               // $1EE SBC.W abs,X
-    {Op::Sbc, 2, F::LongX, R::BA},              // $1EF SBC.W long,X
-    {Op::Inc, 2, F::Impl, R::BA},               // $1F0 INC.W
-    {Op::Sbc, 4, F::Imm8, R::CBA},              // $1F1 SBC.L #8
-    {Op::Dec, 2, F::Impl, R::BA},               // $1F2 DEC.W
-    {Op::Sbc, 2, F::Imm8, R::BA},               // $1F3 SBC.W #8
-    {Op::Inc, 4, F::Impl, R::CBA},              // $1F4 INC.L
-    {Op::Sbc, 4, F::Dp, R::CBA},                // $1F5 SBC.L dp
-    {Op::Dec, 4, F::Impl, R::CBA},              // $1F6 DEC.L
-    {Op::Sbc, 2, F::Dp, R::BA},                 // $1F7 SBC.W dp
-    {Op::Exchange, 1, F::Impl, R::Y, R::X},     // $1F8 XYX.B
-    {Op::Sbc, 4, F::DpX, R::CBA},               // $1F9 SBC.L dp,X
-    {Op::Sbc, 4, F::Imm16, R::CBA},             // $1FA SBC.L #16
-    {Op::Sbc, 2, F::DpX, R::BA},                // $1FB SBC.W dp,X
-    {Op::Sbc, 4, F::DpIndX, R::CBA},            // $1FC SBC.L (dp),X
-    {Op::Sbc, 4, F::DpIndLongX, R::CBA},        // $1FD SBC.L [dp],X
-    {Op::Sbc, 2, F::DpIndX, R::BA},             // $1FE SBC.W (dp),X
-    {Op::Sbc, 2, F::DpIndLongX, R::BA},         // $1FF SBC.W [dp],X
+    {0x100, Op::Wait, 0, Impl},
+    {0x101, Op::Ora, 4, Imm32, CBA},
+    {0x102, Op::Asl, 1, LongX},
+    {0x103, Op::Ora, 2, Imm16, BA},
+    {0x104, Op::Push, 4, Impl, ZYX},
+    {0x105, Op::Ora, 4, Long, CBA},
+    {0x106, Op::Asl, 2, LongX},
+    {0x107, Op::Ora, 2, Long, BA},
+    {0x108, Op::Push, 4, Impl, CBA},
+    {0x109, Op::Ora, 4, Abs, CBA},
+    {0x10A, Op::Asl, 4, LongX},
+    {0x10B, Op::Ora, 2, Abs, BA},
+    {0x10C, Op::Ora, 4, AbsX, CBA},
+    {0x10D, Op::Ora, 4, LongX, CBA},
+    {0x10E, Op::Ora, 2, AbsX, BA},
+    {0x10F, Op::Ora, 2, LongX, BA},
+    {0x110, Op::Inc, 2, Impl, YX},
+    {0x111, Op::Ora, 4, Imm8, CBA},
+    {0x112, Op::Asl, 2, Impl, BA},
+    {0x113, Op::Ora, 2, Imm8, BA},
+    {0x114, Op::Inc, 4, Impl, ZYX},
+    {0x115, Op::Ora, 4, Dp, CBA},
+    {0x116, Op::Asl, 4, Impl, CBA},
+    {0x117, Op::Ora, 2, Dp, BA},
+    {0x118, Op::Exchange, 2, Impl, BA, YX},
+    {0x119, Op::Ora, 4, DpX, CBA},
+    {0x11A, Op::Ora, 4, Imm16, CBA},
+    {0x11B, Op::Ora, 2, DpX, BA},
+    {0x11C, Op::Ora, 4, DpIndX, CBA},
+    {0x11D, Op::Ora, 4, DpIndLongX, CBA},
+    {0x11E, Op::Ora, 2, DpIndX, BA},
+    {0x11F, Op::Ora, 2, DpIndLongX, BA},
+    {0x120, Op::CallLong, 4, AbsIndLong},
+    {0x121, Op::And, 4, Imm32, CBA},
+    {0x122, Op::Lsr, 1, LongX},
+    {0x123, Op::And, 2, Imm16, BA},
+    {0x124, Op::Pull, 4, Impl, ZYX},
+    {0x125, Op::And, 4, Long, CBA},
+    {0x126, Op::Lsr, 2, LongX},
+    {0x127, Op::And, 2, Long, BA},
+    {0x128, Op::Pull, 4, Impl, CBA},
+    {0x129, Op::And, 4, Abs, CBA},
+    {0x12A, Op::Lsr, 4, LongX},
+    {0x12B, Op::And, 2, Abs, BA},
+    {0x12C, Op::And, 4, AbsX, CBA},
+    {0x12D, Op::And, 4, LongX, CBA},
+    {0x12E, Op::And, 2, AbsX, BA},
+    {0x12F, Op::And, 2, LongX, BA},
+    {0x130, Op::Dec, 2, Impl, YX},
+    {0x131, Op::And, 4, Imm8, CBA},
+    {0x132, Op::Lsr, 2, Impl, BA},
+    {0x133, Op::And, 2, Imm8, BA},
+    {0x134, Op::Dec, 4, Impl, ZYX},
+    {0x135, Op::And, 4, Dp, CBA},
+    {0x136, Op::Lsr, 4, Impl, CBA},
+    {0x137, Op::And, 2, Dp, BA},
+    {0x138, Op::Exchange, 4, Impl, CBA, ZYX},
+    {0x139, Op::And, 4, DpX, CBA},
+    {0x13A, Op::And, 4, Imm16, CBA},
+    {0x13B, Op::And, 2, DpX, BA},
+    {0x13C, Op::And, 4, DpIndX, CBA},
+    {0x13D, Op::And, 4, DpIndLongX, CBA},
+    {0x13E, Op::And, 2, DpIndX, BA},
+    {0x13F, Op::And, 2, DpIndLongX, BA},
+    {0x140, Op::Stop, 0, Impl},
+    {0x141, Op::Eor, 4, Imm32, CBA},
+    {0x142, Op::Rol, 1, LongX},
+    {0x143, Op::Eor, 2, Imm16, BA},
+    {0x144, Op::Push, 2, Impl, YX},
+    {0x145, Op::Eor, 4, Long, CBA},
+    {0x146, Op::Rol, 2, LongX},
+    {0x147, Op::Eor, 2, Long, BA},
+    {0x148, Op::Push, 2, Impl, BA},
+    {0x149, Op::Eor, 4, Abs, CBA},
+    {0x14A, Op::Rol, 4, LongX},
+    {0x14B, Op::Eor, 2, Abs, BA},
+    {0x14C, Op::Eor, 4, AbsX, CBA},
+    {0x14D, Op::Eor, 4, LongX, CBA},
+    {0x14E, Op::Eor, 2, AbsX, BA},
+    {0x14F, Op::Eor, 2, LongX, BA},
+    {0x150, Op::Jump, 1, Dp},
+    {0x151, Op::Eor, 4, Imm8, CBA},
+    {0x152, Op::Rol, 2, Impl, BA},
+    {0x153, Op::Eor, 2, Imm8, BA},
+    {0x154, Op::Jump, 2, DpInd},
+    {0x155, Op::Eor, 4, Dp, CBA},
+    {0x156, Op::Rol, 4, Impl, CBA},
+    {0x157, Op::Eor, 2, Dp, BA},
+    {0x158, Op::Exchange, 2, Impl, C, BA},
+    {0x159, Op::Eor, 4, DpX, CBA},
+    {0x15A, Op::Eor, 4, Imm16, CBA},
+    {0x15B, Op::Eor, 2, DpX, BA},
+    {0x15C, Op::Eor, 4, DpIndX, CBA},
+    {0x15D, Op::Eor, 4, DpIndLongX, CBA},
+    {0x15E, Op::Eor, 2, DpIndX, BA},
+    {0x15F, Op::Eor, 2, DpIndLongX, BA},
+    {0x160, Op::Exchange, 1, Impl, B, Y},
+    {0x161, Op::Adc, 4, Imm32, CBA},
+    {0x162, Op::Ror, 1, LongX},
+    {0x163, Op::Adc, 2, Imm16, BA},
+    {0x164, Op::Pull, 2, Impl, YX},
+    {0x165, Op::Adc, 4, Long, CBA},
+    {0x166, Op::Ror, 2, LongX},
+    {0x167, Op::Adc, 2, Long, BA},
+    {0x168, Op::Pull, 2, Impl, BA},
+    {0x169, Op::Adc, 4, Abs, CBA},
+    {0x16A, Op::Ror, 4, LongX},
+    {0x16B, Op::Adc, 2, Abs, BA},
+    {0x16C, Op::Adc, 4, AbsX, CBA},
+    {0x16D, Op::Adc, 4, LongX, CBA},
+    {0x16E, Op::Adc, 2, AbsX, BA},
+    {0x16F, Op::Adc, 2, LongX, BA},
+    {0x170, Op::Call, 1, Dp},
+    {0x171, Op::Adc, 4, Imm8, CBA},
+    {0x172, Op::Ror, 2, Impl, BA},
+    {0x173, Op::Adc, 2, Imm8, BA},
+    {0x174, Op::Call, 2, DpInd},
+    {0x175, Op::Adc, 4, Dp, CBA},
+    {0x176, Op::Ror, 4, Impl, CBA},
+    {0x177, Op::Adc, 2, Dp, BA},
+    {0x178, Op::Exchange, 2, Impl, Z, YX},
+    {0x179, Op::Adc, 4, DpX, CBA},
+    {0x17A, Op::Adc, 4, Imm16, CBA},
+    {0x17B, Op::Adc, 2, DpX, BA},
+    {0x17C, Op::Adc, 4, DpIndX, CBA},
+    {0x17D, Op::Adc, 4, DpIndLongX, CBA},
+    {0x17E, Op::Adc, 2, DpIndX, BA},
+    {0x17F, Op::Adc, 2, DpIndLongX, BA},
+    {0x180, Op::StoreZero, 4, Abs},
+    {0x181, Op::StoreZero, 4, Long},
+    {0x182, Op::StoreZero, 2, Abs},
+    {0x183, Op::StoreZero, 2, Long},
+    {0x184, Op::Store, 4, Long, ZYX},
+    {0x185, Op::Store, 4, Long, CBA},
+    {0x186, Op::Store, 2, Long, YX},
+    {0x187, Op::Store, 2, Long, BA},
+    {0x188, Op::Store, 4, Abs, ZYX},
+    {0x189, Op::Store, 4, Abs, CBA},
+    {0x18A, Op::Store, 2, Abs, YX},
+    {0x18B, Op::Store, 2, Abs, BA},
+    {0x18C, Op::Store, 4, AbsX, CBA},
+    {0x18D, Op::Store, 4, LongX, CBA},
+    {0x18E, Op::Store, 2, AbsX, BA},
+    {0x18F, Op::Store, 2, LongX, BA},
+    {0x190, Op::StoreZero, 4, AbsX},
+    {0x191, Op::StoreZero, 4, LongX},
+    {0x192, Op::StoreZero, 2, AbsX},
+    {0x193, Op::StoreZero, 2, LongX},
+    {0x194, Op::Store, 4, Dp, ZYX},
+    {0x195, Op::Store, 4, Dp, CBA},
+    {0x196, Op::Store, 2, Dp, YX},
+    {0x197, Op::Store, 2, Dp, BA},
+    {0x198, Op::StoreZero, 4, Dp},
+    {0x199, Op::Store, 4, DpX, CBA},
+    {0x19A, Op::StoreZero, 2, Dp},
+    {0x19B, Op::Store, 2, DpX, BA},
+    {0x19C, Op::Store, 4, DpIndX, CBA},
+    {0x19D, Op::Store, 4, DpIndLongX, CBA},
+    {0x19E, Op::Store, 2, DpIndX, BA},
+    {0x19F, Op::Store, 2, DpIndLongX, BA},
+    {0x1A0, Op::Load, 4, Imm32, ZYX},
+    {0x1A1, Op::Load, 4, Imm32, CBA},
+    {0x1A2, Op::Load, 2, Imm16, YX},
+    {0x1A3, Op::Load, 2, Imm16, BA},
+    {0x1A4, Op::Load, 4, Long, ZYX},
+    {0x1A5, Op::Load, 4, Long, CBA},
+    {0x1A6, Op::Load, 2, Long, YX},
+    {0x1A7, Op::Load, 2, Long, BA},
+    {0x1A8, Op::Load, 4, Abs, ZYX},
+    {0x1A9, Op::Load, 4, Abs, CBA},
+    {0x1AA, Op::Load, 2, Abs, YX},
+    {0x1AB, Op::Load, 2, Abs, BA},
+    {0x1AC, Op::Load, 4, AbsX, CBA},
+    {0x1AD, Op::Load, 4, LongX, CBA},
+    {0x1AE, Op::Load, 2, AbsX, BA},
+    {0x1AF, Op::Load, 2, LongX, BA},
+    {0x1B0, Op::Load, 4, Imm8, ZYX},
+    {0x1B1, Op::Load, 4, Imm8, CBA},
+    {0x1B2, Op::Load, 2, Imm8, YX},
+    {0x1B3, Op::Load, 2, Imm8, BA},
+    {0x1B4, Op::Load, 4, Dp, ZYX},
+    {0x1B5, Op::Load, 4, Dp, CBA},
+    {0x1B6, Op::Load, 2, Dp, YX},
+    {0x1B7, Op::Load, 2, Dp, BA},
+    {0x1B8, Op::Load, 4, Imm16, ZYX},
+    {0x1B9, Op::Load, 4, DpX, CBA},
+    {0x1BA, Op::Load, 4, Imm16, CBA},
+    {0x1BB, Op::Load, 2, DpX, BA},
+    {0x1BC, Op::Load, 4, DpIndX, CBA},
+    {0x1BD, Op::Load, 4, DpIndLongX, CBA},
+    {0x1BE, Op::Load, 2, DpIndX, BA},
+    {0x1BF, Op::Load, 2, DpIndLongX, BA},
+    {0x1C0, Op::Compare, 4, Imm32, ZYX},
+    {0x1C1, Op::Compare, 4, Imm32, CBA},
+    {0x1C2, Op::Compare, 2, Imm16, YX},
+    {0x1C3, Op::Compare, 2, Imm16, BA},
+    {0x1C4, Op::Compare, 4, Long, ZYX},
+    {0x1C5, Op::Compare, 4, Long, CBA},
+    {0x1C6, Op::Compare, 2, Long, YX},
+    {0x1C7, Op::Compare, 2, Long, BA},
+    {0x1C8, Op::Compare, 4, Abs, ZYX},
+    {0x1C9, Op::Compare, 4, Abs, CBA},
+    {0x1CA, Op::Compare, 2, Abs, YX},
+    {0x1CB, Op::Compare, 2, Abs, BA},
+    {0x1CC, Op::Compare, 4, AbsX, CBA},
+    {0x1CD, Op::Compare, 4, LongX, CBA},
+    {0x1CE, Op::Compare, 2, AbsX, BA},
+    {0x1CF, Op::Compare, 2, LongX, BA},
+    {0x1D0, Op::Compare, 4, Imm8, ZYX},
+    {0x1D1, Op::Compare, 4, Imm8, CBA},
+    {0x1D2, Op::Compare, 2, Imm8, YX},
+    {0x1D3, Op::Compare, 2, Imm8, BA},
+    {0x1D4, Op::Compare, 4, Dp, ZYX},
+    {0x1D5, Op::Compare, 4, Dp, CBA},
+    {0x1D6, Op::Compare, 2, Dp, YX},
+    {0x1D7, Op::Compare, 2, Dp, BA},
+    {0x1D8, Op::Compare, 4, Imm16, ZYX},
+    {0x1D9, Op::Compare, 4, DpX, CBA},
+    {0x1DA, Op::Compare, 4, Imm16, CBA},
+    {0x1DB, Op::Compare, 2, DpX, BA},
+    {0x1DC, Op::Compare, 4, DpIndX, CBA},
+    {0x1DD, Op::Compare, 4, DpIndLongX, CBA},
+    {0x1DE, Op::Compare, 2, DpIndX, BA},
+    {0x1DF, Op::Compare, 2, DpIndLongX, BA},
+    {0x1E0, Op::Inc, 1, LongX},
+    {0x1E1, Op::Sbc, 4, Imm32, CBA},
+    {0x1E2, Op::Dec, 1, LongX},
+    {0x1E3, Op::Sbc, 2, Imm16, BA},
+    {0x1E4, Op::Inc, 2, LongX},
+    {0x1E5, Op::Sbc, 4, Long, CBA},
+    {0x1E6, Op::Dec, 2, LongX},
+    {0x1E7, Op::Sbc, 2, Long, BA},
+    {0x1E8, Op::Inc, 4, LongX},
+    {0x1E9, Op::Sbc, 4, Abs, CBA},
+    {0x1EA, Op::Dec, 4, LongX},
+    {0x1EB, Op::Sbc, 2, Abs, BA},
+    {0x1EC, Op::Sbc, 4, AbsX, CBA},
+    {0x1ED, Op::Sbc, 4, LongX, CBA},
+    {0x1EE, Op::Sbc, 2, AbsX, BA},
+    {0x1EF, Op::Sbc, 2, LongX, BA},
+    {0x1F0, Op::Inc, 2, Impl, BA},
+    {0x1F1, Op::Sbc, 4, Imm8, CBA},
+    {0x1F2, Op::Dec, 2, Impl, BA},
+    {0x1F3, Op::Sbc, 2, Imm8, BA},
+    {0x1F4, Op::Inc, 4, Impl, CBA},
+    {0x1F5, Op::Sbc, 4, Dp, CBA},
+    {0x1F6, Op::Dec, 4, Impl, CBA},
+    {0x1F7, Op::Sbc, 2, Dp, BA},
+    {0x1F8, Op::Exchange, 1, Impl, Y, X},
+    {0x1F9, Op::Sbc, 4, DpX, CBA},
+    {0x1FA, Op::Sbc, 4, Imm16, CBA},
+    {0x1FB, Op::Sbc, 2, DpX, BA},
+    {0x1FC, Op::Sbc, 4, DpIndX, CBA},
+    {0x1FD, Op::Sbc, 4, DpIndLongX, CBA},
+    {0x1FE, Op::Sbc, 2, DpIndX, BA},
+    {0x1FF, Op::Sbc, 2, DpIndLongX, BA},
     // Page 2 (prefix $CB)
-    {Op::Exchange, 1, F::Impl, R::B, R::X},     // $200 XBX.B
-    {Op::Load, 2, F::DpInd, R::BA},             // $201 LDA.W (dp)
-    {Op::Load, 2, F::AbsInd, R::BA},            // $202 LDA.W (abs)
-    {Op::Load, 2, F::AbsIndX, R::BA},           // $203 LDA.W (abs),X
-    {Op::Exchange, 2, F::Impl, R::C, R::YX},    // $204 XCX.W
-    {Op::Load, 2, F::DpIndLong, R::BA},         // $205 LDA.W [dp]
-    {Op::Load, 2, F::AbsIndLong, R::BA},        // $206 LDA.W [abs]
-    {Op::Load, 2, F::AbsIndLongX, R::BA},       // $207 LDA.W [abs],X
-    {Op::Load, 1, F::DpIndX, R::A},             // $208 LDA.B (dp),X
-    {Op::Load, 4, F::DpInd, R::CBA},            // $209 LDA.L (dp)
-    {Op::Load, 4, F::AbsInd, R::CBA},           // $20A LDA.L (abs)
-    {Op::Load, 4, F::AbsIndX, R::CBA},          // $20B LDA.L (abs),X
-    {Op::Load, 1, F::DpIndLongX, R::A},         // $20C LDA.B [dp],X
-    {Op::Load, 4, F::DpIndLong, R::CBA},        // $20D LDA.L [dp]
-    {Op::Load, 4, F::AbsIndLong, R::CBA},       // $20E LDA.L [abs]
-    {Op::Load, 4, F::AbsIndLongX, R::CBA},      // $20F LDA.L [abs],X
-    {Op::Push, 2, F::Impl, R::C},               // $210 PHC.W
-    {Op::Store, 2, F::DpInd, R::BA},            // $211 STA.W (dp)
-    {Op::Store, 2, F::AbsInd, R::BA},           // $212 STA.W (abs)
-    {Op::Store, 2, F::AbsIndX, R::BA},          // $213 STA.W (abs),X
-    {Op::Pull, 2, F::Impl, R::C},               // $214 PLC.W
-    {Op::Store, 2, F::DpIndLong, R::BA},        // $215 STA.W [dp]
-    {Op::Store, 2, F::AbsIndLong, R::BA},       // $216 STA.W [abs]
-    {Op::Store, 2, F::AbsIndLongX, R::BA},      // $217 STA.W [abs],X
-    {Op::Store, 1, F::DpIndX, R::A},            // $218 STA.B (dp),X
-    {Op::Store, 4, F::DpInd, R::CBA},           // $219 STA.L (dp)
-    {Op::Store, 4, F::AbsInd, R::CBA},          // $21A STA.L (abs)
-    {Op::Store, 4, F::AbsIndX, R::CBA},         // $21B STA.L (abs),X
-    {Op::Store, 1, F::DpIndLongX, R::A},        // $21C STA.B [dp],X
-    {Op::Store, 4, F::DpIndLong, R::CBA},       // $21D STA.L [dp]
-    {Op::Store, 4, F::AbsIndLong, R::CBA},      // $21E STA.L [abs]
-    {Op::Store, 4, F::AbsIndLongX, R::CBA},     // $21F STA.L [abs],X
-    {Op::Load, 1, F::DpInd, R::X},              // $220 LDX.B (dp)
-    {Op::Load, 2, F::DpInd, R::YX},             // $221 LDX.W (dp)
-    {Op::Load, 2, F::AbsInd, R::YX},            // $222 LDX.W (abs)
-    {Op::Load, 1, F::Long, R::X},               // $223 LDX.B long
-    {Op::Load, 1, F::DpIndLong, R::X},          // $224 LDX.B [dp]
-    {Op::Load, 2, F::DpIndLong, R::YX},         // $225 LDX.W [dp]
-    {Op::Load, 2, F::AbsIndLong, R::YX},        // $226 LDX.W [abs]
-    {Op::Call, 2, F::AbsInd},                   // $227 JSR.W (abs)
-    {Op::Push, 1, F::Impl, R::B},               // $228 PHB.B
-    {Op::Load, 4, F::DpInd, R::ZYX},            // $229 LDX.L (dp)
-    {Op::Load, 4, F::AbsInd, R::ZYX},           // $22A LDX.L (abs)
-    {Op::Exchange, 2, F::Impl, R::BA, R::Z},    // $22B XAZ.W
-    {Op::Pull, 1, F::Impl, R::B},               // $22C PLB.B
-    {Op::Load, 4, F::DpIndLong, R::ZYX},        // $22D LDX.L [dp]
-    {Op::Load, 4, F::AbsIndLong, R::ZYX},       // $22E LDX.L [abs]
-    {Op::Exchange, 2, F::Impl, R::C, R::Z},     // $22F XCZ.W
-    {Op::Store, 1, F::DpInd, R::X},             // $230 STX.B (dp)
-    {Op::Store, 2, F::DpInd, R::YX},            // $231 STX.W (dp)
-    {Op::Store, 2, F::AbsInd, R::YX},           // $232 STX.W (abs)
-    {Op::Store, 1, F::Long, R::X},              // $233 STX.B long
-    {Op::Store, 1, F::DpIndLong, R::X},         // $234 STX.B [dp]
-    {Op::Store, 2, F::DpIndLong, R::YX},        // $235 STX.W [dp]
-    {Op::Store, 2, F::AbsIndLong, R::YX},       // $236 STX.W [abs]
-    {Op::Store, 1, F::AbsY, R::X},              // $237 STX.B abs,Y
-    {Op::Push, 2, F::Impl, R::Z},               // $238 PHZ.W
-    {Op::Store, 4, F::DpInd, R::ZYX},           // $239 STX.L (dp)
-    {Op::Store, 4, F::AbsInd, R::ZYX},          // $23A STX.L (abs)
-    {Op::Exchange, 1, F::Impl, R::A, R::X},     // $23B XAX.B
-    {Op::Pull, 2, F::Impl, R::Z},               // $23C PLZ.W
-    {Op::Store, 4, F::DpIndLong, R::ZYX},       // $23D STX.L [dp]
-    {Op::Store, 4, F::AbsIndLong, R::ZYX},      // $23E STX.L [abs]
-    {Op::Exchange, 1, F::Impl, R::A, R::Y},     // $23F XAY.B
-    {Op::StoreZero, 1, F::DpInd},               // $240 STZ.B (dp)
-    {Op::StoreZero, 2, F::DpInd},               // $241 STZ.W (dp)
-    {Op::StoreZero, 2, F::AbsInd},              // $242 STZ.W (abs)
-    {Op::StoreZero, 2, F::AbsIndX},             // $243 STZ.W (abs),X
-    {Op::StoreZero, 1, F::DpIndLong},           // $244 STZ.B [dp]
-    {Op::StoreZero, 2, F::DpIndLong},           // $245 STZ.W [dp]
-    {Op::StoreZero, 2, F::AbsIndLong},          // $246 STZ.W [abs]
-    {Op::StoreZero, 2, F::AbsIndLongX},         // $247 STZ.W [abs],X
-    {Op::StoreZero, 1, F::DpIndX},              // $248 STZ.B (dp),X
-    {Op::StoreZero, 4, F::DpInd},               // $249 STZ.L (dp)
-    {Op::StoreZero, 4, F::AbsInd},              // $24A STZ.L (abs)
-    {Op::StoreZero, 4, F::AbsIndX},             // $24B STZ.L (abs),X
-    {Op::StoreZero, 1, F::DpIndLongX},          // $24C STZ.B [dp],X
-    {Op::StoreZero, 4, F::DpIndLong},           // $24D STZ.L [dp]
-    {Op::StoreZero, 4, F::AbsIndLong},          // $24E STZ.L [abs]
-    {Op::StoreZero, 4, F::AbsIndLongX},         // $24F STZ.L [abs],X
-    {Op::StoreZero, 1, F::Long},                // $250 STZ.B long
-    {Op::StoreZero, 2, F::DpIndX},              // $251 STZ.W (dp),X
-    {Op::StoreZero, 4, F::DpIndX},              // $252 STZ.L (dp),X
-    {Op::StoreZero, 2, F::DpX},                 // $253 STZ.W dp,X
-    {Op::StoreZero, 1, F::LongX},               // $254 STZ.B long,X
-    {Op::StoreZero, 2, F::DpIndLongX},          // $255 STZ.W [dp],X
-    {Op::StoreZero, 4, F::DpIndLongX},          // $256 STZ.L [dp],X
-    {Op::StoreZero, 4, F::DpX},                 // $257 STZ.L dp,X
-    {Op::Compare, 1, F::DpInd, R::X},           // $258 CPX.B (dp)
-    {Op::Adc, 2, F::DpInd, R::BA},              // $259 ADC.W (dp)
-    {Op::Adc, 2, F::AbsInd, R::BA},             // $25A ADC.W (abs)
-    {Op::Adc, 2, F::AbsIndX, R::BA},            // $25B ADC.W (abs),X
-    {Op::Compare, 1, F::DpIndLong, R::X},       // $25C CPX.B [dp]
-    {Op::Adc, 2, F::DpIndLong, R::BA},          // $25D ADC.W [dp]
-    {Op::Adc, 2, F::AbsIndLong, R::BA},         // $25E ADC.W [abs]
-    {Op::Adc, 2, F::AbsIndLongX, R::BA},        // $25F ADC.W [abs],X
-    {Op::Adc, 1, F::DpIndX, R::A},              // $260 ADC.B (dp),X
-    {Op::Adc, 4, F::DpInd, R::CBA},             // $261 ADC.L (dp)
-    {Op::Adc, 4, F::AbsInd, R::CBA},            // $262 ADC.L (abs)
-    {Op::Adc, 4, F::AbsIndX, R::CBA},           // $263 ADC.L (abs),X
-    {Op::Adc, 1, F::DpIndLongX, R::A},          // $264 ADC.B [dp],X
-    {Op::Adc, 4, F::DpIndLong, R::CBA},         // $265 ADC.L [dp]
-    {Op::Adc, 4, F::AbsIndLong, R::CBA},        // $266 ADC.L [abs]
-    {Op::Adc, 4, F::AbsIndLongX, R::CBA},       // $267 ADC.L [abs],X
-    {Op::Compare, 1, F::DpY, R::X},             // $268 CPX.B dp,Y
-    {Op::Sbc, 2, F::DpInd, R::BA},              // $269 SBC.W (dp)
-    {Op::Sbc, 2, F::AbsInd, R::BA},             // $26A SBC.W (abs)
-    {Op::Sbc, 2, F::AbsIndX, R::BA},            // $26B SBC.W (abs),X
-    {Op::Compare, 1, F::AbsY, R::X},            // $26C CPX.B abs,Y
-    {Op::Sbc, 2, F::DpIndLong, R::BA},          // $26D SBC.W [dp]
-    {Op::Sbc, 2, F::AbsIndLong, R::BA},         // $26E SBC.W [abs]
-    {Op::Sbc, 2, F::AbsIndLongX, R::BA},        // $26F SBC.W [abs],X
-    {Op::Sbc, 1, F::DpIndX, R::A},              // $270 SBC.B (dp),X
-    {Op::Sbc, 4, F::DpInd, R::CBA},             // $271 SBC.L (dp)
-    {Op::Sbc, 4, F::AbsInd, R::CBA},            // $272 SBC.L (abs)
-    {Op::Sbc, 4, F::AbsIndX, R::CBA},           // $273 SBC.L (abs),X
-    {Op::Sbc, 1, F::DpIndLongX, R::A},          // $274 SBC.B [dp],X
-    {Op::Sbc, 4, F::DpIndLong, R::CBA},         // $275 SBC.L [dp]
-    {Op::Sbc, 4, F::AbsIndLong, R::CBA},        // $276 SBC.L [abs]
-    {Op::Sbc, 4, F::AbsIndLongX, R::CBA},       // $277 SBC.L [abs],X
-    {Op::Compare, 2, F::DpInd, R::YX},          // $278 CPX.W (dp)
-    {Op::Compare, 2, F::DpInd, R::BA},          // $279 CMP.W (dp)
-    {Op::Compare, 2, F::AbsInd, R::BA},         // $27A CMP.W (abs)
-    {Op::Compare, 2, F::AbsIndX, R::BA},        // $27B CMP.W (abs),X
-    {Op::Compare, 2, F::DpIndLong, R::YX},      // $27C CPX.W [dp]
-    {Op::Compare, 2, F::DpIndLong, R::BA},      // $27D CMP.W [dp]
-    {Op::Compare, 2, F::AbsIndLong, R::BA},     // $27E CMP.W [abs]
-    {Op::Compare, 2, F::AbsIndLongX, R::BA},    // $27F CMP.W [abs],X
-    {Op::Compare, 1, F::DpIndX, R::A},          // $280 CMP.B (dp),X
-    {Op::Compare, 4, F::DpInd, R::CBA},         // $281 CMP.L (dp)
-    {Op::Compare, 4, F::AbsInd, R::CBA},        // $282 CMP.L (abs)
-    {Op::Compare, 4, F::AbsIndX, R::CBA},       // $283 CMP.L (abs),X
-    {Op::Compare, 1, F::DpIndLongX, R::A},      // $284 CMP.B [dp],X
-    {Op::Compare, 4, F::DpIndLong, R::CBA},     // $285 CMP.L [dp]
-    {Op::Compare, 4, F::AbsIndLong, R::CBA},    // $286 CMP.L [abs]
-    {Op::Compare, 4, F::AbsIndLongX, R::CBA},   // $287 CMP.L [abs],X
-    {Op::Compare, 2, F::AbsInd, R::YX},         // $288 CPX.W (abs)
-    {Op::Ora, 2, F::DpInd, R::BA},              // $289 ORA.W (dp)
-    {Op::Ora, 2, F::AbsInd, R::BA},             // $28A ORA.W (abs)
-    {Op::Ora, 2, F::AbsIndX, R::BA},            // $28B ORA.W (abs),X
-    {Op::Compare, 2, F::AbsIndLong, R::YX},     // $28C CPX.W [abs]
-    {Op::Ora, 2, F::DpIndLong, R::BA},          // $28D ORA.W [dp]
-    {Op::Ora, 2, F::AbsIndLong, R::BA},         // $28E ORA.W [abs]
-    {Op::Ora, 2, F::AbsIndLongX, R::BA},        // $28F ORA.W [abs],X
-    {Op::Ora, 1, F::DpIndX, R::A},              // $290 ORA.B (dp),X
-    {Op::Ora, 4, F::DpInd, R::CBA},             // $291 ORA.L (dp)
-    {Op::Ora, 4, F::AbsInd, R::CBA},            // $292 ORA.L (abs)
-    {Op::Ora, 4, F::AbsIndX, R::CBA},           // $293 ORA.L (abs),X
-    {Op::Ora, 1, F::DpIndLongX, R::A},          // $294 ORA.B [dp],X
-    {Op::Ora, 4, F::DpIndLong, R::CBA},         // $295 ORA.L [dp]
-    {Op::Ora, 4, F::AbsIndLong, R::CBA},        // $296 ORA.L [abs]
-    {Op::Ora, 4, F::AbsIndLongX, R::CBA},       // $297 ORA.L [abs],X
-    {Op::Compare, 4, F::DpInd, R::ZYX},         // $298 CPX.L (dp)
-    {Op::And, 2, F::DpInd, R::BA},              // $299 AND.W (dp)
-    {Op::And, 2, F::AbsInd, R::BA},             // $29A AND.W (abs)
-    {Op::And, 2, F::AbsIndX, R::BA},            // $29B AND.W (abs),X
-    {Op::Compare, 4, F::DpIndLong, R::ZYX},     // $29C CPX.L [dp]
-    {Op::And, 2, F::DpIndLong, R::BA},          // $29D AND.W [dp]
-    {Op::And, 2, F::AbsIndLong, R::BA},         // $29E AND.W [abs]
-    {Op::And, 2, F::AbsIndLongX, R::BA},        // $29F AND.W [abs],X
-    {Op::And, 1, F::DpIndX, R::A},              // $2A0 AND.B (dp),X
-    {Op::And, 4, F::DpInd, R::CBA},             // $2A1 AND.L (dp)
-    {Op::And, 4, F::AbsInd, R::CBA},            // $2A2 AND.L (abs)
-    {Op::And, 4, F::AbsIndX, R::CBA},           // $2A3 AND.L (abs),X
-    {Op::And, 1, F::DpIndLongX, R::A},          // $2A4 AND.B [dp],X
-    {Op::And, 4, F::DpIndLong, R::CBA},         // $2A5 AND.L [dp]
-    {Op::And, 4, F::AbsIndLong, R::CBA},        // $2A6 AND.L [abs]
-    {Op::And, 4, F::AbsIndLongX, R::CBA},       // $2A7 AND.L [abs],X
-    {Op::Compare, 4, F::AbsInd, R::ZYX},        // $2A8 CPX.L (abs)
-    {Op::Eor, 2, F::DpInd, R::BA},              // $2A9 EOR.W (dp)
-    {Op::Eor, 2, F::AbsInd, R::BA},             // $2AA EOR.W (abs)
-    {Op::Eor, 2, F::AbsIndX, R::BA},            // $2AB EOR.W (abs),X
-    {Op::Compare, 4, F::AbsIndLong, R::ZYX},    // $2AC CPX.L [abs]
-    {Op::Eor, 2, F::DpIndLong, R::BA},          // $2AD EOR.W [dp]
-    {Op::Eor, 2, F::AbsIndLong, R::BA},         // $2AE EOR.W [abs]
-    {Op::Eor, 2, F::AbsIndLongX, R::BA},        // $2AF EOR.W [abs],X
-    {Op::Eor, 1, F::DpIndX, R::A},              // $2B0 EOR.B (dp),X
-    {Op::Eor, 4, F::DpInd, R::CBA},             // $2B1 EOR.L (dp)
-    {Op::Eor, 4, F::AbsInd, R::CBA},            // $2B2 EOR.L (abs)
-    {Op::Eor, 4, F::AbsIndX, R::CBA},           // $2B3 EOR.L (abs),X
-    {Op::Eor, 1, F::DpIndLongX, R::A},          // $2B4 EOR.B [dp],X
-    {Op::Eor, 4, F::DpIndLong, R::CBA},         // $2B5 EOR.L [dp]
-    {Op::Eor, 4, F::AbsIndLong, R::CBA},        // $2B6 EOR.L [abs]
-    {Op::Eor, 4, F::AbsIndLongX, R::CBA},       // $2B7 EOR.L [abs],X
-    {Op::Asl, 2, F::Dp},                        // $2B8 ASL.W dp
-    {Op::Asl, 4, F::Dp},                        // $2B9 ASL.L dp
-    {Op::Asl, 2, F::DpX},                       // $2BA ASL.W dp,X
-    {Op::Asl, 4, F::DpX},                       // $2BB ASL.L dp,X
-    {Op::Asl, 2, F::Abs},                       // $2BC ASL.W abs
-    {Op::Asl, 4, F::Abs},                       // $2BD ASL.L abs
-    {Op::Asl, 2, F::AbsX},                      // $2BE ASL.W abs,X
-    {Op::Asl, 4, F::AbsX},                      // $2BF ASL.L abs,X
-    {Op::Compare, 1, F::Long, R::X},            // $2C0 CPX.B long
-    {Op::Asl, 1, F::Long},                      // $2C1 ASL.B long
-    {Op::Asl, 2, F::Long},                      // $2C2 ASL.W long
-    {Op::Asl, 4, F::Long},                      // $2C3 ASL.L long
-    {Op::Lsr, 2, F::Dp},                        // $2C4 LSR.W dp
-    {Op::Lsr, 4, F::Dp},                        // $2C5 LSR.L dp
-    {Op::Lsr, 2, F::DpX},                       // $2C6 LSR.W dp,X
-    {Op::Lsr, 4, F::DpX},                       // $2C7 LSR.L dp,X
-    {Op::Lsr, 2, F::Abs},                       // $2C8 LSR.W abs
-    {Op::Lsr, 4, F::Abs},                       // $2C9 LSR.L abs
-    {Op::Lsr, 2, F::AbsX},                      // $2CA LSR.W abs,X
-    {Op::Lsr, 4, F::AbsX},                      // $2CB LSR.L abs,X
-    {Op::Compare, 1, F::DpX, R::Y},             // $2CC CPY.B dp,X
-    {Op::Lsr, 1, F::Long},                      // $2CD LSR.B long
-    {Op::Lsr, 2, F::Long},                      // $2CE LSR.W long
-    {Op::Lsr, 4, F::Long},                      // $2CF LSR.L long
-    {Op::Rol, 2, F::Dp},                        // $2D0 ROL.W dp
-    {Op::Rol, 4, F::Dp},                        // $2D1 ROL.L dp
-    {Op::Rol, 2, F::DpX},                       // $2D2 ROL.W dp,X
-    {Op::Rol, 4, F::DpX},                       // $2D3 ROL.L dp,X
-    {Op::Rol, 2, F::Abs},                       // $2D4 ROL.W abs
-    {Op::Rol, 4, F::Abs},                       // $2D5 ROL.L abs
-    {Op::Rol, 2, F::AbsX},                      // $2D6 ROL.W abs,X
-    {Op::Rol, 4, F::AbsX},                      // $2D7 ROL.L abs,X
-    {Op::Compare, 1, F::AbsX, R::Y},            // $2D8 CPY.B abs,X
-    {Op::Rol, 1, F::Long},                      // $2D9 ROL.B long
-    {Op::Rol, 2, F::Long},                      // $2DA ROL.W long
-    {Op::Rol, 4, F::Long},                      // $2DB ROL.L long
-    {Op::Ror, 2, F::Dp},                        // $2DC ROR.W dp
-    {Op::Ror, 4, F::Dp},                        // $2DD ROR.L dp
-    {Op::Ror, 2, F::DpX},                       // $2DE ROR.W dp,X
-    {Op::Ror, 4, F::DpX},                       // $2DF ROR.L dp,X
-    {Op::Ror, 2, F::Abs},                       // $2E0 ROR.W abs
-    {Op::Ror, 4, F::Abs},                       // $2E1 ROR.L abs
-    {Op::Ror, 2, F::AbsX},                      // $2E2 ROR.W abs,X
-    {Op::Ror, 4, F::AbsX},                      // $2E3 ROR.L abs,X
-    {Op::Compare, 1, F::DpInd, R::Y},           // $2E4 CPY.B (dp)
-    {Op::Ror, 1, F::Long},                      // $2E5 ROR.B long
-    {Op::Ror, 2, F::Long},                      // $2E6 ROR.W long
-    {Op::Ror, 4, F::Long},                      // $2E7 ROR.L long
-    {Op::Inc, 2, F::Dp},                        // $2E8 INC.W dp
-    {Op::Inc, 4, F::Dp},                        // $2E9 INC.L dp
-    {Op::Inc, 2, F::DpX},                       // $2EA INC.W dp,X
-    {Op::Inc, 4, F::DpX},                       // $2EB INC.L dp,X
-    {Op::Inc, 2, F::Abs},                       // $2EC INC.W abs
-    {Op::Inc, 4, F::Abs},                       // $2ED INC.L abs
-    {Op::Inc, 2, F::AbsX},                      // $2EE INC.W abs,X
-    {Op::Inc, 4, F::AbsX},                      // $2EF INC.L abs,X
-    {Op::Compare, 1, F::DpIndLong, R::Y},       // $2F0 CPY.B [dp]
-    {Op::Inc, 1, F::Long},                      // $2F1 INC.B long
-    {Op::Inc, 2, F::Long},                      // $2F2 INC.W long
-    {Op::Inc, 4, F::Long},                      // $2F3 INC.L long
-    {Op::Dec, 2, F::Dp},                        // $2F4 DEC.W dp
-    {Op::Dec, 4, F::Dp},                        // $2F5 DEC.L dp
-    {Op::Dec, 2, F::DpX},                       // $2F6 DEC.W dp,X
-    {Op::Dec, 4, F::DpX},                       // $2F7 DEC.L dp,X
-    {Op::Dec, 2, F::Abs},                       // $2F8 DEC.W abs
-    {Op::Dec, 4, F::Abs},                       // $2F9 DEC.L abs
-    {Op::Dec, 2, F::AbsX},                      // $2FA DEC.W abs,X
-    {Op::Dec, 4, F::AbsX},                      // $2FB DEC.L abs,X
-    {Op::Store, 1, F::AbsX, R::Y},              // $2FC STY.B abs,X
-    {Op::Dec, 1, F::Long},                      // $2FD DEC.B long
-    {Op::Dec, 2, F::Long},                      // $2FE DEC.W long
-    {Op::Dec, 4, F::Long},                      // $2FF DEC.L long
+    {0x200, Op::Exchange, 1, Impl, B, X},
+    {0x201, Op::Load, 2, DpInd, BA},
+    {0x202, Op::Load, 2, AbsInd, BA},
+    {0x203, Op::Load, 2, AbsIndX, BA},
+    {0x204, Op::Exchange, 2, Impl, C, YX},
+    {0x205, Op::Load, 2, DpIndLong, BA},
+    {0x206, Op::Load, 2, AbsIndLong, BA},
+    {0x207, Op::Load, 2, AbsIndLongX, BA},
+    {0x208, Op::Load, 1, DpIndX, A},
+    {0x209, Op::Load, 4, DpInd, CBA},
+    {0x20A, Op::Load, 4, AbsInd, CBA},
+    {0x20B, Op::Load, 4, AbsIndX, CBA},
+    {0x20C, Op::Load, 1, DpIndLongX, A},
+    {0x20D, Op::Load, 4, DpIndLong, CBA},
+    {0x20E, Op::Load, 4, AbsIndLong, CBA},
+    {0x20F, Op::Load, 4, AbsIndLongX, CBA},
+    {0x210, Op::Push, 2, Impl, C},
+    {0x211, Op::Store, 2, DpInd, BA},
+    {0x212, Op::Store, 2, AbsInd, BA},
+    {0x213, Op::Store, 2, AbsIndX, BA},
+    {0x214, Op::Pull, 2, Impl, C},
+    {0x215, Op::Store, 2, DpIndLong, BA},
+    {0x216, Op::Store, 2, AbsIndLong, BA},
+    {0x217, Op::Store, 2, AbsIndLongX, BA},
+    {0x218, Op::Store, 1, DpIndX, A},
+    {0x219, Op::Store, 4, DpInd, CBA},
+    {0x21A, Op::Store, 4, AbsInd, CBA},
+    {0x21B, Op::Store, 4, AbsIndX, CBA},
+    {0x21C, Op::Store, 1, DpIndLongX, A},
+    {0x21D, Op::Store, 4, DpIndLong, CBA},
+    {0x21E, Op::Store, 4, AbsIndLong, CBA},
+    {0x21F, Op::Store, 4, AbsIndLongX, CBA},
+    {0x220, Op::Load, 1, DpInd, X},
+    {0x221, Op::Load, 2, DpInd, YX},
+    {0x222, Op::Load, 2, AbsInd, YX},
+    {0x223, Op::Load, 1, Long, X},
+    {0x224, Op::Load, 1, DpIndLong, X},
+    {0x225, Op::Load, 2, DpIndLong, YX},
+    {0x226, Op::Load, 2, AbsIndLong, YX},
+    {0x227, Op::Call, 2, AbsInd},
+    {0x228, Op::Push, 1, Impl, B},
+    {0x229, Op::Load, 4, DpInd, ZYX},
+    {0x22A, Op::Load, 4, AbsInd, ZYX},
+    {0x22B, Op::Exchange, 2, Impl, BA, Z},
+    {0x22C, Op::Pull, 1, Impl, B},
+    {0x22D, Op::Load, 4, DpIndLong, ZYX},
+    {0x22E, Op::Load, 4, AbsIndLong, ZYX},
+    {0x22F, Op::Exchange, 2, Impl, C, Z},
+    {0x230, Op::Store, 1, DpInd, X},
+    {0x231, Op::Store, 2, DpInd, YX},
+    {0x232, Op::Store, 2, AbsInd, YX},
+    {0x233, Op::Store, 1, Long, X},
+    {0x234, Op::Store, 1, DpIndLong, X},
+    {0x235, Op::Store, 2, DpIndLong, YX},
+    {0x236, Op::Store, 2, AbsIndLong, YX},
+    {0x237, Op::Store, 1, AbsY, X},
+    {0x238, Op::Push, 2, Impl, Z},
+    {0x239, Op::Store, 4, DpInd, ZYX},
+    {0x23A, Op::Store, 4, AbsInd, ZYX},
+    {0x23B, Op::Exchange, 1, Impl, A, X},
+    {0x23C, Op::Pull, 2, Impl, Z},
+    {0x23D, Op::Store, 4, DpIndLong, ZYX},
+    {0x23E, Op::Store, 4, AbsIndLong, ZYX},
+    {0x23F, Op::Exchange, 1, Impl, A, Y},
+    {0x240, Op::StoreZero, 1, DpInd},
+    {0x241, Op::StoreZero, 2, DpInd},
+    {0x242, Op::StoreZero, 2, AbsInd},
+    {0x243, Op::StoreZero, 2, AbsIndX},
+    {0x244, Op::StoreZero, 1, DpIndLong},
+    {0x245, Op::StoreZero, 2, DpIndLong},
+    {0x246, Op::StoreZero, 2, AbsIndLong},
+    {0x247, Op::StoreZero, 2, AbsIndLongX},
+    {0x248, Op::StoreZero, 1, DpIndX},
+    {0x249, Op::StoreZero, 4, DpInd},
+    {0x24A, Op::StoreZero, 4, AbsInd},
+    {0x24B, Op::StoreZero, 4, AbsIndX},
+    {0x24C, Op::StoreZero, 1, DpIndLongX},
+    {0x24D, Op::StoreZero, 4, DpIndLong},
+    {0x24E, Op::StoreZero, 4, AbsIndLong},
+    {0x24F, Op::StoreZero, 4, AbsIndLongX},
+    {0x250, Op::StoreZero, 1, Long},
+    {0x251, Op::StoreZero, 2, DpIndX},
+    {0x252, Op::StoreZero, 4, DpIndX},
+    {0x253, Op::StoreZero, 2, DpX},
+    {0x254, Op::StoreZero, 1, LongX},
+    {0x255, Op::StoreZero, 2, DpIndLongX},
+    {0x256, Op::StoreZero, 4, DpIndLongX},
+    {0x257, Op::StoreZero, 4, DpX},
+    {0x258, Op::Compare, 1, DpInd, X},
+    {0x259, Op::Adc, 2, DpInd, BA},
+    {0x25A, Op::Adc, 2, AbsInd, BA},
+    {0x25B, Op::Adc, 2, AbsIndX, BA},
+    {0x25C, Op::Compare, 1, DpIndLong, X},
+    {0x25D, Op::Adc, 2, DpIndLong, BA},
+    {0x25E, Op::Adc, 2, AbsIndLong, BA},
+    {0x25F, Op::Adc, 2, AbsIndLongX, BA},
+    {0x260, Op::Adc, 1, DpIndX, A},
+    {0x261, Op::Adc, 4, DpInd, CBA},
+    {0x262, Op::Adc, 4, AbsInd, CBA},
+    {0x263, Op::Adc, 4, AbsIndX, CBA},
+    {0x264, Op::Adc, 1, DpIndLongX, A},
+    {0x265, Op::Adc, 4, DpIndLong, CBA},
+    {0x266, Op::Adc, 4, AbsIndLong, CBA},
+    {0x267, Op::Adc, 4, AbsIndLongX, CBA},
+    {0x268, Op::Compare, 1, DpY, X},
+    {0x269, Op::Sbc, 2, DpInd, BA},
+    {0x26A, Op::Sbc, 2, AbsInd, BA},
+    {0x26B, Op::Sbc, 2, AbsIndX, BA},
+    {0x26C, Op::Compare, 1, AbsY, X},
+    {0x26D, Op::Sbc, 2, DpIndLong, BA},
+    {0x26E, Op::Sbc, 2, AbsIndLong, BA},
+    {0x26F, Op::Sbc, 2, AbsIndLongX, BA},
+    {0x270, Op::Sbc, 1, DpIndX, A},
+    {0x271, Op::Sbc, 4, DpInd, CBA},
+    {0x272, Op::Sbc, 4, AbsInd, CBA},
+    {0x273, Op::Sbc, 4, AbsIndX, CBA},
+    {0x274, Op::Sbc, 1, DpIndLongX, A},
+    {0x275, Op::Sbc, 4, DpIndLong, CBA},
+    {0x276, Op::Sbc, 4, AbsIndLong, CBA},
+    {0x277, Op::Sbc, 4, AbsIndLongX, CBA},
+    {0x278, Op::Compare, 2, DpInd, YX},
+    {0x279, Op::Compare, 2, DpInd, BA},
+    {0x27A, Op::Compare, 2, AbsInd, BA},
+    {0x27B, Op::Compare, 2, AbsIndX, BA},
+    {0x27C, Op::Compare, 2, DpIndLong, YX},
+    {0x27D, Op::Compare, 2, DpIndLong, BA},
+    {0x27E, Op::Compare, 2, AbsIndLong, BA},
+    {0x27F, Op::Compare, 2, AbsIndLongX, BA},
+    {0x280, Op::Compare, 1, DpIndX, A},
+    {0x281, Op::Compare, 4, DpInd, CBA},
+    {0x282, Op::Compare, 4, AbsInd, CBA},
+    {0x283, Op::Compare, 4, AbsIndX, CBA},
+    {0x284, Op::Compare, 1, DpIndLongX, A},
+    {0x285, Op::Compare, 4, DpIndLong, CBA},
+    {0x286, Op::Compare, 4, AbsIndLong, CBA},
+    {0x287, Op::Compare, 4, AbsIndLongX, CBA},
+    {0x288, Op::Compare, 2, AbsInd, YX},
+    {0x289, Op::Ora, 2, DpInd, BA},
+    {0x28A, Op::Ora, 2, AbsInd, BA},
+    {0x28B, Op::Ora, 2, AbsIndX, BA},
+    {0x28C, Op::Compare, 2, AbsIndLong, YX},
+    {0x28D, Op::Ora, 2, DpIndLong, BA},
+    {0x28E, Op::Ora, 2, AbsIndLong, BA},
+    {0x28F, Op::Ora, 2, AbsIndLongX, BA},
+    {0x290, Op::Ora, 1, DpIndX, A},
+    {0x291, Op::Ora, 4, DpInd, CBA},
+    {0x292, Op::Ora, 4, AbsInd, CBA},
+    {0x293, Op::Ora, 4, AbsIndX, CBA},
+    {0x294, Op::Ora, 1, DpIndLongX, A},
+    {0x295, Op::Ora, 4, DpIndLong, CBA},
+    {0x296, Op::Ora, 4, AbsIndLong, CBA},
+    {0x297, Op::Ora, 4, AbsIndLongX, CBA},
+    {0x298, Op::Compare, 4, DpInd, ZYX},
+    {0x299, Op::And, 2, DpInd, BA},
+    {0x29A, Op::And, 2, AbsInd, BA},
+    {0x29B, Op::And, 2, AbsIndX, BA},
+    {0x29C, Op::Compare, 4, DpIndLong, ZYX},
+    {0x29D, Op::And, 2, DpIndLong, BA},
+    {0x29E, Op::And, 2, AbsIndLong, BA},
+    {0x29F, Op::And, 2, AbsIndLongX, BA},
+    {0x2A0, Op::And, 1, DpIndX, A},
+    {0x2A1, Op::And, 4, DpInd, CBA},
+    {0x2A2, Op::And, 4, AbsInd, CBA},
+    {0x2A3, Op::And, 4, AbsIndX, CBA},
+    {0x2A4, Op::And, 1, DpIndLongX, A},
+    {0x2A5, Op::And, 4, DpIndLong, CBA},
+    {0x2A6, Op::And, 4, AbsIndLong, CBA},
+    {0x2A7, Op::And, 4, AbsIndLongX, CBA},
+    {0x2A8, Op::Compare, 4, AbsInd, ZYX},
+    {0x2A9, Op::Eor, 2, DpInd, BA},
+    {0x2AA, Op::Eor, 2, AbsInd, BA},
+    {0x2AB, Op::Eor, 2, AbsIndX, BA},
+    {0x2AC, Op::Compare, 4, AbsIndLong, ZYX},
+    {0x2AD, Op::Eor, 2, DpIndLong, BA},
+    {0x2AE, Op::Eor, 2, AbsIndLong, BA},
+    {0x2AF, Op::Eor, 2, AbsIndLongX, BA},
+    {0x2B0, Op::Eor, 1, DpIndX, A},
+    {0x2B1, Op::Eor, 4, DpInd, CBA},
+    {0x2B2, Op::Eor, 4, AbsInd, CBA},
+    {0x2B3, Op::Eor, 4, AbsIndX, CBA},
+    {0x2B4, Op::Eor, 1, DpIndLongX, A},
+    {0x2B5, Op::Eor, 4, DpIndLong, CBA},
+    {0x2B6, Op::Eor, 4, AbsIndLong, CBA},
+    {0x2B7, Op::Eor, 4, AbsIndLongX, CBA},
+    {0x2B8, Op::Asl, 2, Dp},
+    {0x2B9, Op::Asl, 4, Dp},
+    {0x2BA, Op::Asl, 2, DpX},
+    {0x2BB, Op::Asl, 4, DpX},
+    {0x2BC, Op::Asl, 2, Abs},
+    {0x2BD, Op::Asl, 4, Abs},
+    {0x2BE, Op::Asl, 2, AbsX},
+    {0x2BF, Op::Asl, 4, AbsX},
+    {0x2C0, Op::Compare, 1, Long, X},
+    {0x2C1, Op::Asl, 1, Long},
+    {0x2C2, Op::Asl, 2, Long},
+    {0x2C3, Op::Asl, 4, Long},
+    {0x2C4, Op::Lsr, 2, Dp},
+    {0x2C5, Op::Lsr, 4, Dp},
+    {0x2C6, Op::Lsr, 2, DpX},
+    {0x2C7, Op::Lsr, 4, DpX},
+    {0x2C8, Op::Lsr, 2, Abs},
+    {0x2C9, Op::Lsr, 4, Abs},
+    {0x2CA, Op::Lsr, 2, AbsX},
+    {0x2CB, Op::Lsr, 4, AbsX},
+    {0x2CC, Op::Compare, 1, DpX, Y},
+    {0x2CD, Op::Lsr, 1, Long},
+    {0x2CE, Op::Lsr, 2, Long},
+    {0x2CF, Op::Lsr, 4, Long},
+    {0x2D0, Op::Rol, 2, Dp},
+    {0x2D1, Op::Rol, 4, Dp},
+    {0x2D2, Op::Rol, 2, DpX},
+    {0x2D3, Op::Rol, 4, DpX},
+    {0x2D4, Op::Rol, 2, Abs},
+    {0x2D5, Op::Rol, 4, Abs},
+    {0x2D6, Op::Rol, 2, AbsX},
+    {0x2D7, Op::Rol, 4, AbsX},
+    {0x2D8, Op::Compare, 1, AbsX, Y},
+    {0x2D9, Op::Rol, 1, Long},
+    {0x2DA, Op::Rol, 2, Long},
+    {0x2DB, Op::Rol, 4, Long},
+    {0x2DC, Op::Ror, 2, Dp},
+    {0x2DD, Op::Ror, 4, Dp},
+    {0x2DE, Op::Ror, 2, DpX},
+    {0x2DF, Op::Ror, 4, DpX},
+    {0x2E0, Op::Ror, 2, Abs},
+    {0x2E1, Op::Ror, 4, Abs},
+    {0x2E2, Op::Ror, 2, AbsX},
+    {0x2E3, Op::Ror, 4, AbsX},
+    {0x2E4, Op::Compare, 1, DpInd, Y},
+    {0x2E5, Op::Ror, 1, Long},
+    {0x2E6, Op::Ror, 2, Long},
+    {0x2E7, Op::Ror, 4, Long},
+    {0x2E8, Op::Inc, 2, Dp},
+    {0x2E9, Op::Inc, 4, Dp},
+    {0x2EA, Op::Inc, 2, DpX},
+    {0x2EB, Op::Inc, 4, DpX},
+    {0x2EC, Op::Inc, 2, Abs},
+    {0x2ED, Op::Inc, 4, Abs},
+    {0x2EE, Op::Inc, 2, AbsX},
+    {0x2EF, Op::Inc, 4, AbsX},
+    {0x2F0, Op::Compare, 1, DpIndLong, Y},
+    {0x2F1, Op::Inc, 1, Long},
+    {0x2F2, Op::Inc, 2, Long},
+    {0x2F3, Op::Inc, 4, Long},
+    {0x2F4, Op::Dec, 2, Dp},
+    {0x2F5, Op::Dec, 4, Dp},
+    {0x2F6, Op::Dec, 2, DpX},
+    {0x2F7, Op::Dec, 4, DpX},
+    {0x2F8, Op::Dec, 2, Abs},
+    {0x2F9, Op::Dec, 4, Abs},
+    {0x2FA, Op::Dec, 2, AbsX},
+    {0x2FB, Op::Dec, 4, AbsX},
+    {0x2FC, Op::Store, 1, AbsX, Y},
+    {0x2FD, Op::Dec, 1, Long},
+    {0x2FE, Op::Dec, 2, Long},
+    {0x2FF, Op::Dec, 4, Long},
     // Page 3 (prefix $DB)
-    {Op::Mul, 1, F::Imm8, R::A},                // $300 MUL.B #8
-    {Op::Div, 1, F::Imm8, R::A},                // $301 DIV.B #8
-    {Op::VecMove, 1, F::Vec3},                  // $302 MOV.V dp,dp,dp
-    {},                                         // $303 ???
-    {Op::Mul, 1, F::Dp, R::A},                  // $304 MUL.B dp
-    {Op::Div, 1, F::Dp, R::A},                  // $305 DIV.B dp
-    {Op::VecZero, 1, F::Vec2},                  // $306 STZ.V dp,dp
-    {},                                         // $307 ???
-    {Op::Mul, 1, F::DpX, R::A},                 // $308 MUL.B dp,X
-    {Op::Div, 1, F::DpX, R::A},                 // $309 DIV.B dp,X
-    {Op::VecFill, 1, F::Vec2},                  // $30A STB.V dp,dp
-    {},                                         // $30B ???
-    {Op::Mul, 1, F::DpInd, R::A},               // $30C MUL.B (dp)
-    {Op::Div, 1, F::DpInd, R::A},               // $30D DIV.B (dp)
-    {},                                         // $30E ???
-    {},                                         // $30F ???
-    {Op::Mul, 1, F::DpIndX, R::A},              // $310 MUL.B (dp),X
-    {Op::Div, 1, F::DpIndX, R::A},              // $311 DIV.B (dp),X
-    {},                                         // $312 ???
-    {},                                         // $313 ???
-    {Op::Mul, 1, F::DpIndLong, R::A},           // $314 MUL.B [dp]
-    {Op::Div, 1, F::DpIndLong, R::A},           // $315 DIV.B [dp]
-    {},                                         // $316 ???
-    {},                                         // $317 ???
-    {Op::Mul, 1, F::DpIndLongX, R::A},          // $318 MUL.B [dp],X
-    {Op::Div, 1, F::DpIndLongX, R::A},          // $319 DIV.B [dp],X
-    {},                                         // $31A ???
-    {},                                         // $31B ???
-    {Op::Mul, 1, F::Abs, R::A},                 // $31C MUL.B abs
-    {Op::Div, 1, F::Abs, R::A},                 // $31D DIV.B abs
-    {},                                         // $31E ???
-    {},                                         // $31F ???
-    {Op::Mul, 1, F::AbsX, R::A},                // $320 MUL.B abs,X
-    {Op::Div, 1, F::AbsX, R::A},                // $321 DIV.B abs,X
-    {},                                         // $322 ???
-    {},                                         // $323 ???
-    {Op::Mul, 1, F::Long, R::A},                // $324 MUL.B long
-    {Op::Div, 1, F::Long, R::A},                // $325 DIV.B long
-    {Op::VecRotate, 1, F::Vec2},                // $326 ROL.V dp,dp
-    {},                                         // $327 ???
-    {Op::Mul, 1, F::LongX, R::A},               // $328 MUL.B long,X
-    {Op::Div, 1, F::LongX, R::A},               // $329 DIV.B long,X
-    {},                                         // $32A ???
-    {},                                         // $32B ???
-    {Op::Mul, 2, F::Imm8, R::BA},               // $32C MUL.W #8
-    {Op::Div, 2, F::Imm8, R::BA},               // $32D DIV.W #8
-    {},                                         // $32E ???
-    {},                                         // $32F ???
-    {Op::Mul, 2, F::Imm16, R::BA},              // $330 MUL.W #16
-    {Op::Div, 2, F::Imm16, R::BA},              // $331 DIV.W #16
-    {},                                         // $332 ???
-    {},                                         // $333 ???
-    {Op::Mul, 2, F::Dp, R::BA},                 // $334 MUL.W dp
-    {Op::Div, 2, F::Dp, R::BA},                 // $335 DIV.W dp
-    {},                                         // $336 ???
-    {},                                         // $337 ???
-    {Op::Mul, 2, F::DpX, R::BA},                // $338 MUL.W dp,X
-    {Op::Div, 2, F::DpX, R::BA},                // $339 DIV.W dp,X
-    {Op::VecAdd, 1, F::Vec4},                   // $33A ADC.V dp,dp,dp,dp
-    {},                                         // $33B ???
-    {Op::Mul, 2, F::DpInd, R::BA},              // $33C MUL.W (dp)
-    {Op::Div, 2, F::DpInd, R::BA},              // $33D DIV.W (dp)
-    {Op::VecSubtract, 1, F::Vec4},              // $33E SBC.V dp,dp,dp,dp
-    {},                                         // $33F ???
-    {Op::Mul, 2, F::DpIndX, R::BA},             // $340 MUL.W (dp),X
-    {Op::Div, 2, F::DpIndX, R::BA},             // $341 DIV.W (dp),X
-    {},                                         // $342 ???
-    {},                                         // $343 ???
-    {Op::Mul, 2, F::DpIndLong, R::BA},          // $344 MUL.W [dp]
-    {Op::Div, 2, F::DpIndLong, R::BA},          // $345 DIV.W [dp]
-    {},                                         // $346 ???
-    {},                                         // $347 ???
-    {Op::Mul, 2, F::DpIndLongX, R::BA},         // $348 MUL.W [dp],X
-    {Op::Div, 2, F::DpIndLongX, R::BA},         // $349 DIV.W [dp],X
-    {},                                         // $34A ???
-    {},                                         // $34B ???
-    {Op::Mul, 2, F::Abs, R::BA},                // $34C MUL.W abs
-    {Op::Div, 2, F::Abs, R::BA},                // $34D DIV.W abs
-    {},                                         // $34E ???
-    {},                                         // $34F ???
-    {Op::Mul, 2, F::AbsX, R::BA},               // $350 MUL.W abs,X
-    {Op::Div, 2, F::AbsX, R::BA},               // $351 DIV.W abs,X
-    {},                                         // $352 ???
-    {},                                         // $353 ???
-    {Op::Mul, 2, F::Long, R::BA},               // $354 MUL.W long
-    {Op::Div, 2, F::Long, R::BA},               // $355 DIV.W long
-    {},                                         // $356 ???
-    {},                                         // $357 ???
-    {Op::Mul, 2, F::LongX, R::BA},              // $358 MUL.W long,X
-    {Op::Div, 2, F::LongX, R::BA},              // $359 DIV.W long,X
-    {},                                         // $35A ???
-    {},                                         // $35B ???
-    {Op::Mul, 4, F::Imm8, R::CBA},              // $35C MUL.L #8
-    {Op::Div, 4, F::Imm8, R::CBA},              // $35D DIV.L #8
-    {},                                         // $35E ???
-    {},                                         // $35F ???
-    {Op::Mul, 4, F::Imm16, R::CBA},             // $360 MUL.L #16
-    {Op::Div, 4, F::Imm16, R::CBA},             // $361 DIV.L #16
-    {},                                         // $362 ???
-    {},                                         // $363 ???
-    {Op::Mul, 4, F::Imm32, R::CBA},             // $364 MUL.L #32
-    {Op::Div, 4, F::Imm32, R::CBA},             // $365 DIV.L #32
-    {},                                         // $366 ???
-    {},                                         // $367 ???
-    {Op::Mul, 4, F::Dp, R::CBA},                // $368 MUL.L dp
-    {Op::Div, 4, F::Dp, R::CBA},                // $369 DIV.L dp
-    {},                                         // $36A ???
-    {},                                         // $36B ???
-    {Op::Mul, 4, F::DpInd, R::CBA},             // $36C MUL.L (dp)
-    {Op::Div, 4, F::DpInd, R::CBA},             // $36D DIV.L (dp)
-    {},                                         // $36E ???
-    {},                                         // $36F ???
-    {Op::Mul, 4, F::DpIndLong, R::CBA},         // $370 MUL.L [dp]
-    {Op::Div, 4, F::DpIndLong, R::CBA},         // $371 DIV.L [dp]
-    {},                                         // $372 ???
-    {},                                         // $373 ???
-    {Op::Mul, 4, F::Abs, R::CBA},               // $374 MUL.L abs
-    {Op::Div, 4, F::Abs, R::CBA},               // $375 DIV.L abs
-    {},                                         // $376 ???
-    {},                                         // $377 ???
-    {Op::Mul, 4, F::Long, R::CBA},              // $378 MUL.L long
-    {Op::Div, 4, F::Long, R::CBA},              // $379 DIV.L long
-    {},                                         // $37A ???
-    {},                                         // $37B ???
-    {},                                         // $37C ???
-    {},                                         // $37D ???
-    {},                                         // $37E ???
-    {},                                         // $37F ???
-}};
+    {0x300, Op::Mul, 1, Imm8, A},
+    {0x301, Op::Div, 1, Imm8, A},
+    {0x302, Op::VecMove, 1, Block3},
+    {0x304, Op::Mul, 1, Dp, A},
+    {0x305, Op::Div, 1, Dp, A},
+    {0x306, Op::VecZero, 1, Block2},
+    {0x308, Op::Mul, 1, DpX, A},
+    {0x309, Op::Div, 1, DpX, A},
+    {0x30A, Op::VecFill, 1, Block2},
+    {0x30C, Op::Mul, 1, DpInd, A},
+    {0x30D, Op::Div, 1, DpInd, A},
+    {0x310, Op::Mul, 1, DpIndX, A},
+    {0x311, Op::Div, 1, DpIndX, A},
+    {0x314, Op::Mul, 1, DpIndLong, A},
+    {0x315, Op::Div, 1, DpIndLong, A},
+    {0x318, Op::Mul, 1, DpIndLongX, A},
+    {0x319, Op::Div, 1, DpIndLongX, A},
+    {0x31C, Op::Mul, 1, Abs, A},
+    {0x31D, Op::Div, 1, Abs, A},
+    {0x320, Op::Mul, 1, AbsX, A},
+    {0x321, Op::Div, 1, AbsX, A},
+    {0x324, Op::Mul, 1, Long, A},
+    {0x325, Op::Div, 1, Long, A},
+    {0x326, Op::VecRotate, 1, Block2},
+    {0x328, Op::Mul, 1, LongX, A},
+    {0x329, Op::Div, 1, LongX, A},
+    {0x32C, Op::Mul, 2, Imm8, BA},
+    {0x32D, Op::Div, 2, Imm8, BA},
+    {0x330, Op::Mul, 2, Imm16, BA},
+    {0x331, Op::Div, 2, Imm16, BA},
+    {0x334, Op::Mul, 2, Dp, BA},
+    {0x335, Op::Div, 2, Dp, BA},
+    {0x338, Op::Mul, 2, DpX, BA},
+    {0x339, Op::Div, 2, DpX, BA},
+    {0x33A, Op::VecAdd, 1, Block4},
+    {0x33C, Op::Mul, 2, DpInd, BA},
+    {0x33D, Op::Div, 2, DpInd, BA},
+    {0x33E, Op::VecSubtract, 1, Block4},
+    {0x340, Op::Mul, 2, DpIndX, BA},
+    {0x341, Op::Div, 2, DpIndX, BA},
+    {0x344, Op::Mul, 2, DpIndLong, BA},
+    {0x345, Op::Div, 2, DpIndLong, BA},
+    {0x348, Op::Mul, 2, DpIndLongX, BA},
+    {0x349, Op::Div, 2, DpIndLongX, BA},
+    {0x34C, Op::Mul, 2, Abs, BA},
+    {0x34D, Op::Div, 2, Abs, BA},
+    {0x350, Op::Mul, 2, AbsX, BA},
+    {0x351, Op::Div, 2, AbsX, BA},
+    {0x354, Op::Mul, 2, Long, BA},
+    {0x355, Op::Div, 2, Long, BA},
+    {0x358, Op::Mul, 2, LongX, BA},
+    {0x359, Op::Div, 2, LongX, BA},
+    {0x35C, Op::Mul, 4, Imm8, CBA},
+    {0x35D, Op::Div, 4, Imm8, CBA},
+    {0x360, Op::Mul, 4, Imm16, CBA},
+    {0x361, Op::Div, 4, Imm16, CBA},
+    {0x364, Op::Mul, 4, Imm32, CBA},
+    {0x365, Op::Div, 4, Imm32, CBA},
+    {0x368, Op::Mul, 4, Dp, CBA},
+    {0x369, Op::Div, 4, Dp, CBA},
+    {0x36C, Op::Mul, 4, DpInd, CBA},
+    {0x36D, Op::Div, 4, DpInd, CBA},
+    {0x370, Op::Mul, 4, DpIndLong, CBA},
+    {0x371, Op::Div, 4, DpIndLong, CBA},
+    {0x374, Op::Mul, 4, Abs, CBA},
+    {0x375, Op::Div, 4, Abs, CBA},
+    {0x378, Op::Mul, 4, Long, CBA},
+    {0x379, Op::Div, 4, Long, CBA},
+};
+static_assert(cpu65_EachSlotOnce(kList, cpu65_ExtFirstSlot, cpu65_ExtSlotCount),
+              "every slot of pages 1 to 3 described at most once");
+
+inline constexpr std::array<cpu65_ExtSlot, cpu65_ExtSlotCount> kSlots =
+    cpu65_PlaceSlots<cpu65_ExtSlotCount>(kList, cpu65_ExtFirstSlot, cpu65_ExtSlot{});
 }  // namespace cpu65_ext_table
 
+// cpu65_ExtSlots[slot - $100], an empty description where no instruction is.
 inline constexpr const auto& cpu65_ExtSlots = cpu65_ext_table::kSlots;

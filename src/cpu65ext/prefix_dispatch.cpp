@@ -64,13 +64,13 @@ void cpu65_65QV24_140() {
 
 void cpu65_Patch65QV24() {
   constexpr uint8_t level = cpu_Type65QV24;
-  cpu65_SetOpcodeRow(0x0B, {"PHD", "PHD.L", level, "", "", 0, cpu65_65QV24_0B});
-  cpu65_SetOpcodeRow(0x2B, {"PLD", "PLD.L", level, "", "", 0, cpu65_65QV24_2B});
-  cpu65_SetOpcodeRow(0x42, {"Q#V", "Q#V", level, "", "", 0, cpu65_65QV24_42});
-  cpu65_SetOpcodeRow(0x5B, {"TAD", "TAD.L", level, "", "", 0, cpu65_65QV24_5B});
-  cpu65_SetOpcodeRow(0x7B, {"TDA", "TDA.L", level, "", "", 0, cpu65_65QV24_7B});
-  cpu65_SetOpcodeRow(0xCB, {"Q#V", "Q#V", level, "", "", 0, cpu65_65QV24_CB});
-  cpu65_SetOpcodeRow(0xDB, {"Q#V", "Q#V", level, "", "", 0, cpu65_65QV24_DB});
+  cpu65_SetOpcodeRow(0x0B, cpu65_MakeRow("PHD", "PHD.L", level, cpu65_Mode::Impl, cpu65_65QV24_0B));
+  cpu65_SetOpcodeRow(0x2B, cpu65_MakeRow("PLD", "PLD.L", level, cpu65_Mode::Impl, cpu65_65QV24_2B));
+  cpu65_SetOpcodeRow(0x42, cpu65_MakeRow("Q#V", "Q#V", level, cpu65_Mode::Impl, cpu65_65QV24_42));
+  cpu65_SetOpcodeRow(0x5B, cpu65_MakeRow("TAD", "TAD.L", level, cpu65_Mode::Impl, cpu65_65QV24_5B));
+  cpu65_SetOpcodeRow(0x7B, cpu65_MakeRow("TDA", "TDA.L", level, cpu65_Mode::Impl, cpu65_65QV24_7B));
+  cpu65_SetOpcodeRow(0xCB, cpu65_MakeRow("Q#V", "Q#V", level, cpu65_Mode::Impl, cpu65_65QV24_CB));
+  cpu65_SetOpcodeRow(0xDB, cpu65_MakeRow("Q#V", "Q#V", level, cpu65_Mode::Impl, cpu65_65QV24_DB));
   // PHB and PLB keep their level, operand form and handler under new names.
   for (const auto& [slot, name] : {std::pair{0x8B, "PHN"}, std::pair{0xAB, "PLN"}}) {
     cpu65_OpMnemonic[slot] = B(name);
