@@ -94,9 +94,11 @@ TEST(Panels, OpenPanelGivesEveryChosenPathAndMarksFolders) {
 }
 
 TEST(Panels, CalledOffTheMainThreadThePlainPanelsStillRunOnIt) {
-  headless().ScriptOpenPanel({"/tmp/x"});
+  // A path that names no folder, or the panel would mark it as one.
+  const String chosen = "/tmp/korvel-panel-" + std::to_string(::getpid()) + "-missing";
+  headless().ScriptOpenPanel({chosen});
   headless().ScriptSavePanel("/tmp/y");
-  EXPECT_EQ(openfilepanel("", "", "", false, true, false), std::vector<String>{"/tmp/x"});
+  EXPECT_EQ(openfilepanel("", "", "", false, true, false), std::vector<String>{chosen});
   EXPECT_EQ(savefilepanel("", "", "", ""), "/tmp/y");
   EXPECT_TRUE(headless().PanelsRanOnMainThread());
 }
