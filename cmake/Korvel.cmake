@@ -20,30 +20,81 @@ if(KORVEL_TSAN)
   target_link_options(korvel_base INTERFACE -fsanitize=thread)
 endif()
 
-set_property(GLOBAL PROPERTY KORVEL_LIBRARIES "")
+set_property(GLOBAL PROPERTY KORVEL_LINKED_MODULES "")
 
-# korvel_module(name): src/<name>/*.cpp becomes the static library korvel_<name>.
-# Files named *_qt.cpp belong to the desktop backend and build only with KORVEL_APP.
+# korvel_module(name [FOLDERS folder...] [DEPENDS module...]): the .cpp files
+# of src/<folder> (the folder named after the module unless FOLDERS lists
+# others) become the static library korvel_<name>, which links korvel_base and
+# the modules it DEPENDS on, nothing else. A module without sources yet is an
+# interface target that holds its place in the graph, so that whoever writes
+# it only fills the folder. Files named *_qt.cpp belong to the desktop backend
+# (korvel_desktop) and main.cpp to the application.
 function(korvel_module name)
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;DEPENDS")
+  if(NOT arg_FOLDERS)
+    set(arg_FOLDERS ${name})
+  endif()
+  set(sources "")
+  foreach(folder IN LISTS arg_FOLDERS)
+    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
   list(FILTER sources EXCLUDE REGEX "_qt\\.cpp$")
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  if(NOT sources)
-    return()
+  set(dependencies "")
+  foreach(dependency IN LISTS arg_DEPENDS)
+    if(NOT TARGET korvel_${dependency})
+      message(FATAL_ERROR "module ${name} depends on ${dependency}, which is not declared before it")
+    endif()
+    list(APPEND dependencies korvel_${dependency})
+  endforeach()
+  if(sources)
+    add_library(korvel_${name} STATIC ${sources})
+    target_link_libraries(korvel_${name} PUBLIC korvel_base ${dependencies})
+    set_property(GLOBAL APPEND PROPERTY KORVEL_LINKED_MODULES ${name})
+  else()
+    add_library(korvel_${name} INTERFACE)
+    target_link_libraries(korvel_${name} INTERFACE korvel_base ${dependencies})
   endif()
-  add_library(korvel_${name} STATIC ${sources})
-  target_link_libraries(korvel_${name} PUBLIC korvel_base)
-  set_property(GLOBAL APPEND PROPERTY KORVEL_LIBRARIES korvel_${name})
 endfunction()
 
-# korvel: the whole system as one link group (the modules refer to each other).
-function(korvel_group)
-  get_property(libs GLOBAL PROPERTY KORVEL_LIBRARIES)
-  add_library(korvel INTERFACE)
-  target_link_libraries(korvel INTERFACE korvel_base)
-  if(libs)
-    list(JOIN libs "," joined)
-    target_link_libraries(korvel INTERFACE "$<LINK_GROUP:RESCAN,${joined}>")
+# korvel_link_checks(): for each module with sources, a program that links
+# every object of the module but only the modules it depends on. A call into
+# any other module (a back-edge of the graph, which a link of the whole
+# system would hide) is an undefined reference there, and the build fails.
+function(korvel_link_checks)
+  get_property(modules GLOBAL PROPERTY KORVEL_LINKED_MODULES)
+  set(main ${CMAKE_BINARY_DIR}/link_check_main.cpp)
+  file(CONFIGURE OUTPUT ${main} CONTENT "int main() { return 0; }\n")
+  foreach(module IN LISTS modules)
+    add_executable(link_check_${module} ${main})
+    target_link_libraries(link_check_${module} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,korvel_${module}>")
+  endforeach()
+endfunction()
+
+# korvel_desktop(): the Qt 6 desktop backend (the *_qt.cpp files of tools,
+# windows and app) as korvel_qt, on top of the system, and the application
+# korvel from src/app/main.cpp. Built only with KORVEL_APP; both stay empty
+# until the desktop backend is written.
+function(korvel_desktop)
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/src/tools/*_qt.cpp
+    ${PROJECT_SOURCE_DIR}/src/windows/*_qt.cpp
+    ${PROJECT_SOURCE_DIR}/src/app/*_qt.cpp)
+  if(sources)
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    add_library(korvel_qt STATIC ${sources})
+    set_target_properties(korvel_qt PROPERTIES AUTOMOC ON)
+    target_link_libraries(korvel_qt PUBLIC korvel_app Qt6::Widgets)
+  else()
+    add_library(korvel_qt INTERFACE)
+    target_link_libraries(korvel_qt INTERFACE korvel_app)
+  endif()
+  file(GLOB main CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/main.cpp)
+  if(main)
+    add_executable(korvel_desktop ${main})
+    set_target_properties(korvel_desktop PROPERTIES OUTPUT_NAME korvel)
+    target_link_libraries(korvel_desktop PRIVATE korvel_qt)
   endif()
 endfunction()
 

@@ -1,6 +1,6 @@
 #include "cpu65/disassembler.h"
 
-#include "coprocessor/cop_names_65.h"
+#include "cpu65/cop_names_65.h"
 #include "cpu65/cpu65.h"
 #include "cpu65/opcode_table.h"
 #include "memory/mmu.h"

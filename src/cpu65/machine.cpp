@@ -1,7 +1,6 @@
 // cpu65_Init: builds the 65xx machine for a processor type.
-#include "coprocessor/cop_names_65.h"
-#include "coprocessor/text_buffer.h"
 #include "cpu65/addressing.h"
+#include "cpu65/cop_names_65.h"
 #include "cpu65/cpu65.h"
 #include "cpu65/opcode_table.h"
 #include "filesystem/file_table.h"
@@ -11,6 +10,7 @@
 #include "tools/host.h"
 #include "tools/hostfile.h"
 #include "tools/log.h"
+#include "tools/text_buffer.h"
 #include "windows/menus.h"
 #include "windows/printer.h"
 

@@ -4,7 +4,6 @@
 
 #include <optional>
 
-#include "coprocessor/text_buffer.h"
 #include "filesystem/catalogue.h"
 #include "filesystem/catalogue_lines.h"
 #include "filesystem/root_folder.h"
@@ -15,6 +14,7 @@
 #include "tools/log.h"
 #include "tools/number_text.h"
 #include "tools/string_functions.h"
+#include "tools/text_buffer.h"
 #include "windows/terminal_memory.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "coprocessor/cop_names_65.h"
+#include "cpu65/cop_names_65.h"
 #include "cpu65/table_machine.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <fstream>
 #include <map>
 
-#include "coprocessor/text_buffer.h"
 #include "cpu65/opcode_table.h"
 #include "cpu65ext/prefix_dispatch.h"
 #include "machine65.h"
 #include "support/log_capture.h"
 #include "tools/host.h"
+#include "tools/text_buffer.h"
 #include "windows/menus.h"
 
 namespace {

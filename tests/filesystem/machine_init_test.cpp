@@ -1,6 +1,6 @@
-#include "coprocessor/text_buffer.h"
 #include "cpu65/cpu65.h"
 #include "filesystem/fs_fixture.h"
+#include "tools/text_buffer.h"
 
 namespace {
 

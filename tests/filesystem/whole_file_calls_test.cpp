@@ -1,11 +1,11 @@
 #include "filesystem/whole_file_calls.h"
 
-#include "coprocessor/text_buffer.h"
 #include "filesystem/catalogue_lines.h"
 #include "filesystem/fs_fixture.h"
 #include "memory/binary_files.h"
 #include "tools/conversion.h"
 #include "tools/hostfile.h"
+#include "tools/text_buffer.h"
 #include "windows/terminal_memory.h"
 
 namespace {

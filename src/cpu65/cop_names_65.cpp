@@ -1,4 +1,4 @@
-#include "coprocessor/cop_names_65.h"
+#include "cpu65/cop_names_65.h"
 
 namespace {
 

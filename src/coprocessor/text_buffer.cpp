@@ -1,3 +1,0 @@
-#include "coprocessor/text_buffer.h"
-
-Bytes cpu_TextBuffer;
