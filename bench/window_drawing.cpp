@@ -8,6 +8,7 @@
 #include "windows/pixel_graphics.h"
 #include "windows/text_output.h"
 #include "windows/window_image.h"
+#include "windows/window_startup.h"
 #include "windows/window_table.h"
 
 namespace {

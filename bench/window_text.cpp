@@ -2,6 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include "tools/host.h"
+#include "windows/cursor_screen.h"
+#include "windows/fonts.h"
+#include "windows/text_attributes.h"
+#include "windows/window_startup.h"
 #include "windows/window_table.h"
 
 namespace {

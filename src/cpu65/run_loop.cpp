@@ -5,6 +5,7 @@
 #include "cpu65/log_text.h"
 #include "tools/log.h"
 #include "windows/events.h"
+#include "windows/window_management.h"
 #include "windows/window_table.h"
 
 void cpu65_StartRun() {

@@ -26,7 +26,6 @@ uint8_t cpu65_FlagE = 0;
 
 cpu_CPUType cpu65_CPUType = cpu_Type6502;
 int64_t cpu65_AddressMask = 0xFFFF;
-int64_t cpu65_FetchReadMask = 0xFFFF;
 std::atomic<bool> cpu65_Running{false};
 bool cpu65_SizedMnemonics = true;
 
@@ -80,33 +79,3 @@ uint32_t cpu65_GetDirectLong(uint8_t offset) {
 void cpu65_SetDirectLong(uint8_t offset, int64_t value) { setDirectBytes(offset, value, 4); }
 void cpu65_SetDirect24(uint8_t offset, int64_t value) { setDirectBytes(offset, value, 3); }
 void cpu65_SetDirectByte(uint8_t offset, int64_t value) { setDirectBytes(offset, value, 1); }
-
-// ---- Memory: the out-of-line ends of the inline paths ---------------------------------
-
-uint8_t cpu65_ReadByteSlow(int64_t address) {
-  const int64_t v = mmu_GetByte(address, true);
-  return v < 0 ? 0 : static_cast<uint8_t>(v);
-}
-
-// An io write may change what a page maps.
-void cpu65_WriteByteSlow(int64_t address, int64_t value) {
-  mmu_SetByte(address, value, true);
-  cpu65_ForgetCodePage();
-}
-
-int64_t cpu65_CodePage = INT64_MIN;
-const uint8_t* cpu65_CodeBytes = nullptr;
-
-uint8_t cpu65_CodeByteMiss(int64_t address) {
-  if (const uint8_t* p = cpu65_TerminalByte<mmu_SupervisorRead>(address)) {
-    cpu65_CodePage = address >> 8;
-    cpu65_CodeBytes = p - (address & 0xFF);
-    return mmu_HostLoad(p);
-  }
-  return cpu65_ReadByteSlow(address);
-}
-
-uint16_t cpu65_FetchWordWrapped() {
-  const uint8_t lo = cpu65_FetchByte();
-  return static_cast<uint16_t>(lo | (cpu65_FetchByte() << 8));
-}

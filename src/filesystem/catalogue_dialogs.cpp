@@ -15,10 +15,13 @@
 #include "tools/hostfile.h"
 #include "tools/paths.h"
 #include "tools/string_functions.h"
+#include "windows/cursor_screen.h"
 #include "windows/events.h"
 #include "windows/input_line.h"
+#include "windows/text_attributes.h"
 #include "windows/text_dialogs.h"
 #include "windows/text_output.h"
+#include "windows/window_management.h"
 #include "windows/window_table.h"
 
 std::function<int64_t()> f_CatNow = [] { return t_EventTime(); };

@@ -6,6 +6,8 @@
 #include "filesystem/whole_file_calls.h"
 #include "memory/mmu.h"
 #include "tools/paths.h"
+#include "windows/cursor_screen.h"
+#include "windows/text_attributes.h"
 #include "windows/text_output.h"
 #include "windows/window_table.h"
 

@@ -1,10 +1,13 @@
 // The text cursor inside a window's text area: moving, wrapping, scrolling,
 // clearing, the inverted-cell cursor, and the screen as a String.
+#include "windows/cursor_screen.h"
+
 #include <string>
 
 #include "tools/byte_search.h"
 #include "tools/conversion.h"
 #include "tools/unicode_text.h"
+#include "windows/fonts.h"
 #include "windows/terminal_memory.h"
 #include "windows/window_table.h"
 

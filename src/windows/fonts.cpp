@@ -1,5 +1,7 @@
 // Window fonts: the font file loader and the cell renderer that draws one
 // glyph into a window's pixel memory at any bit depth.
+#include "windows/fonts.h"
+
 #include <cstdio>
 #include <string>
 

@@ -5,6 +5,7 @@
 #include "windows/key_events.h"
 #include "windows/mouse_events.h"
 #include "windows/views.h"
+#include "windows/window_management.h"
 #include "windows/window_table.h"
 
 void host_PressKey(uint8_t window, int64_t keycode, const String& characters,

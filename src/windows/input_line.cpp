@@ -6,6 +6,7 @@
 #include "tools/startup_tables.h"
 #include "tools/string_functions.h"
 #include "tools/unicode_text.h"
+#include "windows/cursor_screen.h"
 #include "windows/events.h"
 #include "windows/host_pasteboard.h"
 #include "windows/text_output.h"

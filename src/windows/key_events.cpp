@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "tools/unicode_text.h"
+#include "windows/cursor_screen.h"
+#include "windows/text_attributes.h"
 #include "windows/window_table.h"
 
 namespace {

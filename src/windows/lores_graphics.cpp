@@ -6,7 +6,9 @@
 #include <string>
 
 #include "tools/log.h"
+#include "windows/fonts.h"
 #include "windows/terminal_memory.h"
+#include "windows/text_attributes.h"
 #include "windows/window_table.h"
 
 namespace {

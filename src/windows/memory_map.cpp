@@ -10,6 +10,7 @@
 #include "tools/conversion.h"
 #include "tools/number_text.h"
 #include "windows/terminal_memory.h"
+#include "windows/window_startup.h"
 #include "windows/window_table.h"
 
 namespace {

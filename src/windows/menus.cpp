@@ -7,9 +7,11 @@
 #include "tools/paths.h"
 #include "tools/threads.h"
 #include "tools/unicode_text.h"
+#include "windows/cursor_screen.h"
 #include "windows/host_pasteboard.h"
 #include "windows/printer.h"
 #include "windows/window_image.h"
+#include "windows/window_management.h"
 #include "windows/window_table.h"
 
 std::vector<t_MenuAction> t_MenuActions;

@@ -5,6 +5,7 @@
 
 #include "tools/log.h"
 #include "tools/threads.h"
+#include "windows/window_management.h"
 #include "windows/window_table.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // The refresh task: programs write video memory from their own threads
 // without telling the host, so this task marks the views of the windows that
 // want it for redisplay, RefreshRate times a second each.
+#include "windows/refresh_task.h"
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -10,6 +12,7 @@
 #include "tools/threads.h"
 #include "windows/events.h"
 #include "windows/host_windows.h"
+#include "windows/window_management.h"
 #include "windows/window_table.h"
 
 namespace {

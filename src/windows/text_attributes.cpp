@@ -1,8 +1,11 @@
 // What text output works with: colours, inverse, display mode, border colour,
 // the text area and the cursor position.
+#include "windows/text_attributes.h"
+
 #include <algorithm>
 
 #include "tools/host.h"
+#include "windows/cursor_screen.h"
 #include "windows/host_windows.h"
 #include "windows/window_table.h"
 

@@ -3,8 +3,12 @@
 #include "tools/number_text.h"
 #include "tools/string_functions.h"
 #include "tools/unicode_text.h"
+#include "windows/cursor_screen.h"
 #include "windows/events.h"
+#include "windows/fonts.h"
+#include "windows/text_attributes.h"
 #include "windows/text_output.h"
+#include "windows/window_management.h"
 #include "windows/window_table.h"
 
 String g_ProgramTag = "KorProgram";

@@ -11,7 +11,11 @@
 #include "tools/bell.h"
 #include "tools/log.h"
 #include "tools/threads.h"
+#include "windows/cursor_screen.h"
 #include "windows/events.h"
+#include "windows/fonts.h"
+#include "windows/text_attributes.h"
+#include "windows/window_management.h"
 #include "windows/window_table.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "tools/log.h"
 #include "windows/terminal_memory.h"
+#include "windows/window_management.h"
 #include "windows/window_table.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // The windows as host windows: show, hide, order, centre, title, size and
 // geometry, for the emulated windows 0 to 7 and the special windows 8 to 12.
 // Every call on a host object runs on the main thread.
+#include "windows/window_management.h"
+
 #include <string>
 
 #include "tools/bell.h"

@@ -1,6 +1,8 @@
 // Start of the window system and opening of the emulated windows: video
 // blocks are taken from the top of the terminal memory downward, and
 // reopening a window closes the gap its old blocks leave.
+#include "windows/window_startup.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -12,12 +14,16 @@
 #include "tools/log.h"
 #include "tools/number_text.h"
 #include "tools/paths.h"
-#include "tools/unicode_text.h"
 #include "tools/threads.h"
+#include "tools/unicode_text.h"
+#include "windows/fonts.h"
 #include "windows/menus.h"
 #include "windows/printer.h"
+#include "windows/refresh_task.h"
 #include "windows/terminal_memory.h"
+#include "windows/text_attributes.h"
 #include "windows/views.h"
+#include "windows/window_management.h"
 #include "windows/window_table.h"
 
 namespace {

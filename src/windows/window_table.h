@@ -1,6 +1,8 @@
-// The eight emulated windows: their records, the palette, fonts, and every
-// operation on the window table, the cursor, the text attributes and the host
-// windows that the window module offers to the rest of the system.
+// The eight emulated windows: their records, the palette, the guards that
+// every window function starts with, and the window table's video memory.
+// The operations on windows have headers of their own topics: fonts.h,
+// cursor_screen.h, text_attributes.h, window_management.h, window_startup.h,
+// refresh_task.h and the rest of the folder.
 #pragma once
 
 #include <array>
@@ -197,83 +199,3 @@ void t_MemoryMove(Int source, Int destination, Int count);
 // Palette entry as one value: the bytes 0xFF, red, green, blue in memory order.
 uint32_t t_PaletteColor(Int index);
 t_RGBColor t_PaletteRGBColor(Int index);
-
-// ---- Fonts and glyph rendering ----
-
-t_Font t_LoadFontResource(const String& name);
-t_Font t_FontDecompress(const t_Font& font);
-void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t color, Int column, Int line);
-void t_PrintSymbol(uint8_t window, uint8_t code);
-void t_PrintSymbol(uint8_t window, uint8_t code, Int column, Int line);
-
-// ---- Cursor, scrolling and screen text ----
-
-void t_CursorOn(uint8_t window);
-void t_CursorOff(uint8_t window);
-void t_CursorDraw(uint8_t window);
-void t_CursorReset(uint8_t window);
-void t_CursorHome(uint8_t window);
-void t_CursorEnd(uint8_t window);
-void t_CursorUp(uint8_t window);
-void t_CursorDown(uint8_t window);
-void t_CursorLeft(uint8_t window);
-void t_CursorRight(uint8_t window);
-void t_Cr(uint8_t window);
-void t_ScrollUp(uint8_t window);
-void t_ScrollDown(uint8_t window);
-void t_ClearEndOfLine(uint8_t window);
-void t_ClearEndOfWindow(uint8_t window);
-void t_ClearRect(uint8_t window, Int left, Int top, Int right, Int bottom);
-void t_InvertRect(uint8_t window, Int left, Int top, Int right, Int bottom);
-Int t_ScrnAsc(uint8_t window, Int column, Int line);
-String t_GetScreen(uint8_t window, const String& separator);
-void t_SetScreen(uint8_t window, const String& screen);
-
-// ---- Window management (windows 0 to 12) ----
-
-Int t_WindowPos(uint8_t window, Int selector);
-void t_WindowVisible(uint8_t window, bool visible);
-void t_WindowFront(uint8_t window);
-void t_WindowCenter(uint8_t window);
-String t_WindowTitle(uint8_t window);
-void t_WindowTitle(uint8_t window, const String& title);
-void t_WindowTitleVisible(uint8_t window, bool visible);
-void t_WindowSize(uint8_t window, Int x, Int y, Int width, Int height);
-uint8_t t_WindowNumberOf(HostWindow* window);
-Int t_WindowNumber(HostWindow* window);
-void t_WindowUpdate(uint8_t window, bool deferred);
-HostView* t_GetView(uint8_t window);
-HostWindow* t_GetNSWindow(uint8_t window);
-HostTextView* t_GetTextView(uint8_t window);
-Int t_MainWindowNumber();
-
-// ---- Refresh task ----
-
-void t_WindowAutoUpdateProcess();
-
-// ---- Start-up ----
-
-void t_InitMemory();
-void t_WaitForInit();
-void t_InitWindow(uint8_t window, Int depth, Int columns, Int lines, Int border,
-                  const String& fontName);
-void t_InitWindow(uint8_t window, Int depth, bool autoUpdate, Int width, Int height,
-                  Int borderWidth, Int borderHeight, const t_Font& font, bool titleVisible);
-
-// ---- Text attributes, text area and cursor position ----
-
-void t_Color(uint8_t window, Int foreground, Int background);
-void t_Color(uint8_t window, Int color);
-void t_ColorBorder(uint8_t window, Int color);
-void t_Inverse(uint8_t window);
-void t_Normal(uint8_t window);
-void t_Reverse(uint8_t window);
-void t_DisplayMode(uint8_t window, Int mode);
-void t_Area(uint8_t window, Int left, Int top, Int right, Int bottom);
-void t_FullArea(uint8_t window);
-void t_MixedArea(uint8_t window);
-void t_Htab(uint8_t window, Int column);
-void t_Vtab(uint8_t window, Int line);
-Int t_Hpos(uint8_t window);
-Int t_Vpos(uint8_t window);
-void t_RedirectOutput(uint8_t window, Int mode);

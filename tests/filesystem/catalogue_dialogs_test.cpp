@@ -7,9 +7,12 @@
 #include "tools/hostfile.h"
 #include "tools/paths.h"
 #include "tools/string_functions.h"
+#include "windows/cursor_screen.h"
 #include "windows/events.h"
 #include "windows/input_line.h"
+#include "windows/text_attributes.h"
 #include "windows/text_output.h"
+#include "windows/window_startup.h"
 #include "windows/window_test_support.h"
 
 namespace {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "window_test_support.h"
+#include "windows/cursor_screen.h"
+#include "windows/fonts.h"
+#include "windows/text_attributes.h"
+#include "windows/window_startup.h"
 
 namespace {
 

@@ -4,6 +4,10 @@
 #include <fstream>
 
 #include "window_test_support.h"
+#include "windows/cursor_screen.h"
+#include "windows/fonts.h"
+#include "windows/text_attributes.h"
+#include "windows/window_startup.h"
 
 namespace {
 

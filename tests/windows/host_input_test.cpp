@@ -5,6 +5,8 @@
 #include "windows/events.h"
 #include "windows/host_input.h"
 #include "windows/host_windows_headless.h"
+#include "windows/window_management.h"
+#include "windows/window_startup.h"
 #include "windows/window_table.h"
 
 namespace {

@@ -4,14 +4,15 @@
 #include <thread>
 
 #include "support/log_capture.h"
-#include "tools/unicode_text.h"
 #include "tools/host.h"
+#include "tools/unicode_text.h"
+#include "window_test_support.h"
+#include "windows/cursor_screen.h"
 #include "windows/events.h"
 #include "windows/host_input.h"
 #include "windows/host_pasteboard.h"
 #include "windows/input_line.h"
 #include "windows/window_table.h"
-#include "window_test_support.h"
 
 namespace {
 

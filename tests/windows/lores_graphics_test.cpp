@@ -4,6 +4,8 @@
 
 #include "support/log_capture.h"
 #include "text_window_support.h"
+#include "windows/fonts.h"
+#include "windows/text_attributes.h"
 #include "windows/text_output.h"
 #include "windows/window_table.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "text_window_support.h"
+#include "windows/window_startup.h"
 #include "windows/window_table.h"
 
 TEST(MemoryMap, StartupWindow) {

@@ -6,6 +6,11 @@
 
 #include "tools/threads.h"
 #include "window_test_support.h"
+#include "windows/cursor_screen.h"
+#include "windows/fonts.h"
+#include "windows/text_attributes.h"
+#include "windows/window_management.h"
+#include "windows/window_startup.h"
 
 namespace {
 

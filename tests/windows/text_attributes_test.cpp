@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "window_test_support.h"
+#include "windows/text_attributes.h"
+#include "windows/window_startup.h"
 
 namespace {
 

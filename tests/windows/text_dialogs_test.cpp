@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "window_test_support.h"
+#include "windows/cursor_screen.h"
 #include "windows/events.h"
-#include "windows/terminal_memory.h"
 #include "windows/host_input.h"
+#include "windows/terminal_memory.h"
 #include "windows/text_dialogs.h"
 #include "windows/text_output.h"
+#include "windows/window_management.h"
 #include "windows/window_table.h"
-#include "window_test_support.h"
 
 namespace {
 

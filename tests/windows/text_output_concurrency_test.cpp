@@ -9,6 +9,7 @@
 #include "windows/pixel_graphics.h"
 #include "windows/text_output.h"
 #include "windows/window_image.h"
+#include "windows/window_startup.h"
 
 TEST(TextOutputConcurrency, PrintingAndDrawingWhileThePictureIsTaken) {
   UseRepositoryResources();

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "support/log_capture.h"
+#include "text_window_support.h"
 #include "tools/host_headless.h"
 #include "tools/threads.h"
-#include "text_window_support.h"
+#include "windows/cursor_screen.h"
 #include "windows/terminal_memory.h"
+#include "windows/text_attributes.h"
 #include "windows/window_table.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "window_test_support.h"
 #include "windows/terminal_memory.h"
+#include "windows/window_startup.h"
 #include "windows/window_table.h"
 
 // A pixel window without a text block.

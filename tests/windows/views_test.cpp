@@ -5,6 +5,7 @@
 #include "support/log_capture.h"
 #include "text_window_support.h"
 #include "windows/events.h"
+#include "windows/window_startup.h"
 #include "windows/window_table.h"
 
 TEST(Views, BeforeStartUpPressesOnlySetTheHeldFlags) {

@@ -4,6 +4,9 @@
 
 #include "window_test_support.h"
 #include "windows/host_pasteboard.h"
+#include "windows/text_attributes.h"
+#include "windows/window_management.h"
+#include "windows/window_startup.h"
 
 TEST(WindowManagement, GeometryOfAnOpenWindow) {
   t_TitleOffset = 28;

@@ -3,6 +3,10 @@
 #include <memory>
 
 #include "window_test_support.h"
+#include "windows/cursor_screen.h"
+#include "windows/text_attributes.h"
+#include "windows/window_management.h"
+#include "windows/window_startup.h"
 
 namespace {
 

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "window_test_support.h"
+#include "windows/cursor_screen.h"
+#include "windows/text_attributes.h"
+#include "windows/window_startup.h"
 
 
 TEST(WindowTable, DefaultRecordHoldsTheDocumentedValues) {

@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/host.h"
 #include "support/log_capture.h"
+#include "tools/host.h"
+#include "windows/cursor_screen.h"
 #include "windows/host_windows_headless.h"
 #include "windows/terminal_memory.h"
+#include "windows/window_startup.h"
 #include "windows/window_table.h"
 
 inline const char* kStartupFont = "MenloRegular 16x32.font";

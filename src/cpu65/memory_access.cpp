@@ -1,0 +1,26 @@
+// The out-of-line ends of the core's inline memory paths: the full accessors
+// and the remembered code page.
+#include "cpu65/memory_access.h"
+
+uint8_t cpu65_ReadByteSlow(int64_t address) {
+  const int64_t v = mmu_GetByte(address, true);
+  return v < 0 ? 0 : static_cast<uint8_t>(v);
+}
+
+// An io write may change what a page maps.
+void cpu65_WriteByteSlow(int64_t address, int64_t value) {
+  mmu_SetByte(address, value, true);
+  cpu65_ForgetCodePage();
+}
+
+int64_t cpu65_CodePage = INT64_MIN;
+const uint8_t* cpu65_CodeBytes = nullptr;
+
+uint8_t cpu65_CodeByteMiss(int64_t address) {
+  if (const uint8_t* p = cpu65_TerminalByte<mmu_SupervisorRead>(address)) {
+    cpu65_CodePage = address >> 8;
+    cpu65_CodeBytes = p - (address & 0xFF);
+    return mmu_HostLoad(p);
+  }
+  return cpu65_ReadByteSlow(address);
+}
