@@ -18,6 +18,7 @@
 #include "windows/cursor_screen.h"
 #include "windows/events.h"
 #include "windows/input_line.h"
+#include "windows/key_codes.h"
 #include "windows/text_attributes.h"
 #include "windows/text_dialogs.h"
 #include "windows/text_output.h"
@@ -95,8 +96,8 @@ void scrollTo(int64_t index) {
 int64_t openSelection(uint8_t window, int64_t key) {
   const f_CatItem* item = selectedEntry();
   if (item == nullptr) return 0;
-  if (!isFolderEntry(*item)) return key == 13 ? 13 : 0;
-  if (key == 13 && f_CatDirAccept) return 13;
+  if (!isFolderEntry(*item)) return key == t_KeyReturn ? key : 0;
+  if (key == t_KeyReturn && f_CatDirAccept) return t_KeyReturn;
   openFolder(window, *item);
   return 0;
 }
@@ -113,13 +114,13 @@ int64_t typeAhead(uint8_t window, int64_t key) {
       return 0;
     }
   }
-  return f_CatKey(window, 5);
+  return f_CatKey(window, t_KeyEnd);
 }
 
 // One pass of waiting: a click, an open-file event, 10 ms of sleep, then the
 // oldest key; its Value, or nothing.
 std::optional<int64_t> pollOnce(uint8_t window, int64_t top, bool& doubleClickedFile) {
-  if (t_MouseAvailable.load(std::memory_order_relaxed)) doubleClickedFile = f_CatMouse(window, top) == 13;
+  if (t_MouseAvailable.load(std::memory_order_relaxed)) doubleClickedFile = f_CatMouse(window, top) == t_KeyReturn;
   f_CatFileEvent(window);
   pause10ms();
   if (t_KeyAvailable.load(std::memory_order_relaxed)) {
@@ -137,12 +138,139 @@ void allowChosen(const String& path) {
 // Copies the selected entry's name into the save dialog's name line.
 void takeSelectedName(uint8_t window) {
   t_FullArea(window);
-  t_InputEdit(window, 26);
+  t_InputEdit(window, t_KeyControl('Z'));  // empty the name line
   const f_CatItem* item = selectedEntry();
   t_InputSetString(window, left(item ? item->Name : String(), t_InputGetMaxCharacters(window)));
-  t_InputEdit(window, 6);
+  t_InputEdit(window, t_KeyControl('F'));  // cursor to its end
   listArea(window);
 }
+
+// ---- The keys of the catalogue -------------------------------------------------------
+// Each action returns 0 when it handled the key, Return when the dialog ends
+// with the selection and Escape when it ends without one.
+
+int64_t selectFirst(uint8_t window, int64_t) {
+  if (f_CatSelected >= 1) {
+    f_CatSelected = 0;
+    f_CatScroll = 0;
+    f_CatShowList(window);
+  }
+  return 0;
+}
+
+int64_t selectLast(uint8_t window, int64_t) {
+  const int64_t last = f_CatCount - 1;
+  if (f_CatSelected < last) {
+    f_CatSelected = last;
+    f_CatScroll = std::max<int64_t>(0, last - f_CatLines + 1);
+    f_CatShowList(window);
+  }
+  return 0;
+}
+
+int64_t selectNext(uint8_t window, int64_t) {
+  if (f_CatSelected < entryCount() - 1) {
+    ++f_CatSelected;
+    if (f_CatSelected > f_CatScroll + f_CatLines - 1) ++f_CatScroll;
+    f_CatShowList(window);
+  }
+  return 0;
+}
+
+int64_t selectPrevious(uint8_t window, int64_t) {
+  if (f_CatSelected >= 1) {
+    const int64_t old = f_CatSelected--;
+    if (old <= f_CatScroll) f_CatScroll = f_CatSelected;
+    f_CatShowList(window);
+  }
+  return 0;
+}
+
+int64_t pageDown(uint8_t window, int64_t) {
+  const int64_t last = f_CatCount - 1;
+  if (f_CatSelected < last) {
+    f_CatScroll += f_CatLines;
+    f_CatSelected = std::min(last, f_CatSelected + f_CatLines);
+    if (f_CatScroll + f_CatLines > last) f_CatScroll = std::max<int64_t>(0, last - f_CatLines + 1);
+    f_CatShowList(window);
+  }
+  return 0;
+}
+
+int64_t pageUp(uint8_t window, int64_t) {
+  if (f_CatSelected >= 1) {
+    f_CatScroll -= f_CatLines;
+    f_CatSelected = std::max<int64_t>(0, f_CatSelected - f_CatLines);
+    if (f_CatScroll < 0) f_CatScroll = 0;
+    f_CatShowList(window);
+  }
+  return 0;
+}
+
+int64_t showParentFolder(uint8_t window, int64_t) {
+  if (f_TextLength(f_CatPath) >= 2) showFolder(window, parentpath(withoutLastCharacter(f_CatPath)));
+  return 0;
+}
+
+int64_t showVolumes(uint8_t window, int64_t) {
+  const String filter = f_CatFilter;
+  f_CatPath = f_VolumesFolder;
+  f_CatEmpty();
+  f_CatLoad(f_VolumesFolder, false, false, true, filter);
+  f_CatFilter = filter;
+  f_CatShowFrame(window);
+  return 0;
+}
+
+int64_t showApplicationFolder(uint8_t window, int64_t) {
+  showFolder(window, host_ApplicationFolder());
+  return 0;
+}
+
+int64_t showDefaultFolder(uint8_t window, int64_t) {
+  showFolder(window, f_DefaultFolder);
+  return 0;
+}
+
+// The folder that holds the Downloads folder: the user's home.
+int64_t showHomeFolder(uint8_t window, int64_t) {
+  showFolder(window, downloadsfolder());
+  return 0;
+}
+
+int64_t cancel(uint8_t, int64_t) {
+  f_CatSelected = -1;
+  return t_KeyEscape;
+}
+
+// Control with a letter shows one of the user's folders.
+constexpr std::pair<int64_t, HostUserFolder> kFolderKeys[] = {
+    {t_KeyControl('D'), HostUserFolder::Desktop},   {t_KeyControl('F'), HostUserFolder::Documents},
+    {t_KeyControl('L'), HostUserFolder::Downloads}, {t_KeyControl('P'), HostUserFolder::Pictures},
+    {t_KeyControl('S'), HostUserFolder::Music},     {t_KeyControl('V'), HostUserFolder::Movies},
+};
+
+struct CatKeyRow {
+  int64_t Key;
+  int64_t (*Action)(uint8_t window, int64_t key);
+};
+
+constexpr CatKeyRow kCatKeys[] = {
+    {t_KeyHome, selectFirst},
+    {t_KeyEnd, selectLast},
+    {t_KeyDown, selectNext},
+    {t_KeyUp, selectPrevious},
+    {t_KeyPageDown, pageDown},
+    {t_KeyPageUp, pageUp},
+    {t_KeyReturn, openSelection},
+    {t_KeyRight, openSelection},
+    {t_KeyLeft, showParentFolder},
+    {t_KeyTab, showVolumes},
+    {t_KeyControl('A'), showApplicationFolder},
+    {t_KeyControl('N'), showDefaultFolder},
+    {t_KeyDelete, showHomeFolder},
+    {t_KeyEscape, cancel},
+};
 
 }  // namespace
 
@@ -174,7 +302,7 @@ String f_CatDialog(uint8_t window, const String& path, const String& title, cons
     if (doubleClickedFile) break;
     if (key) {
       const int64_t result = f_CatKey(window, *key);
-      if (result == 13 || result == 27) break;
+      if (result == t_KeyReturn || result == t_KeyEscape) break;
     }
   }
 
@@ -223,100 +351,13 @@ void f_CatShowList(uint8_t window) {
 }
 
 int64_t f_CatKey(uint8_t window, int64_t key) {
-  const int64_t last = f_CatCount - 1;
-  switch (key) {
-    case 1:
-      showFolder(window, host_ApplicationFolder());
-      return 0;
-    case 2:
-      if (f_CatSelected >= 1) {
-        f_CatSelected = 0;
-        f_CatScroll = 0;
-        f_CatShowList(window);
-      }
-      return 0;
-    case 3:
-      if (f_CatSelected < last) {
-        f_CatScroll += f_CatLines;
-        f_CatSelected = std::min(last, f_CatSelected + f_CatLines);
-        if (f_CatScroll + f_CatLines > last) f_CatScroll = std::max<int64_t>(0, last - f_CatLines + 1);
-        f_CatShowList(window);
-      }
-      return 0;
-    case 4:
-      showFolder(window, userFolder(HostUserFolder::Desktop));
-      return 0;
-    case 5:
-      if (f_CatSelected < last) {
-        f_CatSelected = last;
-        f_CatScroll = std::max<int64_t>(0, last - f_CatLines + 1);
-        f_CatShowList(window);
-      }
-      return 0;
-    case 6:
-      showFolder(window, userFolder(HostUserFolder::Documents));
-      return 0;
-    case 8:
-      if (f_TextLength(f_CatPath) >= 2) showFolder(window, parentpath(withoutLastCharacter(f_CatPath)));
-      return 0;
-    case 9: {
-      const String filter = f_CatFilter;
-      f_CatPath = f_VolumesFolder;
-      f_CatEmpty();
-      f_CatLoad(f_VolumesFolder, false, false, true, filter);
-      f_CatFilter = filter;
-      f_CatShowFrame(window);
-      return 0;
-    }
-    case 10:
-      if (f_CatSelected < entryCount() - 1) {
-        ++f_CatSelected;
-        if (f_CatSelected > f_CatScroll + f_CatLines - 1) ++f_CatScroll;
-        f_CatShowList(window);
-      }
-      return 0;
-    case 11:
-      if (f_CatSelected >= 1) {
-        const int64_t old = f_CatSelected--;
-        if (old <= f_CatScroll) f_CatScroll = f_CatSelected;
-        f_CatShowList(window);
-      }
-      return 0;
-    case 12:
-      showFolder(window, userFolder(HostUserFolder::Downloads));
-      return 0;
-    case 13:
-    case 21:
-      return openSelection(window, key);
-    case 14:
-      showFolder(window, f_DefaultFolder);
-      return 0;
-    case 16:
-      showFolder(window, userFolder(HostUserFolder::Pictures));
-      return 0;
-    case 18:
-      if (f_CatSelected >= 1) {
-        f_CatScroll -= f_CatLines;
-        f_CatSelected = std::max<int64_t>(0, f_CatSelected - f_CatLines);
-        if (f_CatScroll < 0) f_CatScroll = 0;
-        f_CatShowList(window);
-      }
-      return 0;
-    case 19:
-      showFolder(window, userFolder(HostUserFolder::Music));
-      return 0;
-    case 22:
-      showFolder(window, userFolder(HostUserFolder::Movies));
-      return 0;
-    case 27:
-      f_CatSelected = -1;
-      return 27;
-    case 127:
-      showFolder(window, downloadsfolder());
-      return 0;
-    default:
-      break;
+  for (const auto& [folderKey, folder] : kFolderKeys) {
+    if (key != folderKey) continue;
+    showFolder(window, userFolder(folder));
+    return 0;
   }
+  for (const CatKeyRow& row : kCatKeys)
+    if (key == row.Key) return row.Action(window, key);
   if (const int64_t lower = lowerchar(key); lower >= 'a' && lower <= 'z') return typeAhead(window, key);
   return key;
 }
@@ -337,7 +378,7 @@ int64_t f_CatMouse(uint8_t window, int64_t top) {
   if (index == f_CatClickIndex && now - f_CatClickTime < 250) {
     const f_CatItem* item = selectedEntry();
     if (item == nullptr) return -1;
-    if (!isFolderEntry(*item)) return 13;
+    if (!isFolderEntry(*item)) return t_KeyReturn;
     openFolder(window, *item);
     return -1;
   }
@@ -377,8 +418,8 @@ String f_CatInputBox(uint8_t window, const String& label, const String& preset, 
   t_Normal(window);
   t_FullArea(window);
 
-  // Display mode 2 draws "j", "k", "l" and "m" as the frame's glyphs.
-  t_DisplayMode(window, 2);
+  // The frame display mode draws "j", "k", "l" and "m" as the frame's glyphs.
+  t_DisplayMode(window, t_DisplayFrame);
   const auto at = [window](int64_t column, int64_t line) {
     t_Vtab(window, line);
     t_Htab(window, column);
@@ -394,7 +435,7 @@ String f_CatInputBox(uint8_t window, const String& label, const String& preset, 
   at(half + 2 - w / 2, top);
   t_Print(window, repeatstring("l", w - 2));
   t_Cr(window);
-  t_DisplayMode(window, 0);
+  t_DisplayMode(window, t_DisplayNormal);
 
   const String cut = left(label, w / 3 + 1);
   const int64_t length = f_TextLength(cut);
@@ -402,16 +443,16 @@ String f_CatInputBox(uint8_t window, const String& label, const String& preset, 
   t_Print(window, " " + cut + spaces(w - length - 3));
   t_Htab(window, half - w / 2 + length + 4);
   t_InputSetString(window, nfkc(preset));
-  t_InputForm(window, "", t_InputGetString(window), true, 0, w - length - 5);
+  t_InputForm(window, "", t_InputGetString(window), true, t_InputModeAny, w - length - 5);
   if ((flags & f_CatBoxDrawOnly) != 0) return "";
 
   for (;;) {
-    t_InputEdit(window, 0);
+    t_InputEdit(window, t_InputRedraw);
     const String key = t_GetKey(window);
     if (key.empty()) continue;
     const int64_t code = asc(key);
-    if (code == 13) break;
-    if (code == 27) {
+    if (code == t_KeyReturn) break;
+    if (code == t_KeyEscape) {
       t_InputSetString(window, "");
       break;
     }
@@ -433,9 +474,9 @@ String f_CatSaveDialog(uint8_t window, const String& path, const String& title, 
   int64_t result = 0;
   do {
     t_FullArea(window);
-    t_InputEdit(window, 0);
+    t_InputEdit(window, t_InputRedraw);
     listArea(window);
-    t_InputEdit(window, 0);
+    t_InputEdit(window, t_InputRedraw);
     t_CursorOn(window);
     std::optional<int64_t> key;
     while (!key) {
@@ -445,14 +486,14 @@ String f_CatSaveDialog(uint8_t window, const String& path, const String& title, 
       if (doubleClickedFile) {
         t_CursorOff(window);
         takeSelectedName(window);
-        t_InputEdit(window, 0);
+        t_InputEdit(window, t_InputRedraw);
         t_CursorOn(window);
       }
     }
-    t_InputEdit(window, 0);
+    t_InputEdit(window, t_InputRedraw);
     t_CursorOff(window);
     result = f_CatSaveKey(window, *key);
-  } while (result != 27 && result != 13);
+  } while (result != t_KeyEscape && result != t_KeyReturn);
 
   t_ClearRect(window, f_CatLeft, f_CatTop, f_CatLeft + f_CatWidth - 1, f_CatBottom);
   t_FullArea(window);
@@ -465,30 +506,32 @@ String f_CatSaveDialog(uint8_t window, const String& path, const String& title, 
 
 int64_t f_CatSaveKey(uint8_t window, int64_t key) {
   switch (key) {
-    case 27:
+    case t_KeyEscape:
       t_FullArea(window);
       t_InputSetString(window, "");
       listArea(window);
-      return 27;
-    case 13:
-      return 13;
-    case 0:
+      return t_KeyEscape;
+    case t_KeyReturn:
+      return t_KeyReturn;
+    case t_KeyNone:
       return 0;
     default:
       break;
   }
   const bool option = t_CurrentKey.OptionPressed;
-  if (key == 7) {
+  // Forward delete edits the name; with Option it takes the selected entry's name.
+  if (key == t_KeyForwardDelete) {
     if (option) {
       takeSelectedName(window);
     } else {
       t_FullArea(window);
-      t_InputEdit(window, 7);
+      t_InputEdit(window, t_KeyForwardDelete);
       listArea(window);
     }
-    return 7;
+    return t_KeyForwardDelete;
   }
-  if (option && (key < 32 || key == 127)) {
+  // With Option the keys that type no character steer the catalogue.
+  if (option && (key < 32 || key == t_KeyDelete)) {
     key = f_CatKey(window, key);
     if (key == 0) return 0;
   }

@@ -11,6 +11,7 @@
 #include "tools/log.h"
 #include "tools/unicode_text.h"
 #include "windows/terminal_memory.h"
+#include "windows/text_attributes.h"
 #include "windows/window_table.h"
 
 t_Font t_LoadFontResource(const String& name) {
@@ -171,7 +172,7 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t color, Int x, Int y) {
   // Redirected output is echoed by the text engine for printed characters
   // only; cursor blinks, clears, scrolls and screen fills draw through here and
   // must never reach standard output.
-  if (redirect != 1) return;
+  if (redirect != t_OutputToWindow) return;
   if (!ready || w.Font.Data.empty()) {
     t_LogNotInitialized("t_PrintSymbol", window);
     return;

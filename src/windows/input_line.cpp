@@ -9,6 +9,7 @@
 #include "windows/cursor_screen.h"
 #include "windows/events.h"
 #include "windows/host_pasteboard.h"
+#include "windows/key_codes.h"
 #include "windows/text_output.h"
 #include "windows/window_table.h"
 
@@ -43,9 +44,9 @@ int64_t Length(const t_Window& w) { return static_cast<int64_t>(Scalars(w.InputS
 // Redraws text from the start of the field with control characters visible.
 void Redraw(uint8_t window, t_Window& w, const String& text) {
   w.TextHpos = w.InputHpos;
-  w.TextDisplayMode = 4;
+  w.TextDisplayMode = t_DisplayColourControls;
   t_Print(window, text);
-  w.TextDisplayMode = 0;
+  w.TextDisplayMode = t_DisplayNormal;
 }
 
 void WordRight(t_Window& w, const std::u32string& text) {
@@ -120,9 +121,9 @@ String t_InputForm(uint8_t window, const String& prompt, const String& preset, b
                    int64_t inputmode, int64_t maxcharacters) {
   t_Window* w = t_GuardTextWindow("t_InputForm", window);
   if (!w) return "";
-  w->TextDisplayMode = 4;
+  w->TextDisplayMode = t_DisplayColourControls;
   t_Print(window, prompt);
-  w->TextDisplayMode = 0;
+  w->TextDisplayMode = t_DisplayNormal;
   w->InputHpos = w->TextHpos;
   w->InputVpos = w->TextVpos;
   w->InputMode = inputmode;
@@ -139,10 +140,10 @@ String t_InputForm(uint8_t window, const String& prompt, const String& preset, b
   if (!displayonly) {
     int64_t key = 0;
     do {
-      t_InputEdit(window, 31);
+      t_InputEdit(window, t_InputPlaceCursor);
       key = KeyCode(window);
       t_InputEdit(window, key);
-    } while (key != 13 && key != 27);
+    } while (key != t_KeyReturn && key != t_KeyEscape);
     t_Cr(window);
   }
   return w->InputString;
@@ -157,58 +158,58 @@ void t_InputEdit(uint8_t window, int64_t key) {
   w->TextVpos = w->InputVpos;
   w->TextHpos = w->InputHpos + w->InputCursorPos;
 
-  if (key >= 32 && key != 127) {
+  if (key >= 32 && key != t_KeyDelete) {
     t_InputInsert(window, key);
   } else {
     switch (key) {
-      case 0:
+      case t_InputRedraw:
         Redraw(window, *w, w->InputString);
         w->TextHpos = w->InputHpos + w->InputCursorPos;
         break;
-      case 1: case 2: case 11: case 18:
+      case t_KeyControl('A'): case t_KeyHome: case t_KeyUp: case t_KeyPageUp:
         w->InputCursorPos = 0;
         break;
-      case 3: case 5: case 6: case 10:
+      case t_KeyPageDown: case t_KeyEnd: case t_KeyControl('F'): case t_KeyDown:
         w->InputCursorPos = length;
         break;
-      case 4: WordRight(*w, text); break;
-      case 7:
+      case t_KeyControl('D'): WordRight(*w, text); break;
+      case t_KeyForwardDelete:
         if (pos < length) text.erase(static_cast<size_t>(pos), 1);
         w->InputString = Utf8(text);
         Redraw(window, *w, w->InputString + " ");
         break;
-      case 8: w->InputCursorPos = w->InputCursorPos - 1; break;
-      case 12: {
+      case t_KeyLeft: w->InputCursorPos = w->InputCursorPos - 1; break;
+      case t_KeyControl('L'): {
         HostPasteboard& pasteboard = host_Pasteboard();
         pasteboard.Clear();
         pasteboard.SetString(t_ExpandEscapes(w->InputString));
         break;
       }
-      case 13: w->InputFinished = true; break;
-      case 19: WordLeft(*w, text); break;
-      case 21: w->InputCursorPos = w->InputCursorPos + 1; break;
-      case 22: Paste(); break;
-      case 24:
+      case t_KeyReturn: w->InputFinished = true; break;
+      case t_KeyControl('S'): WordLeft(*w, text); break;
+      case t_KeyRight: w->InputCursorPos = w->InputCursorPos + 1; break;
+      case t_KeyControl('V'): Paste(); break;
+      case t_KeyControl('X'):
         text.erase(0, static_cast<size_t>(pos));
         w->InputString = Utf8(text);
         w->InputCursorPos = 0;
         Redraw(window, *w, w->InputString + String(static_cast<size_t>(length) - text.size(), ' '));
         break;
-      case 26:
+      case t_KeyControl('Z'):
         w->InputString = "";
         w->InputCursorPos = 0;
         w->TextHpos = w->InputHpos;
         t_PrintSpc(window, length);
         break;
-      case 27:
+      case t_KeyEscape:
         w->InputString = "";
         w->InputFinished = false;
         w->TextHpos = w->InputHpos;
         t_Print(window, Bytes(static_cast<size_t>(length), ' '));
         break;
-      case 30: DecimalEntry(window, *w); break;
-      case 31: w->TextHpos = w->InputHpos + w->InputCursorPos; break;
-      case 127:
+      case t_KeyControl('^'): DecimalEntry(window, *w); break;
+      case t_InputPlaceCursor: w->TextHpos = w->InputHpos + w->InputCursorPos; break;
+      case t_KeyDelete:
         if (pos > 0) text.erase(static_cast<size_t>(pos - 1), 1);
         w->InputString = Utf8(text);
         w->InputCursorPos = w->InputCursorPos - 1;
@@ -251,6 +252,7 @@ int64_t t_InputGetMaxCharacters(uint8_t window) {
 // ---- Escaped text ----
 
 String t_ExpandEscapes(const String& text) {
+  // ESC opens a group and GS (group separator) closes it.
   constexpr char32_t kEsc = 27, kGs = 29;
   std::u32string s = Scalars(text);
   size_t i = 0;

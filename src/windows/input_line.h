@@ -19,7 +19,10 @@ inline constexpr int64_t t_InputModeRange = 4;
 // Escape; the entered text ("" after Escape).
 String t_InputForm(uint8_t window, const String& prompt, const String& preset,
                    bool displayonly, int64_t inputmode, int64_t maxcharacters);
-// One editing step with a key code.
+// One editing step with a key code (windows/key_codes.h), or one of the two
+// steps that are no key:
+inline constexpr int64_t t_InputRedraw = 0;        // draws the field again
+inline constexpr int64_t t_InputPlaceCursor = 31;  // the screen cursor back to the edit position
 void t_InputEdit(uint8_t window, int64_t key);
 // Inserts the character at the cursor when the filter allows and it fits.
 void t_InputInsert(uint8_t window, int64_t code);

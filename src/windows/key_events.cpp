@@ -6,6 +6,7 @@
 
 #include "tools/unicode_text.h"
 #include "windows/cursor_screen.h"
+#include "windows/key_codes.h"
 #include "windows/text_attributes.h"
 #include "windows/window_table.h"
 
@@ -15,6 +16,19 @@ constexpr uint64_t kShiftFlag = 1u << 17;
 constexpr uint64_t kControlFlag = 1u << 18;
 constexpr uint64_t kOptionFlag = 1u << 19;
 constexpr int64_t kFirstFunctionKey = 0xF704;
+
+// Host key codes of the keys that type no character of their own.
+enum HostKey : int64_t {
+  kDeleteKey = 51,
+  kKeypadClear = 71,
+  kKeypadEnter = 76,
+  kKeypad0 = 82, kKeypad1, kKeypad2, kKeypad3, kKeypad4, kKeypad5, kKeypad6, kKeypad7,
+  kKeypad8 = 91, kKeypad9,
+  kHomeKey = 115, kPageUpKey, kForwardDeleteKey,
+  kEndKey = 119,
+  kPageDownKey = 121,
+  kLeftKey = 123, kRightKey, kDownKey, kUpKey,
+};
 
 // When a row of the key table applies.
 enum class When : uint8_t {
@@ -57,20 +71,28 @@ constexpr KeyRow kKeyTable[] = {
     {43, When::Char, 0x221E, 0xFF},   {44, When::Char, 0x2013, 0x9A},
     {45, When::NoCharOption, 0, 0x7E}, {47, When::Char, 0x2026, 0xBF},
     {48, When::Char, 0x19, 0x14},     {50, When::Char, 0x2264, 0xC5},
-    {50, When::Char, 0x2265, 0xC6},   {51, When::Always, 0, 0x7F},
-    {71, When::Always, 0, 0x1B},      {76, When::Always, 0, 0x0D},
-    {82, When::Option, 0, 0xD8},      {83, When::Option, 0, 0xB9},
-    {84, When::Option, 0, 0xB2},      {85, When::Option, 0, 0xB3},
-    {86, When::Option, 0, 0xAA},      {87, When::Option, 0, 0xD7},
-    {88, When::Option, 0, 0xBA},      {89, When::Option, 0, 0xE5},
-    {91, When::Option, 0, 0xE6},      {92, When::Option, 0, 0xBC},
-    {89, When::ControlNotOption, 0, 0}, {91, When::ControlNotOption, 0, 2},
-    {92, When::ControlNotOption, 0, 1},
-    {115, When::Always, 0, 2, true},  {116, When::Always, 0, 18, true},
-    {117, When::Always, 0, 7},        {119, When::Always, 0, 5, true},
-    {121, When::Always, 0, 3, true},  {123, When::Always, 0, 8, true},
-    {124, When::Always, 0, 21, true}, {125, When::Always, 0, 10, true},
-    {126, When::Always, 0, 11, true},
+    {50, When::Char, 0x2265, 0xC6},
+    {kDeleteKey, When::Always, 0, t_KeyDelete},
+    {kKeypadClear, When::Always, 0, t_KeyEscape},
+    {kKeypadEnter, When::Always, 0, t_KeyReturn},
+    {kKeypad0, When::Option, 0, 0xD8}, {kKeypad1, When::Option, 0, 0xB9},
+    {kKeypad2, When::Option, 0, 0xB2}, {kKeypad3, When::Option, 0, 0xB3},
+    {kKeypad4, When::Option, 0, 0xAA}, {kKeypad5, When::Option, 0, 0xD7},
+    {kKeypad6, When::Option, 0, 0xBA}, {kKeypad7, When::Option, 0, 0xE5},
+    {kKeypad8, When::Option, 0, 0xE6}, {kKeypad9, When::Option, 0, 0xBC},
+    // Control with keypad 7, 8 or 9: text output nowhere, to standard output, to the window.
+    {kKeypad7, When::ControlNotOption, 0, 0},
+    {kKeypad8, When::ControlNotOption, 0, t_OutputToStandardOutput},
+    {kKeypad9, When::ControlNotOption, 0, t_OutputToWindow},
+    {kHomeKey, When::Always, 0, t_KeyHome, true},
+    {kPageUpKey, When::Always, 0, t_KeyPageUp, true},
+    {kForwardDeleteKey, When::Always, 0, t_KeyForwardDelete},
+    {kEndKey, When::Always, 0, t_KeyEnd, true},
+    {kPageDownKey, When::Always, 0, t_KeyPageDown, true},
+    {kLeftKey, When::Always, 0, t_KeyLeft, true},
+    {kRightKey, When::Always, 0, t_KeyRight, true},
+    {kDownKey, When::Always, 0, t_KeyDown, true},
+    {kUpKey, When::Always, 0, t_KeyUp, true},
 };
 
 bool Applies(const KeyRow& row, int64_t v, uint64_t flags) {

@@ -18,4 +18,10 @@ void t_Htab(uint8_t window, Int column);
 void t_Vtab(uint8_t window, Int line);
 Int t_Hpos(uint8_t window);
 Int t_Vpos(uint8_t window);
+// Where a window's text output goes (TextRedirectOutput); any other value
+// than these two suppresses it.
+enum t_OutputTarget : Int {
+  t_OutputToWindow = 1,
+  t_OutputToStandardOutput = 2,
+};
 void t_RedirectOutput(uint8_t window, Int mode);

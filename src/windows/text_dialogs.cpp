@@ -6,6 +6,7 @@
 #include "windows/cursor_screen.h"
 #include "windows/events.h"
 #include "windows/fonts.h"
+#include "windows/key_codes.h"
 #include "windows/text_attributes.h"
 #include "windows/text_output.h"
 #include "windows/window_management.h"
@@ -37,14 +38,14 @@ void t_Dialog(uint8_t window, const String& title, int64_t left, int64_t top, in
   if (!w) return;
   const int64_t kept = w->TextDisplayMode;
   t_FullArea(window);
-  // Display mode 2 draws "k", "j" and "l" as the frame's glyphs.
-  w->TextDisplayMode = 2;
+  // The frame display mode draws "k", "j" and "l" as the frame's glyphs.
+  w->TextDisplayMode = t_DisplayFrame;
   t_Vtab(window, top);
   t_Htab(window, left);
   t_Print(window, String("k"));
-  w->TextDisplayMode = 0;
+  w->TextDisplayMode = t_DisplayNormal;
   t_DialogField(window, title, right - left - 1);
-  w->TextDisplayMode = 2;
+  w->TextDisplayMode = t_DisplayFrame;
   t_Print(window, String("j"));
   for (int64_t y = top + 1; y <= bottom - 1; ++y) {
     t_Vtab(window, y);
@@ -56,7 +57,7 @@ void t_Dialog(uint8_t window, const String& title, int64_t left, int64_t top, in
   t_Vtab(window, bottom);
   t_Htab(window, left + 1);
   if (right - left - 1 > 0) t_Print(window, String(static_cast<size_t>(right - left - 1), 'l'));
-  w->TextDisplayMode = 0;
+  w->TextDisplayMode = t_DisplayNormal;
   t_Area(window, left + 1, top + 1, right - 1, bottom - 1);
   t_CursorHome(window);
   t_ClearEndOfWindow(window);
@@ -146,7 +147,7 @@ bool t_AskKey(uint8_t window, const String& prompt, int64_t firstkey, const Stri
   t_Normal(window);
   t_Print(window, closing);
   const int64_t key = upperchar(asc(t_GetKey(window)));
-  const bool first = firstisdefault ? !(key == upperchar(secondkey) || key == 27)
+  const bool first = firstisdefault ? !(key == upperchar(secondkey) || key == t_KeyEscape)
                                     : key == upperchar(firstkey);
   if (echo) {
     t_Print(window, chrstring(first ? firstkey : secondkey));

@@ -14,6 +14,7 @@
 #include "windows/cursor_screen.h"
 #include "windows/events.h"
 #include "windows/fonts.h"
+#include "windows/key_codes.h"
 #include "windows/text_attributes.h"
 #include "windows/window_management.h"
 #include "windows/window_table.h"
@@ -43,10 +44,10 @@ void t_WriteToStandardOutput(uint8_t code) {
 // characters on standard output.
 void t_PutGlyph(uint8_t window, t_Window& w, uint8_t code) {
   switch (w.TextRedirectOutput.load()) {
-    case 1:
+    case t_OutputToWindow:
       t_PrintSymbol(window, code, w.TextColor, w.TextHpos, w.TextVpos);
       break;
-    case 2:
+    case t_OutputToStandardOutput:
       t_WriteToStandardOutput(code);
       break;
     default:
@@ -65,19 +66,20 @@ t_Window* t_PrintGuard(const char* function, uint8_t window, bool needsFont) {
   return w;
 }
 
-void t_CheckPause() { t_CheckBreakKey(19, true); }
+// Control-S typed while text is printed pauses the output.
+void t_CheckPause() { t_CheckBreakKey(t_KeyControl('S'), true); }
 
 // The print loop shared by the String and the byte form; code is a Unicode
 // scalar or a byte.
 void t_PrintCode(uint8_t window, t_Window& w, uint32_t code) {
-  if (code < 32 && w.TextDisplayMode < 3) {
-    if (code == 13) t_CheckPause();
+  if (code < 32 && w.TextDisplayMode < t_DisplayInverseControls) {
+    if (code == t_CodeReturn) t_CheckPause();
     t_PrintControl(window, static_cast<uint8_t>(code));
     return;
   }
   t_DisplayStep step = t_ApplyDisplayMode(window, code);
   if (step.Code >= 256) {
-    if (w.TextDisplayMode == 4) t_Color(window, 1);
+    if (w.TextDisplayMode == t_DisplayColourControls) t_Color(window, 1);
     step.Code = '?';
   }
   if (step.Code >= 0) t_PutGlyph(window, w, static_cast<uint8_t>(step.Code));
@@ -128,7 +130,7 @@ void t_EscapeCommand(uint8_t window, t_Window& w, Int c, t_DisplayStep& step) {
   const bool cursor = c == 'e' || c == 'f' || c == 'i' || c == 'j' || c == 'k';
   if (!color && !border && !cursor) return;
   // Normal mode first: the tab commands print their blanks through it.
-  w.TextDisplayMode = 0;
+  w.TextDisplayMode = t_DisplayNormal;
   step.Code = -1;
   if (c <= 79) {
     step.Color = static_cast<uint8_t>((c - 64) << 4 | (step.Color & 0x0F));
@@ -189,42 +191,42 @@ void t_PrintControl(uint8_t window, uint8_t code) {
   if (w == nullptr) return;
   bool ready = t_Ready.load(std::memory_order_acquire) && w->Initialized && w->TextMemoryStart >= 0;
   Int redirect = w->TextRedirectOutput;
-  if (!ready || redirect != 1) {
-    if (redirect == 2) t_WriteToStandardOutput(code);
-    else if (redirect == 1) t_LogNotInitialized("t_PrintControl", window);
+  if (!ready || redirect != t_OutputToWindow) {
+    if (redirect == t_OutputToStandardOutput) t_WriteToStandardOutput(code);
+    else if (redirect == t_OutputToWindow) t_LogNotInitialized("t_PrintControl", window);
     // A redirected line end moves the cursor as the printed characters do,
     // so the window's cursor keeps following the text that went elsewhere.
-    if (ready && code == 13) t_Cr(window);
+    if (ready && code == t_CodeReturn) t_Cr(window);
     return;
   }
   switch (code) {
-    case 7: sysbeep(); break;
-    case 8: t_CursorLeft(window); break;
-    case 10: t_CursorDown(window); break;
-    case 11: t_ClearEndOfWindow(window); break;
-    case 12:
+    case t_CodeBell: sysbeep(); break;
+    case t_CodeCursorLeft: t_CursorLeft(window); break;
+    case t_CodeCursorDown: t_CursorDown(window); break;
+    case t_CodeClearToEndOfArea: t_ClearEndOfWindow(window); break;
+    case t_CodeClearArea:
       t_CursorHome(window);
       t_ClearEndOfWindow(window);
       break;
-    case 13: t_Cr(window); break;
-    case 14: t_Normal(window); break;
-    case 15: t_Inverse(window); break;
-    case 17: t_Reverse(window); break;
-    case 18: t_Htab(window, 1); break;
-    case 19: w->TextDisplayMode = 0; break;
-    case 20: w->TextDisplayMode = 1; break;
-    case 22: t_ScrollDown(window); break;
-    case 23: t_ScrollUp(window); break;
-    case 25: t_CursorHome(window); break;
-    case 26:
+    case t_CodeReturn: t_Cr(window); break;
+    case t_CodeNormal: t_Normal(window); break;
+    case t_CodeInverse: t_Inverse(window); break;
+    case t_CodeReverse: t_Reverse(window); break;
+    case t_CodeFirstColumn: t_Htab(window, 1); break;
+    case t_CodeDisplayNormal: w->TextDisplayMode = t_DisplayNormal; break;
+    case t_CodeDisplayHigh: w->TextDisplayMode = t_DisplayHigh; break;
+    case t_CodeScrollDown: t_ScrollDown(window); break;
+    case t_CodeScrollUp: t_ScrollUp(window); break;
+    case t_CodeCursorHome: t_CursorHome(window); break;
+    case t_CodeClearLine:
       t_Htab(window, 1);
       t_ClearEndOfLine(window);
       break;
-    case 27: w->TextDisplayMode = 99; break;
-    case 28: t_CursorRight(window); break;
-    case 29: t_ClearEndOfLine(window); break;
-    case 30: t_CursorUp(window); break;
-    case 31: w->TextDisplayMode = 2; break;
+    case t_CodeEscape: w->TextDisplayMode = t_DisplayEscape; break;
+    case t_CodeCursorRight: t_CursorRight(window); break;
+    case t_CodeClearToEndOfLine: t_ClearEndOfLine(window); break;
+    case t_CodeCursorUp: t_CursorUp(window); break;
+    case t_CodeDisplayFrame: w->TextDisplayMode = t_DisplayFrame; break;
     default: break;  // 9, 16, 21, 24 and codes outside 7..31
   }
 }
@@ -234,26 +236,26 @@ t_DisplayStep t_ApplyDisplayMode(uint8_t window, Int c) {
   if (w == nullptr) return t_DisplayStep{-2, false, 0};
   t_DisplayStep step{c, w->TextInverse, w->TextColor};
   switch (w->TextDisplayMode.load()) {
-    case 1:
+    case t_DisplayHigh:
       if (c >= 32 && c <= 127) step.Code = c + 128;
       break;
-    case 2:
+    case t_DisplayFrame:
       if (c >= 96 && c <= 127) step.Code = c + 32;
       else if (c >= 64 && c <= 95) step.Code = c - 64;
       break;
-    case 3:
+    case t_DisplayInverseControls:
       if (c >= 0 && c <= 31) {
         t_Inverse(window);
         step.Code = c + 64;
       }
       break;
-    case 4:
+    case t_DisplayColourControls:
       if (c >= 0 && c <= 31) {
         t_Color(window, 1);
         step.Code = c + 64;
       }
       break;
-    case 99:
+    case t_DisplayEscape:
       t_EscapeCommand(window, *w, c, step);
       break;
     default:
@@ -268,7 +270,7 @@ void t_QuitProgram(uint8_t window) {
     t_FullArea(window);
     t_CursorEnd(window);
     t_Htab(window, 1);
-    t_DisplayMode(window, 0);
+    t_DisplayMode(window, t_DisplayNormal);
     t_Normal(window);
     t_Color(window, 1);
     t_Print(window, String("(Programm Ende)"));

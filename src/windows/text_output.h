@@ -25,6 +25,17 @@ void t_PrintTab(uint8_t window, Int column, Int code);
 // Executes one control code (7 to 31).
 void t_PrintControl(uint8_t window, uint8_t code);
 
+// Display modes (TextDisplayMode): what happens to a code before it is drawn.
+// Below t_DisplayInverseControls, codes under 32 are control codes.
+enum t_DisplayModeValue : Int {
+  t_DisplayNormal = 0,
+  t_DisplayHigh = 1,             // 32..127 drawn as the glyphs 160..255
+  t_DisplayFrame = 2,            // 64..127 drawn as the frame and symbol glyphs
+  t_DisplayInverseControls = 3,  // 0..31 shown as "@".."_" in inverse
+  t_DisplayColourControls = 4,   // 0..31 shown as "@".."_" in colour 1
+  t_DisplayEscape = 99,          // the next code is an escape command
+};
+
 // What the display mode makes of one code: the code to draw (-1 nothing, -2
 // the window failed its guard) and the inverse flag and colour byte to leave
 // in the window after the glyph.
