@@ -12,8 +12,11 @@ target_compile_definitions(korvel_base INTERFACE
   KORVEL_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
 
 if(KORVEL_SANITIZE)
-  target_compile_options(korvel_base INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
-  target_link_options(korvel_base INTERFACE -fsanitize=address,undefined)
+  # Undefined behaviour stops the test that caused it, so it fails instead of
+  # leaving a line in a log nobody reads.
+  target_compile_options(korvel_base INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined
+    -fno-omit-frame-pointer)
+  target_link_options(korvel_base INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined)
 endif()
 if(KORVEL_TSAN)
   target_compile_options(korvel_base INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
