@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr int64_t kAddressSpace = 0x1000000;
+
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 String AsciiLower(const String& text) {
@@ -31,10 +33,11 @@ constexpr TokenRange kTokenRanges[] = {
 
 String cpu65_StringFromMemory(int64_t address, int64_t count) {
   String text;
-  if (address == 0 || count < 1) return text;
+  // More characters than the 24-bit address space holds cannot come from it.
+  if (address == 0 || count < 1 || count > kAddressSpace) return text;
   text.reserve(static_cast<size_t>(count));
   for (int64_t i = 0; i < count; ++i) {
-    const auto value = mmu_GetByte(address + i, true);
+    const auto value = mmu_GetByte(static_cast<int64_t>(static_cast<uint64_t>(address) + static_cast<uint64_t>(i)), true);
     text.push_back(static_cast<char>(value < 0 ? 0 : value & 0x7F));
   }
   return text;

@@ -7,7 +7,8 @@
 #include "tools/bytes.h"
 
 // count characters from address on, each byte AND $7F; a zero byte stays in
-// the text as U+0000. Address 0 or a count below 1 give the empty text.
+// the text as U+0000. Address 0, a count below 1 or a count beyond the 24-bit
+// address space ($1000000) give the empty text.
 String cpu65_StringFromMemory(int64_t address, int64_t count);
 
 // A file name of count characters at address with the default extension

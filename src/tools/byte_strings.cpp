@@ -97,7 +97,7 @@ Bytes appendbytes(const Bytes& a, const Bytes& b) {
 }
 
 Bytes repeatbyte(int64_t value, int64_t n) {
-  if (n < 1) return {};
+  if (n < 1 || n > g_MaxBuiltBytes) return {};
   return Bytes(static_cast<size_t>(n), static_cast<uint8_t>(value));
 }
 
@@ -106,7 +106,7 @@ Bytes spacebytes(int64_t n) { return repeatbyte(kBlank, n); }
 Bytes zerobytes(int64_t n) { return repeatbyte(0, n); }
 
 Bytes repeatbytes(const Bytes& bytes, int64_t n) {
-  if (n < 1 || bytes.empty()) return {};
+  if (n < 1 || bytes.empty() || n > g_MaxBuiltBytes / length(bytes)) return {};
   Bytes out;
   out.reserve(bytes.size() * static_cast<size_t>(n));
   for (int64_t k = 0; k < n; ++k) out.insert(out.end(), bytes.begin(), bytes.end());
@@ -164,7 +164,7 @@ Bytes uppercasebytes(const Bytes& bytes) {
 }
 
 Bytes padbytes(const Bytes& bytes, int64_t width, int64_t fill) {
-  if (length(bytes) >= width) return bytes;
+  if (length(bytes) >= width || width > g_MaxBuiltBytes) return bytes;
   int64_t missing = width - length(bytes);
   uint8_t f = static_cast<uint8_t>(fill);
   Bytes out(static_cast<size_t>(missing / 2), f);

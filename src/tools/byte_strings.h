@@ -24,6 +24,13 @@ Bytes midbytes(const Bytes& bytes, int64_t p, int64_t n);
 Bytes rightbytes(const Bytes& bytes, int64_t n);
 
 Bytes appendbytes(const Bytes& a, const Bytes& b);
+
+// The longest byte string that the builders below make: 64 MiB, the largest
+// emulated memory, so anything they build can still be stored somewhere. A
+// longer result is refused: the builders give an empty byte string and
+// padbytes the unchanged input, at once and without allocating.
+inline constexpr int64_t g_MaxBuiltBytes = 0x4000000;
+
 Bytes repeatbyte(int64_t value, int64_t n);
 Bytes spacebytes(int64_t n);
 Bytes zerobytes(int64_t n);

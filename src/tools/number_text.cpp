@@ -258,6 +258,7 @@ String padnumberblank(int64_t value, int64_t width) { return padnumber(value, 32
 
 String numbertext(int64_t columns, bool full, bool marks) {
   static const std::string kBlock = "....!....";
+  if (columns > g_MaxRulerColumns) return std::string();
   std::string ruler;
   if (columns >= -9) {
     int64_t blocks = columns / 10 + 1;
@@ -279,7 +280,7 @@ String numbertext(int64_t columns, bool full, bool marks) {
   };
   if (!marks) return columns < 1 ? std::string() : cut(0, columns);
   std::string text(1, 'L');
-  text += cut(1, columns - 2);
+  text += cut(1, columns < 2 ? 0 : columns - 2);
   if (columns % 10 == 0 && static_cast<uint8_t>(text.back()) >= '0') text.back() = '.';
   return text + "R";
 }

@@ -43,7 +43,9 @@ String doublestring(double value);
 String formatnumber(int64_t fill, int64_t width, int64_t decimals, bool group, double value);
 String padnumber(int64_t value, int64_t fill, int64_t width, bool group);
 String padnumberblank(int64_t value, int64_t width);
-// A column ruler "....!....1....!....2".
+// A column ruler "....!....1....!....2". A ruler is for a line of a window
+// or the printer: more than g_MaxRulerColumns columns give the empty text.
+inline constexpr int64_t g_MaxRulerColumns = 32767;
 String numbertext(int64_t columns, bool full, bool marks);
 // The absolute value; the most negative value comes back unchanged.
 int64_t absint(int64_t value);

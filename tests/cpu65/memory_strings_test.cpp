@@ -35,6 +35,17 @@ TEST(StringFromMemory, UnreadableBytesAreZero) {
   EXPECT_EQ(cpu65_StringFromMemory(0xFFFFFE, 4), std::string("AB\0\0", 4));
 }
 
+// Address and count can come straight from registers: no count beyond the
+// 24-bit space is read, and no address sum overflows.
+TEST(StringFromMemory, ExtremeArgumentsReturnAtOnce) {
+  UseProcessor(5);
+  EXPECT_EQ(cpu65_StringFromMemory(0x1000, int64_t{1} << 40), "");
+  EXPECT_EQ(cpu65_StringFromMemory(0x1000, INT64_MAX), "");
+  EXPECT_EQ(cpu65_StringFromMemory(0x1000, 0x1000001), "");
+  EXPECT_EQ(cpu65_StringFromMemory(INT64_MAX, 2), std::string(2, '\0'));
+  EXPECT_EQ(cpu65_StringFromMemory(-1, 2), std::string(2, '\0'));
+}
+
 TEST(FileNameFromMemory, AppliesTheDefaultExtension) {
   UseProcessor(5);
   struct Case {

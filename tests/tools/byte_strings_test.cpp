@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 #include "tools/byte_strings.h"
@@ -52,6 +53,28 @@ TEST(ByteBuilding, RepeatAndConvert) {
   EXPECT_EQ(bytefromint(0x1FF), Bytes{0xFF});
   EXPECT_EQ(bytefromint(0), Bytes{0});
   EXPECT_EQ(bytefromint(-1), Bytes{});
+}
+
+// Counts can come straight from emulated registers: beyond the cap the
+// builders refuse at once instead of asking for terabytes.
+TEST(ByteBuilding, HugeCountsAreRefusedAtOnce) {
+  constexpr int64_t kHuge = int64_t{1} << 40;
+  const struct {
+    const char* call;
+    std::function<Bytes()> build;
+    size_t size;
+  } cases[] = {
+      {"repeatbyte 2^40", [] { return repeatbyte(65, kHuge); }, 0},
+      {"spacebytes INT64_MAX", [] { return spacebytes(INT64_MAX); }, 0},
+      {"zerobytes one past the cap", [] { return zerobytes(g_MaxBuiltBytes + 1); }, 0},
+      {"zerobytes at the cap", [] { return zerobytes(g_MaxBuiltBytes); }, size_t(g_MaxBuiltBytes)},
+      {"repeatbytes 2^40", [] { return repeatbytes(B("ab"), kHuge); }, 0},
+      {"repeatbytes INT64_MAX", [] { return repeatbytes(B("abc"), INT64_MAX); }, 0},
+      {"repeatbytes one past the cap", [] { return repeatbytes(B("ab"), g_MaxBuiltBytes / 2 + 1); }, 0},
+      {"padbytes 2^40", [] { return padbytes(B("ab"), kHuge, 42); }, 2},
+      {"padbytes INT64_MAX", [] { return padbytes(B("ab"), INT64_MAX, 42); }, 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.build().size(), c.size) << c.call;
 }
 
 TEST(ByteCompare, EqualAndOrder) {

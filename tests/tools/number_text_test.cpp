@@ -213,6 +213,13 @@ TEST(DecimalWriters, NumberText) {
   EXPECT_EQ(full.substr(80), "....!....9....!....R");
   EXPECT_EQ(numbertext(120, true, false).substr(90), "....!...10....!...11....!...12");
   EXPECT_EQ(numbertext(-10, false, false), "");
+  // A ruler is for one line: beyond the cap it is refused, and no width
+  // overflows on the way.
+  EXPECT_EQ(numbertext(g_MaxRulerColumns, true, true).size(), size_t(g_MaxRulerColumns));
+  EXPECT_EQ(numbertext(g_MaxRulerColumns + 1, false, false), "");
+  EXPECT_EQ(numbertext(int64_t{1} << 62, true, true), "");
+  EXPECT_EQ(numbertext(INT64_MAX, false, true), "");
+  EXPECT_EQ(numbertext(INT64_MIN, false, true), "LR");
 }
 
 TEST(StartupTables, InitBuildsHexTablesAndLogs) {
