@@ -54,7 +54,7 @@ cpu_LoadResult loadRaw(const String& name, const String& path, int64_t start) {
 
 void mmu_detail::RefusedBytes::report() const {
   if (count_ > 0)
-    printlog("cpu_LoadBinary: " + std::to_string(count_) + " bytes not stored (unmapped or protected pages).");
+    printlog("cpu_LoadBinary: " + std::to_string(count_) + " bytes not stored (unmapped or protected pages, or beyond the virtual range).");
 }
 
 cpu_LoadResult cpu_LoadBinary(const String& path, int64_t start, uint8_t cpu) {

@@ -13,12 +13,21 @@ namespace mmu_detail {
 int64_t ioRead(uint64_t offset);
 void ioWrite(uint64_t offset, uint8_t value);
 
-// Stores of a loader: bytes that unmapped or protected pages refuse are
-// counted and reported in one line.
+// Stores of a loader: bytes that unmapped or protected pages refuse, or that
+// fall beyond the virtual range, are counted and reported in one line. The
+// store goes through the accessor's own lookup but skips its range line: a
+// large file loaded near the top would otherwise log one line per byte.
 class RefusedBytes {
  public:
   void store(uint64_t address, uint8_t value) {
-    if (mmu_SetByte(static_cast<int64_t>(address), value, true) < 0) ++count_;
+    const auto w = locate<1, true, kServedBySetByte>(static_cast<int64_t>(address), true);
+    if (w.host) [[likely]] {
+      mmu_HostStore(w.host, value);
+    } else if (w.status == kSpecial) {
+      setByteSpecial("mmu_SetByte", static_cast<int64_t>(address), w.status, w.offset, value);
+    } else {
+      ++count_;
+    }
   }
   void report() const;
 

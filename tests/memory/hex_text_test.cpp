@@ -330,11 +330,28 @@ TEST_F(BinaryFiles, RefusedBytesAreCountedInOneLine) {
   const std::string data(0x203, 'x');
   const cpu_LoadResult r = cpu_LoadBinary(write("N", data), 0x10FE, 5);
   EXPECT_EQ(r, (cpu_LoadResult{"N", 0x10FE, 0x1300, ""}));
-  EXPECT_EQ(log.lines(), (Lines{"cpu_LoadBinary: 512 bytes not stored (unmapped or protected pages).",
+  EXPECT_EQ(log.lines(), (Lines{"cpu_LoadBinary: 512 bytes not stored (unmapped or protected pages, or beyond the virtual range).",
                                 "cpu_LoadBinary: Start = $10FE, End = $1300"}));
   EXPECT_EQ(peek(0x10FE, 2), (std::vector<int>{'x', 'x'}));
   EXPECT_EQ(t_memory[0x1100], 0x77);
   EXPECT_EQ(peek(0x1300, 1), std::vector<int>{'x'});
+}
+
+TEST_F(BinaryFiles, BytesBeyondTheVirtualRangeAreCountedWithoutALineEach) {
+  // 256-byte pages: the virtual range ends at $FFFFFFFF. Of 0x300 bytes from
+  // $FFFFFF00 the first 0x100 fall on an unmapped page, the rest beyond.
+  std::string hexData;
+  for (int line = 0; line < 0x30; ++line) hexData += "00000000: 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41\r";
+  const std::string hex = "Filename: N\rStart   : FFFFFF00\rEnd     : 000001FF\rLength  : 00000300\rCPU     : 65x\r\r" +
+                          hexData;
+  for (const std::string& content : {std::string(0x300, 'A'), hex}) {
+    log.clear();
+    const cpu_LoadResult r = cpu_LoadBinary(write("N", content), 0xFFFFFF00, 5);
+    EXPECT_EQ(r.end, 0x1000001FF);
+    ASSERT_EQ(log.lines().size(), 2u) << log.lines().front();
+    EXPECT_EQ(log.lines().front(),
+              "cpu_LoadBinary: 768 bytes not stored (unmapped or protected pages, or beyond the virtual range).");
+  }
 }
 
 TEST_F(BinaryFiles, SaveBinaryWritesRawBytesInsideSixteenMebibytes) {
