@@ -9,6 +9,11 @@ namespace {
 
 constexpr int64_t kAddressMask = 0xFFFFFF;
 
+// address + offset as the address bus sees it: wrapping, never overflowing.
+int64_t After(int64_t address, int64_t offset) {
+  return static_cast<int64_t>(static_cast<uint64_t>(address) + static_cast<uint64_t>(offset));
+}
+
 uint8_t ReadByte(int64_t address) {
   const auto value = mmu_GetByte(address, true);
   return value < 0 ? 0 : static_cast<uint8_t>(value);
@@ -17,7 +22,7 @@ uint8_t ReadByte(int64_t address) {
 // Little-endian value of count bytes from address.
 uint32_t ReadValue(int64_t address, int count) {
   uint32_t value = 0;
-  for (int i = count - 1; i >= 0; --i) value = (value << 8) | ReadByte(address + i);
+  for (int i = count - 1; i >= 0; --i) value = (value << 8) | ReadByte(After(address, i));
   return value;
 }
 
@@ -34,7 +39,7 @@ void Append(Bytes& out, std::string_view text) { out.insert(out.end(), text.begi
 void AppendBranch(Bytes& out, int64_t nextAddress, uint32_t displacement, int digits) {
   const uint32_t half = digits == 2 ? 0x80 : 0x8000;
   const int64_t signedDisplacement = displacement < half ? displacement : int64_t(displacement) - 2 * half;
-  AppendHex(out, static_cast<uint32_t>((nextAddress + signedDisplacement) & kAddressMask), 6);
+  AppendHex(out, static_cast<uint32_t>(After(nextAddress, signedDisplacement) & kAddressMask), 6);
   Append(out, " {");
   if (displacement == 0) {
     out.push_back(' ');
@@ -52,7 +57,7 @@ void AppendBranch(Bytes& out, int64_t nextAddress, uint32_t displacement, int di
 // Multi-byte vector operands, highest byte first: "44:33>22>11".
 void AppendVectorOperand(Bytes& out, int64_t operandAddress, int count) {
   for (int i = count - 1; i >= 0; --i) {
-    AppendHex(out, ReadByte(operandAddress + i), 2);
+    AppendHex(out, ReadByte(After(operandAddress, i)), 2);
     if (i == count - 1) out.push_back(':');
     else if (i > 0) out.push_back('>');
   }
@@ -66,8 +71,8 @@ void AppendBitNumber(Bytes& out, int slot) {
 // The operand as its mode writes it; nextAddress is the address after the
 // whole instruction.
 void AppendOperand(Bytes& out, int slot, const cpu65_ModeRow& mode, int64_t opcodeAddress) {
-  const int64_t operand = opcodeAddress + 1;
-  const int64_t nextAddress = operand + mode.Bytes;
+  const int64_t operand = After(opcodeAddress, 1);
+  const int64_t nextAddress = After(operand, mode.Bytes);
   switch (mode.Kind) {
     case cpu65_OperandKind::None:
       break;
@@ -85,7 +90,7 @@ void AppendOperand(Bytes& out, int slot, const cpu65_ModeRow& mode, int64_t opco
       AppendBitNumber(out, slot);
       AppendHex(out, ReadByte(operand), 2);
       out.push_back(',');
-      AppendBranch(out, nextAddress, ReadByte(operand + 1), 2);
+      AppendBranch(out, nextAddress, ReadByte(After(operand, 1)), 2);
       break;
     case cpu65_OperandKind::ByteList:
       AppendVectorOperand(out, operand, mode.Bytes);
@@ -113,7 +118,7 @@ cpu65_Disassembly cpu65_Disassemble(int64_t address, bool sized) {
   if (cpu65_CPUType == cpu_Type65QV24) {
     // The byte after a prefix is always an opcode of that page, even $42.
     if (const int page = PrefixPage(static_cast<uint8_t>(slot)); page != 0) {
-      ++opcodeAddress;
+      opcodeAddress = After(opcodeAddress, 1);
       slot = page * 256 + ReadByte(opcodeAddress);
       prefixBytes = 1;
     }
@@ -129,7 +134,7 @@ cpu65_Disassembly cpu65_Disassemble(int64_t address, bool sized) {
   Append(text, cpu65_OpSuffix[slot]);
   if (slot == kCopSlot) {
     Append(text, " (");
-    Append(text, cpu65_COPName(ReadByte(opcodeAddress + 1)));
+    Append(text, cpu65_COPName(ReadByte(After(opcodeAddress, 1))));
     text.push_back(')');
   }
   return result;

@@ -138,9 +138,12 @@ void cpu_SetPString(int64_t address, const String& text) {
     count = 255;
   }
   setByte(address, count);
+  // Addresses wrap as unsigned: past the top of the address range the stores
+  // are refused like any other.
+  const uint64_t first = static_cast<uint64_t>(address) + 1;
   for (int64_t k = 0; k < count; ++k) {
     size_t i = bounds[static_cast<size_t>(k)];
-    setByte(address + k + 1, static_cast<int64_t>(nextscalar(text, i)));
+    setByte(static_cast<int64_t>(first + static_cast<uint64_t>(k)), static_cast<int64_t>(nextscalar(text, i)));
   }
 }
 

@@ -107,6 +107,18 @@ TEST(Disassemble, CopShowsTheCommandName) {
   EXPECT_EQ(Str(cpu65_Disassemble(0x1000, true).Text), "ASL.B 00001A,X");
 }
 
+// Addresses beyond the virtual range read as 0 like any unreadable byte; the
+// operand and branch addresses after them wrap instead of overflowing.
+TEST(Disassemble, AddressesAtTheEndOfTheIntegerRange) {
+  UseProcessor(5);
+  const cpu65_Disassembly zeros = cpu65_Disassemble(0x1000000, true);  // unmapped: reads as 0
+  for (int64_t address : {INT64_MAX, INT64_MAX - 1, int64_t{-1}}) {
+    const cpu65_Disassembly d = cpu65_Disassemble(address, true);
+    EXPECT_EQ(Str(d.Text), Str(zeros.Text)) << address;
+    EXPECT_EQ(d.Length, zeros.Length) << address;
+  }
+}
+
 TEST(DisassembleLine, TwentyFiveColumnLayout) {
   UseProcessor(5);
   Poke(0x1000, {0xA9, 0x12});

@@ -441,6 +441,10 @@ TEST_F(FileCallsTest, PStringsInMemory) {
   ASSERT_LT(mmu_GetByte(unmapped, true), 0);
   EXPECT_EQ(cpu_GetPString(unmapped), "");
   cpu_SetPString(unmapped, "lost");
+  // At the end of the integer range the character addresses wrap rather
+  // than overflow, and every store is refused.
+  cpu_SetPString(INT64_MAX, "lost");
+  EXPECT_EQ(cpu_GetPString(INT64_MAX), "");
   PutBytes(kValue, {'M', 0xFC, 'l', 0x1B});
   EXPECT_EQ(cpu_GetPString(kValue), "M\xC3\xBCl\x1B");
   EXPECT_EQ(cpu_GetPBytes(kValue), (Bytes{'M', 0xFC, 'l', 0x1B}));
