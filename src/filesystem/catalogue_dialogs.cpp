@@ -321,7 +321,7 @@ void f_CatShowFrame(uint8_t window) {
   t_CursorHome(window);
   t_ClearEndOfWindow(window);
   t_Inverse(window);
-  String shown = t_ConvertUniCode(f_CatPath).first;
+  String shown = f_ShownText(f_CatPath, false);
   if (f_TextLength(shown) > w - 2) shown = left(shown, w - 3) + chrstring(kPathCut);
   t_Print(window, left(centerstring(shown, w - 2) + spaces(w), w - 2));
   t_DialogField(window, std::to_string(entryCount()) + " Objekte", w - 2);

@@ -34,7 +34,7 @@ String f_FitRight(const String& text, int64_t n) {
   return spaces(n - length) + text;
 }
 
-String f_DisplayName(const f_CatItem& item) {
+String f_DisplayName(const f_CatItem& item, bool ascii) {
   String name = item.Name;
   if (item.ExtHidden) {
     if (f_TextLength(fileextension(item.Name)) < 7) {
@@ -43,7 +43,7 @@ String f_DisplayName(const f_CatItem& item) {
       printlog("f_CatStr: Extension too long to hide.");
     }
   }
-  return t_ConvertUniCode(name).first;
+  return f_ShownText(name, ascii);
 }
 
 String f_KindText(const f_CatItem& item, bool ascii) {
@@ -67,6 +67,19 @@ int64_t f_TextLength(const String& text) {
   return static_cast<int64_t>(graphemebounds(text).size()) - 1;
 }
 
+String f_ShownText(const String& text, bool ascii) {
+  const String codes = t_ConvertUniCode(text).first;
+  String shown;
+  shown.reserve(codes.size());
+  // Every scalar of the converted text is a font code below 256.
+  for (size_t i = 0; i < codes.size();) {
+    const char32_t code = nextscalar(codes, i);
+    const bool control = code < 32 || (code >= 127 && code < 160);
+    appendscalar(shown, control ? static_cast<char32_t>(ascii ? f_AsciiControl : f_GlyphControl) : code);
+  }
+  return shown;
+}
+
 String f_CatHeader(bool underline, int64_t width, bool ascii) {
   String heading;
   if (width == 80) {
@@ -76,14 +89,16 @@ String f_CatHeader(bool underline, int64_t width, bool ascii) {
   } else {
     heading = " Name" + spaces(29) + "Typ  " + (ascii ? "Groesse  Aenderung" : "  Größe   Änderung");
   }
-  if (underline) heading += "\r" + repeatstring(ascii ? "-" : chrstring(f_GlyphUnderline), width - 3);
+  // Up to three columns leave no underline (and width - 3 must not wrap).
+  if (underline)
+    heading += "\r" + repeatstring(ascii ? "-" : chrstring(f_GlyphUnderline), width > 3 ? width - 3 : 0);
   return heading;
 }
 
 String f_CatStr(const f_CatItem& item, int64_t width, bool ascii) {
   const f_Layout layout = f_LayoutFor(width);
   String line = item.ReadOnly ? (ascii ? "*" : chrstring(f_GlyphLocked)) : " ";
-  line += f_Fit(f_DisplayName(item), layout.Name);
+  line += f_Fit(f_DisplayName(item, ascii), layout.Name);
   line += spaces(layout.NameGap);
   line += f_KindText(item, ascii);
   line += " ";

@@ -136,7 +136,9 @@ String t_InputForm(uint8_t window, const String& prompt, const String& preset, b
   w->InputString = Utf8(text);
   w->InputFinished = false;
   w->InputCursorPos = static_cast<int64_t>(text.size());
-  t_Print(window, w->InputString);
+  // A preset may be a file name: its control characters are shown as every
+  // later redraw of the field shows them, never executed.
+  Redraw(window, *w, w->InputString);
   if (!displayonly) {
     int64_t key = 0;
     do {

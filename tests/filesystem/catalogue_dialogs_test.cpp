@@ -118,6 +118,18 @@ TEST_F(CatalogueDialogTest, LongPathIsCutWithAMarker) {
   EXPECT_EQ(Row(3, 2, 79), left(deep, 77) + chrstring(191));
 }
 
+TEST_F(CatalogueDialogTest, ControlCharactersInNamesAreShownNotExecuted) {
+  // A folder whose name holds a form feed, holding a file named with CR and
+  // a form feed: listing and path line show placeholders, the frame stays.
+  const String folder = Root() + "odd\fdir/";
+  MakeFolder(folder);
+  WriteFile(folder + "a\rb\fc.txt", B("x"));
+  f_CatDialog(0, folder, "T", "", 8, 14, 80, f_CatDrawOnly);
+  EXPECT_NE(findfrom(Row(9), "odd" + chrstring(127) + "dir", 1), 0);
+  EXPECT_NE(findfrom(Row(10), "1 Objekte", 1), 0);
+  EXPECT_EQ(Row(11, 3, 9), "a" + chrstring(127) + "b" + chrstring(127) + "c.t");
+}
+
 TEST_F(CatalogueDialogTest, ArrowHomeEndAndPagingKeys) {
   for (int i = 0; i < 30; ++i) WriteFile(Root() + "f" + (i < 10 ? "0" : "") + std::to_string(i), B("x"));
   DrawCatalogue();

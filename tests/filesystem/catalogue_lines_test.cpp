@@ -110,6 +110,30 @@ TEST(CatalogueLines, NonAsciiNamesAreConvertedAndCountedAsCharacters) {
   EXPECT_EQ(f_TextLength(line), 77);
 }
 
+// Printed, a control character in a name would drive the window (a form feed
+// clears it); the line shows a placeholder in its place instead.
+TEST(CatalogueLines, ControlCharactersInNamesShowAsPlaceholders) {
+  const struct {
+    const char* name;
+    String own, ascii;
+  } cases[] = {
+      {"a\fb", "a" + G(127) + "b", "a?b"},
+      {"x\ry", "x" + G(127) + "y", "x?y"},
+      {"x\ny", "x" + G(127) + "y", "x?y"},  // a line feed would become CR
+      {"\x1B" "E", G(127) + "E", "?E"},
+      {"del\x7F", "del" + G(127), "del?"},
+      {"c1\xC2\x85", "c1" + G(127), "c1?"},  // U+0085, next line
+      {"\xC2\xA0nbsp", G(160) + "nbsp", G(160) + "nbsp"},  // not a control character
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const String own = f_CatStr(File(c.name, 1), 80, false);
+    EXPECT_EQ(midlen(own, 2, f_TextLength(c.own)), c.own);
+    EXPECT_EQ(midlen(own, 53, 4), "TEXT");
+    EXPECT_EQ(midlen(f_CatStr(File(c.name, 1), 80, true), 2, f_TextLength(c.ascii)), c.ascii);
+  }
+}
+
 TEST(CatalogueLines, HiddenExtensions) {
   f_CatItem shortExt = File("prog.asm", 1);
   shortExt.ExtHidden = true;
@@ -163,6 +187,10 @@ TEST(CatalogueLines, UnderlineUsesTheGivenWidth) {
   EXPECT_EQ(f_CatHeader(true, 40, false), f_CatHeader(false, 40, false) + "\r" + repeatstring(G(156), 37));
   EXPECT_EQ(f_CatHeader(true, 50, true), f_CatHeader(false, 60, true) + "\r" + repeatstring("-", 47));
   EXPECT_EQ(f_CatHeader(true, 100, true), f_CatHeader(false, 60, true) + "\r" + repeatstring("-", 97));
+  // Up to three columns leave an empty underline, down to the smallest width.
+  for (int64_t width : {int64_t{4}, int64_t{3}, int64_t{0}, int64_t{-5}, INT64_MIN, INT64_MIN + 2})
+    EXPECT_EQ(f_CatHeader(true, width, false),
+              f_CatHeader(false, 60, false) + "\r" + (width == 4 ? G(156) : String())) << width;
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "windows/host_input.h"
 #include "windows/host_pasteboard.h"
 #include "windows/input_line.h"
+#include "windows/text_attributes.h"
+#include "windows/text_output.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -219,6 +221,18 @@ TEST_F(InputLine, KeyZeroRedrawsAfterSetString) {
   t_InputEdit(0, 0);
   EXPECT_EQ(t_ScrnAsc(0, 3, 1), 'n');
   EXPECT_EQ(t_ScrnAsc(0, 6, 1), 1 + 64);  // control characters show as code + 64
+  EXPECT_EQ(W().TextDisplayMode, 0);
+}
+
+// A preset can be a file name: a form feed in it shows as "L" (12 + 64) and
+// leaves the screen as it was, as every later redraw of the field shows it.
+TEST_F(InputLine, PresetControlCharactersAreShownNotExecuted) {
+  t_Print(0, String("above"));
+  t_Vtab(0, 3);
+  t_Htab(0, 1);
+  Field("a\fb", 3);
+  EXPECT_EQ(Line(1), "above");
+  EXPECT_EQ(Line(3), "> aLb");
   EXPECT_EQ(W().TextDisplayMode, 0);
 }
 
