@@ -100,14 +100,14 @@ void CopyText(int64_t mainwindow) {
 }
 
 void ClearView(uint8_t window) {
+  // The buffer is emptied first, so the printer task cannot bring its old
+  // text back; without a view to show it the printer is still cleared.
+  if (window == kPrinterWindow) p_PrinterBuffer.Clear();
   HostTextView* view = t_GetTextView(window);
   if (!view) {
     LogMissingView(window);
     return sysbeep();
   }
-  // The buffer is emptied first, so the printer task cannot bring its old
-  // text back.
-  if (window == kPrinterWindow) p_PrinterBuffer.Clear();
   t_ClearTextView(view);
 }
 

@@ -209,6 +209,21 @@ TEST_F(MenuCommands, ClearPrinterEmptiesBufferAndView) {
   EXPECT_EQ(p_GetPrinter(), "");
 }
 
+TEST(MenuCommandsWithoutPrinterView, ClearPrinterStillEmptiesTheBuffer) {
+  HeadlessConfig config;
+  config.TextViewPresent[1] = false;
+  ASSERT_TRUE(host_InstallWindows(std::make_unique<HeadlessWindowBackend>(config)));
+  AddDefaultActions();
+  p_PrinterBuffer.Append(std::string_view("Listing"));
+  LogCapture log;
+  const int64_t bells = host_Headless()->BellCount();
+  ASSERT_TRUE(host_ChooseMenuTag(112));
+  host_Headless()->Flush();
+  EXPECT_TRUE(p_PrinterBuffer.Empty());
+  EXPECT_TRUE(log.contains("t_MenuEventHandler: Virtual printer window is nil, resource undefined."));
+  EXPECT_EQ(host_Headless()->BellCount(), bells + 1);
+}
+
 TEST_F(MenuCommands, ClearConsoleEmptiesItsView) {
   host_DispatchSync([] { appDelegate().SystemConsoleTextView->SetText("Konsole"); });
   Choose(114);
