@@ -20,6 +20,7 @@ std::atomic<int64_t> g_StartProcessStackSize{0};
 namespace {
 
 thread_local int64_t tl_threadNumber = 0;
+thread_local bool tl_startedBody = false;
 std::atomic<int64_t> g_nextThreadNumber{3};
 std::atomic<bool> g_secondNumberTaken{false};
 
@@ -54,6 +55,7 @@ String osThreadName(const String& name) {
 }
 
 void runBody(const std::function<void()>& body) {
+  tl_startedBody = true;
   try {
     body();
   } catch (const ThreadExit&) {
@@ -118,6 +120,8 @@ void startasyncprocess(std::function<void()> body) {
     printlog("startasyncprocess: Error #" + errorText(e.code().value()));
   }
 }
+
+bool isstartedthread() { return tl_startedBody; }
 
 int64_t threadnumber() {
   if (tl_threadNumber == 0) {

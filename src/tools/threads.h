@@ -16,8 +16,13 @@ extern std::atomic<bool> g_StartProcessBusy;
 extern std::atomic<int64_t> g_StartProcessStackSize;
 
 // Thrown by code that ends its own thread (throw ThreadExit{}): the bodies
-// run by startprocess and startasyncprocess catch it and return.
+// run by startprocess and startasyncprocess catch it and return. Nothing else
+// catches it, so throw it only where isstartedthread() holds.
 struct ThreadExit {};
+
+// True while the calling thread runs a body of startprocess or
+// startasyncprocess; false on the main thread and on threads started otherwise.
+bool isstartedthread();
 
 // Starts a dedicated thread with the given stack size (bytes) that runs body;
 // returns once the thread has been started. One start at a time: a second

@@ -181,9 +181,10 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t color, Int x, Int y) {
   const uint8_t ink = inverse ? color & 15 : color >> 4;
   const uint8_t paper = inverse ? color >> 4 : color & 15;
   const t_Font& font = w.Font;
-  // Columns and lines below 1 would land in front of the blocks.
-  if (x < 1 || y < 1 || font.Width * x > w.Width || font.Height * y > w.Height ||
-      x > w.TextWidth || y > w.TextHeight) {
+  // Columns and lines below 1 would land in front of the blocks. The cell
+  // counts are tested first, so the products below stay small.
+  if (x < 1 || y < 1 || x > w.TextWidth || y > w.TextHeight || font.Width * x > w.Width ||
+      font.Height * y > w.Height) {
     printlog("t_PrintSymbol: Window #" + std::to_string(window) + " illegal coordinates (x = " +
              std::to_string(x) + ", y = " + std::to_string(y) + ").");
     return;

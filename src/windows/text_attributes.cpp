@@ -86,7 +86,8 @@ void t_MixedArea(uint8_t window) {
 void t_Htab(uint8_t window, Int column) {
   t_Window* w = t_GuardTextWindow("t_Htab", window);
   if (!w) return;
-  if (column >= 1 && w->TextFirstColumn + column - 1 <= w->TextWidth)
+  // Compared as the columns left of the area's start, so no sum can overflow.
+  if (column >= 1 && column <= w->TextWidth - w->TextFirstColumn + 1)
     w->TextHpos = w->TextFirstColumn + column - 1;
 }
 

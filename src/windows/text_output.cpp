@@ -2,6 +2,7 @@
 // and the end of the program thread.
 #include "windows/text_output.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include "tools/bell.h"
 #include "tools/log.h"
 #include "tools/threads.h"
+#include "tools/unicode_text.h"
 #include "windows/cursor_screen.h"
 #include "windows/events.h"
 #include "windows/fonts.h"
@@ -87,28 +89,6 @@ void t_PrintCode(uint8_t window, t_Window& w, uint32_t code) {
   w.TextColor = step.Color;
 }
 
-// Next Unicode scalar of UTF-8 text; a byte that starts no valid sequence
-// stands for itself, so malformed text still prints something for each byte.
-uint32_t t_NextScalar(const String& text, size_t& i) {
-  auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
-  uint8_t b0 = byte(i);
-  size_t length = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
-  if (length <= 1 || i + length > text.size()) {
-    ++i;
-    return b0;
-  }
-  uint32_t scalar = b0 & (0x7F >> length);
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      ++i;
-      return b0;
-    }
-    scalar = scalar << 6 | (byte(i + k) & 0x3F);
-  }
-  i += length;
-  return scalar;
-}
-
 // Tab stop of the escape commands i, j and k: the next multiple of width
 // (plus one), or the next line when the stop lies beyond the window.
 void t_EscapeTab(uint8_t window, t_Window& w, Int width) {
@@ -149,12 +129,31 @@ void t_EscapeCommand(uint8_t window, t_Window& w, Int c, t_DisplayStep& step) {
   }
 }
 
+// Prints code count times. Once the first code has been printed (it may end
+// an escape), every further one leaves the same glyph and colour, and after
+// enough of them every cell of the area has been written or scrolled in; from
+// then on each line of the area repeats the one before. So a longer run
+// shows what a run shorter by whole lines shows, and a count far beyond the
+// window's cells is cut to that, keeping its remainder modulo the line.
+void t_PrintRun(uint8_t window, const t_Window& w, Int code, uint64_t count) {
+  const uint64_t width = static_cast<uint64_t>(std::max<Int>(w.TextWidth, 1));
+  const uint64_t cells = width * static_cast<uint64_t>(std::max<Int>(w.TextHeight, 1));
+  const uint64_t line = static_cast<uint64_t>(std::max<Int>(w.TextLastColumn - w.TextFirstColumn + 1, 1));
+  // Enough to reach the area from anywhere in the window, then scroll all of
+  // it once, plus the first code.
+  const uint64_t enough = 3 * cells + 1;
+  if (count > enough) count = enough + (count - enough) % line;
+  for (uint64_t i = 0; i < count; ++i) t_PrintChar(window, code);
+}
+
 }  // namespace
 
 void t_Print(uint8_t window, const String& text) {
   t_Window* w = t_PrintGuard("t_Print", window, true);
   if (w == nullptr) return;
-  for (size_t i = 0; i < text.size();) t_PrintCode(window, *w, t_NextScalar(text, i));
+  // Strict decoding: a malformed byte reads as U+FFFD and prints as "?", so
+  // an overlong form can never smuggle in a control code.
+  for (size_t i = 0; i < text.size();) t_PrintCode(window, *w, nextscalar(text, i));
   t_CheckPause();
 }
 
@@ -175,15 +174,18 @@ void t_PrintChar(uint8_t window, Int code) {
 }
 
 void t_PrintSpc(uint8_t window, Int count) {
-  if (t_GuardTextWindow("t_PrintSpc", window) == nullptr) return;
-  for (Int i = 0; i < count; ++i) t_PrintChar(window, ' ');
+  t_Window* w = t_GuardTextWindow("t_PrintSpc", window);
+  if (w == nullptr || count < 1) return;
+  t_PrintRun(window, *w, ' ', static_cast<uint64_t>(count));
 }
 
 void t_PrintTab(uint8_t window, Int column, Int code) {
   t_Window* w = t_GuardTextWindow("t_PrintTab", window);
   if (w == nullptr) return;
-  Int count = column - w->TextHpos;
-  for (Int i = 0; i < count; ++i) t_PrintChar(window, code);
+  const Int hpos = w->TextHpos;
+  if (column <= hpos) return;
+  // The distance as unsigned: it may exceed the largest Int.
+  t_PrintRun(window, *w, code, static_cast<uint64_t>(column) - static_cast<uint64_t>(hpos));
 }
 
 void t_PrintControl(uint8_t window, uint8_t code) {
@@ -192,11 +194,10 @@ void t_PrintControl(uint8_t window, uint8_t code) {
   bool ready = t_Ready.load(std::memory_order_acquire) && w->Initialized && w->TextMemoryStart >= 0;
   Int redirect = w->TextRedirectOutput;
   if (!ready || redirect != t_OutputToWindow) {
+    // Output that goes elsewhere leaves the window alone: a line end neither
+    // moves the cursor nor scrolls.
     if (redirect == t_OutputToStandardOutput) t_WriteToStandardOutput(code);
     else if (redirect == t_OutputToWindow) t_LogNotInitialized("t_PrintControl", window);
-    // A redirected line end moves the cursor as the printed characters do,
-    // so the window's cursor keeps following the text that went elsewhere.
-    if (ready && code == t_CodeReturn) t_Cr(window);
     return;
   }
   switch (code) {
@@ -265,6 +266,10 @@ t_DisplayStep t_ApplyDisplayMode(uint8_t window, Int c) {
 }
 
 void t_QuitProgram(uint8_t window) {
+  if (!isstartedthread()) {
+    printlog("t_QuitProgram: Not a program thread, nothing quit.");
+    return;
+  }
   String line = "t_QuitProgram: Quitting current thread";
   if (t_GetNSWindow(window) != nullptr) {
     t_FullArea(window);

@@ -53,5 +53,7 @@ std::pair<String, bool> t_ConvertUniCode(const String& text);
 
 // Writes "(Programm Ende)" into the window and ends the calling thread: it
 // throws ThreadExit (tools/threads.h), which the thread starters catch to
-// return from the thread body.
-[[noreturn]] void t_QuitProgram(uint8_t window);
+// return from the thread body. A thread that they did not start (the main
+// thread, a plain thread) has nobody to catch it: there the call logs and
+// returns without touching the window.
+void t_QuitProgram(uint8_t window);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "tools/host_headless.h"
 #include "tools/threads.h"
 #include "windows/cursor_screen.h"
+#include "windows/fonts.h"
 #include "windows/terminal_memory.h"
 #include "windows/text_attributes.h"
 #include "windows/window_table.h"
@@ -152,6 +156,34 @@ TEST(TextOutput, StringFormDrawsScalarsAboveByteRangeAsQuestionMark) {
   EXPECT_EQ(CellCode(0, 3, 1), 164);
 }
 
+// Only well-formed UTF-8 gives a scalar; each malformed byte shows as "?".
+// An overlong form of CR must not act as a line end.
+TEST(TextOutput, StringFormDecodesUtf8Strictly) {
+  const struct {
+    const char* name;
+    String text;
+    std::vector<uint8_t> cells;
+  } cases[] = {
+      {"overlong CR", "\xC0\x8D", {'?', '?'}},
+      {"overlong CR, three bytes", "\xE0\x80\x8D", {'?', '?', '?'}},
+      {"overlong A", "\xC1\x81", {'?', '?'}},
+      {"surrogate", "\xED\xA0\x80", {'?', '?', '?'}},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", {'?', '?', '?', '?'}},
+      {"cut sequence", "\xC3" "A", {'?', 'A'}},
+      {"well formed", "A\xC3\xA9", {'A', 233}},
+  };
+  OpenStartupWindow();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t_CursorHome(0);
+    t_ClearEndOfLine(0);
+    t_Print(0, c.text);
+    for (size_t k = 0; k < c.cells.size(); ++k) EXPECT_EQ(CellCode(0, Int(k) + 1, 1), c.cells[k]) << k;
+    EXPECT_EQ(t_WindowTable[0].TextHpos, Int(c.cells.size()) + 1);
+    EXPECT_EQ(t_WindowTable[0].TextVpos, 1);
+  }
+}
+
 TEST(TextOutput, ModeFourQuestionMarkIsRedAndLeavesTheDrawingColourRed) {
   OpenStartupWindow();
   t_DisplayMode(0, 4);
@@ -182,6 +214,46 @@ TEST(TextOutput, PrintSpcAndPrintTabCountFromTheCursor) {
   for (Int column = 4; column < 10; ++column) EXPECT_EQ(CellCode(0, column, 1), '.');
   t_PrintTab(0, 5, '.');
   EXPECT_EQ(t_WindowTable[0].TextHpos, 10);
+}
+
+// Counts and coordinates can come straight from program registers. Each call
+// returns promptly, with no overflow on the way, and leaves what the full
+// count would leave: on 80 columns a run of n codes from column 1 ends in
+// column n mod 80 + 1 of the last line, with the code in every cell before.
+TEST(TextOutput, ExtremeCountsAndCoordinatesReturnWithTheVisibleResult) {
+  constexpr Int kHuge = Int{1} << 62;  // 2^62 mod 80 = 64
+  const struct {
+    const char* call;
+    std::function<void()> run;
+    Int hpos, vpos;
+    std::vector<Cell> cells;
+  } cases[] = {
+      {"t_PrintSpc(2^62)", [] { t_PrintSpc(0, kHuge); }, 65, 25, {{1, 1, ' ', 0xC0}, {80, 24, ' ', 0xC0}}},
+      {"t_PrintSpc(INT64_MAX)", [] { t_PrintSpc(0, INT64_MAX); }, 48, 25, {{1, 1, ' ', 0xC0}}},
+      {"t_PrintTab(2^62)", [] { t_PrintTab(0, kHuge, 'x'); }, 64, 25,
+       {{1, 1, 'x', 0xC0}, {80, 24, 'x', 0xC0}, {63, 25, 'x', 0xC0}, {64, 25, ' ', 0xC0}}},
+      {"t_PrintTab(INT64_MIN)", [] { t_PrintTab(0, INT64_MIN, 'x'); }, 1, 1, {{1, 1, '#', 0xC0}}},
+      {"t_Htab(INT64_MAX)", [] { t_Htab(0, INT64_MAX); }, 1, 1, {}},
+      {"t_Htab(INT64_MIN)", [] { t_Htab(0, INT64_MIN); }, 1, 1, {}},
+      {"t_PrintSymbol(INT64_MAX, 1)", [] { t_PrintSymbol(0, 'A', 0xC0, INT64_MAX, 1); }, 1, 1, {{1, 1, '#', 0xC0}}},
+      {"t_PrintSymbol(1, INT64_MAX)", [] { t_PrintSymbol(0, 'A', 0xC0, 1, INT64_MAX); }, 1, 1, {{1, 1, '#', 0xC0}}},
+      {"t_PrintSymbol(INT64_MAX / 8, 1)", [] { t_PrintSymbol(0, 'A', 0xC0, INT64_MAX / 8, 1); }, 1, 1, {}},
+  };
+  OpenStartupWindow();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    t_CursorHome(0);
+    t_ClearEndOfWindow(0);
+    t_Print(0, B("#"));
+    t_CursorHome(0);
+    c.run();
+    EXPECT_EQ(t_WindowTable[0].TextHpos, c.hpos);
+    EXPECT_EQ(t_WindowTable[0].TextVpos, c.vpos);
+    for (const Cell& cell : c.cells) {
+      EXPECT_EQ(CellCode(0, cell.column, cell.line), cell.code) << cell.column << "," << cell.line;
+      EXPECT_EQ(CellColor(0, cell.column, cell.line), cell.color) << cell.column << "," << cell.line;
+    }
+  }
 }
 
 TEST(TextOutput, BellRingsTheHostBell) {
@@ -240,9 +312,34 @@ TEST(TextOutputRedirect, StandardOutputGetsExactlyThePrintedText) {
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "Hi\r\xC3\xA9!");
   EXPECT_EQ(WindowBlocks(0), before);
-  // The CR moved the cursor as the letters did: to the start of the next line.
-  EXPECT_EQ(t_WindowTable[0].TextHpos, 3);
-  EXPECT_EQ(t_WindowTable[0].TextVpos, 4);
+  EXPECT_EQ(t_WindowTable[0].TextHpos, 11);
+  EXPECT_EQ(t_WindowTable[0].TextVpos, 3);
+}
+
+// Output that goes elsewhere (2) or nowhere (any value but 1) leaves the
+// window's memory alone: the letters advance the cursor, the CR neither moves
+// it nor scrolls, also on the last line.
+TEST(TextOutputRedirect, RedirectedLineEndLeavesCursorAndMemoryAlone) {
+  struct Case {
+    Int mode, line;
+    std::string out;
+  } cases[] = {{0, 12, ""}, {0, 25, ""}, {2, 12, "Hi\r"}, {2, 25, "Hi\r"}, {5, 12, ""}, {5, 25, ""}};
+  OpenStartupWindow();
+  t_Print(0, B("top line\rsecond line"));  // something a scroll would move
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + ", line " + std::to_string(c.line));
+    t_RedirectOutput(0, 1);
+    t_Vtab(0, c.line);
+    t_Htab(0, 5);
+    const std::vector<uint8_t> before = WindowBlocks(0);
+    t_RedirectOutput(0, c.mode);
+    testing::internal::CaptureStdout();
+    t_Print(0, Bytes{'H', 'i', 13});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out);
+    EXPECT_EQ(WindowBlocks(0), before);
+    EXPECT_EQ(t_WindowTable[0].TextHpos, 7);
+    EXPECT_EQ(t_WindowTable[0].TextVpos, c.line);
+  }
 }
 
 TEST(TextOutputRedirect, CursorClearingScrollingAndScreensWriteNothing) {
@@ -262,33 +359,27 @@ TEST(TextOutputRedirect, CursorClearingScrollingAndScreensWriteNothing) {
 }
 
 
-TEST(TextOutputRedirect, SuppressedOutputWritesNothingAndStillMovesTheCursor) {
-  OpenStartupWindow();
-  std::vector<uint8_t> before = WindowBlocks(0);
-  t_RedirectOutput(0, 0);
-  testing::internal::CaptureStdout();
-  t_Print(0, B("ab\rcd"));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(WindowBlocks(0), before);
-  EXPECT_EQ(t_WindowTable[0].TextHpos, 3);
-  EXPECT_EQ(t_WindowTable[0].TextVpos, 2);
+// Runs body on a thread of the thread starters and waits (bounded) until the
+// body has ended; true when the body returned rather than ended its thread.
+bool RunOnStartedThread(std::function<void()> body) {
+  std::atomic<bool> ended{false}, returned{false};
+  startasyncprocess([&] {
+    struct Mark {
+      std::atomic<bool>& ended;
+      ~Mark() { ended = true; }  // also when the thread is ended by unwinding
+    } mark{ended};
+    body();
+    returned = true;
+  });
+  for (int i = 0; i < 20000 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(ended) << "the thread did not end";
+  return returned;
 }
 
 TEST(TextOutput, QuitProgramWritesTheEndMessageAndEndsTheThread) {
   OpenStartupWindow();
   LogCapture log;
-  bool ended = false, returned = false;
-  std::thread thread([&] {
-    try {
-      t_QuitProgram(0);
-      returned = true;
-    } catch (const ThreadExit&) {
-      ended = true;
-    }
-  });
-  thread.join();
-  EXPECT_TRUE(ended);
-  EXPECT_FALSE(returned);
+  EXPECT_FALSE(RunOnStartedThread([] { t_QuitProgram(0); }));
   EXPECT_TRUE(log.contains("t_QuitProgram: Quitting current thread with message in window #0."));
   const String message = "(Programm Ende)";
   for (size_t i = 0; i < message.size(); ++i) {
@@ -299,17 +390,29 @@ TEST(TextOutput, QuitProgramWritesTheEndMessageAndEndsTheThread) {
 
 TEST(TextOutput, QuitProgramWithoutWindowStillEndsTheThread) {
   LogCapture log;
-  bool ended = false;
-  std::thread thread([&] {
-    try {
-      t_QuitProgram(13);
-    } catch (const ThreadExit&) {
-      ended = true;
-    }
-  });
-  thread.join();
-  EXPECT_TRUE(ended);
+  EXPECT_FALSE(RunOnStartedThread([] { t_QuitProgram(13); }));
   EXPECT_TRUE(log.contains("t_QuitProgram: Quitting current thread."));
+}
+
+// Only a thread of the thread starters can be ended; anywhere else nothing
+// would catch the end and the whole process would go.
+TEST(TextOutput, QuitProgramOffAProgramThreadLogsAndReturns) {
+  OpenStartupWindow();
+  const std::vector<uint8_t> before = WindowBlocks(0);
+  const struct {
+    const char* thread;
+    std::function<void()> run;
+  } cases[] = {
+      {"main thread", [] { host_DispatchSync([] { t_QuitProgram(0); }); }},
+      {"plain thread", [] { std::thread([] { t_QuitProgram(0); }).join(); }},
+      {"test thread", [] { t_QuitProgram(0); }},
+  };
+  for (const auto& c : cases) {
+    WindowLog log;
+    c.run();
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"t_QuitProgram: Not a program thread, nothing quit."}) << c.thread;
+  }
+  EXPECT_EQ(WindowBlocks(0), before);
 }
 
 TEST(TextConversion, UnicodeToFontCodes) {
