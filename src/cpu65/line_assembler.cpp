@@ -11,6 +11,7 @@
 #include "memory/mmu.h"
 #include "tools/byte_strings.h"
 #include "tools/log.h"
+#include "tools/number_text.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ const String kUnknownMnemonic = "*** Unknown mnemonic";
 const String kModeNotPossible = "*** Addressing mode not possible for this mnemonic";
 const String kTooFar = "*** Address too far away for branch";
 const String kIllegalBit = "*** Illegal bit number";
+const String kNotStored = "*** Memory cannot be written at $";
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 int HexValue(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
@@ -183,16 +185,27 @@ bool PrefixFits(int slot, std::string_view prefix) {
   return IsBitInstruction(cpu65_OperandOf(cpu65_OpOperandCode[slot])) && rowPrefix == "#" && prefix.empty();
 }
 
-void WriteInstruction(int64_t address, int slot, const RowResult& row) {
+// The bytes of the accepted row: prefix byte, opcode, operand.
+std::vector<uint8_t> InstructionBytes(int slot, const RowResult& row) {
+  static constexpr uint8_t kPrefixByte[] = {0, 0x42, 0xCB, 0xDB};
   int opcode = slot & 0xFF;
   if (row.bitNumber >= 0) opcode = (opcode & ~0x70) | (row.bitNumber << 4);
-  int64_t at = address;
-  if (slot >= 0x100) {
-    static constexpr uint8_t kPrefixByte[] = {0, 0x42, 0xCB, 0xDB};
-    mmu_SetByte(at++, kPrefixByte[slot >> 8], true);
+  std::vector<uint8_t> bytes;
+  if (slot >= 0x100) bytes.push_back(kPrefixByte[slot >> 8]);
+  bytes.push_back(static_cast<uint8_t>(opcode));
+  bytes.insert(bytes.end(), row.operand.begin(), row.operand.end());
+  return bytes;
+}
+
+// Writes the instruction only when every byte of it can be stored, so a
+// line near the end of memory never leaves half an instruction behind.
+cpu65_AsmResult WriteInstruction(int64_t address, const std::vector<uint8_t>& bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const int64_t at = address + static_cast<int64_t>(i);
+    if (!mmu_CanSetByte(at, true)) return {address, false, kNotStored + hexstring(at) + "."};
   }
-  mmu_SetByte(at++, opcode, true);
-  for (uint8_t b : row.operand) mmu_SetByte(at++, b, true);
+  for (size_t i = 0; i < bytes.size(); ++i) mmu_SetByte(address + static_cast<int64_t>(i), bytes[i], true);
+  return {address, true, {}};
 }
 
 String StripLeadingZeros(const String& digits) {
@@ -257,10 +270,7 @@ cpu65_AsmResult cpu65_AsmCommand(int64_t address, const String& line) {
                std::to_string(pass) + ").");
       const RowResult row = TryOperand(mode, rowArgument, argBytes, pass, address);
       if (row.kind == RowResult::Failed) return {address, false, row.failure};
-      if (row.kind == RowResult::Accepted) {
-        WriteInstruction(address, slot, row);
-        return {address, true, {}};
-      }
+      if (row.kind == RowResult::Accepted) return WriteInstruction(address, InstructionBytes(slot, row));
     }
   }
   return {address, false, message};

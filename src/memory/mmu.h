@@ -102,6 +102,9 @@ inline int64_t mmu_SetExtended(int64_t address, int64_t value, bool supervisor);
 inline int64_t mmu_GetWordLittleEndin(int64_t address, bool supervisor);
 inline int64_t mmu_GetLongLittleEndian(int64_t address, bool supervisor);
 inline int64_t mmu_SetLongLittleEndian(int64_t address, int64_t value, bool supervisor);
+// Whether mmu_SetByte would store at the address, asked without storing or
+// logging: for a caller that must write all of several bytes or none.
+inline bool mmu_CanSetByte(int64_t address, bool supervisor);
 
 // ---- Fast path for processors ----------------------------------------------------
 // The host byte behind a virtual address when its page maps plain memory
@@ -288,6 +291,11 @@ template <unsigned N, bool BigEndian>
   }
   return mmu_detail::setByteSpecial("mmu_SetByte", address, w.status, w.offset,
                                     static_cast<uint8_t>(value));
+}
+
+inline bool mmu_CanSetByte(int64_t address, bool supervisor) {
+  const auto w = mmu_detail::locate<1, true, mmu_detail::kServedBySetByte>(address, supervisor);
+  return w.host != nullptr || w.status == mmu_detail::kSpecial;
 }
 
 [[gnu::always_inline]] inline int64_t mmu_GetWord(int64_t address, bool supervisor) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,39 @@ TEST(AsmCommand, Failures) {
       {5, 0x1000, "1000:MOV.V 11:22", 0x1000, {}, kMode},
   };
   for (const auto& c : cases) ExpectAssembly(c);
+}
+
+// An instruction is written whole or not at all: past $FFFFFF nothing is
+// mapped, and a page without write right refuses its bytes too.
+TEST(AsmCommand, InstructionsThatCannotBeStoredWholeAreRefused) {
+  const struct {
+    int64_t address;
+    const char* line;
+    std::vector<uint8_t> bytes;  // written from the address; empty for a refusal
+    const char* message;
+  } cases[] = {
+      {0xFFFFFF, "NOP", {0xEA}, kOk},
+      {0xFFFFFF, "LDA #12", {}, "*** Memory cannot be written at $1000000."},
+      {0xFFFFFE, "LDA 1234", {}, "*** Memory cannot be written at $1000000."},
+      {0xFFFFFF, "LDA.L 12", {}, "*** Memory cannot be written at $1000000."},  // prefixed
+      {0x1FFE, "LDA 1234", {}, "*** Memory cannot be written at $2000."},
+      {0x1FFD, "LDA 1234", {0xAD, 0x34, 0x12}, kOk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    UseProcessor(5);
+    Fill(0xFFFFFC, 4, kUntouched);
+    Fill(0x1FFC, 4, kUntouched);
+    mmu_StoreEntry(0x20, (0x20u << 8) | 0xA2);  // t_memory, read rights only
+    const cpu65_AsmResult r = cpu65_AsmCommand(c.address, c.line);
+    EXPECT_EQ(r.Address, c.address);
+    EXPECT_EQ(r.Ok, !c.bytes.empty());
+    EXPECT_EQ(r.Message, c.message);
+    const int64_t refusing = c.address > 0xFFFF ? 0x1000000 : 0x2000;  // the first address that refuses
+    Bytes expected(static_cast<size_t>(refusing - c.address), kUntouched);
+    std::copy(c.bytes.begin(), c.bytes.end(), expected.begin());
+    EXPECT_EQ(Peek(c.address, static_cast<int>(expected.size())), expected);
+  }
 }
 
 TEST(AsmCommand, DiagnosticLines) {
