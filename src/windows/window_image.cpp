@@ -27,11 +27,28 @@ t_Pixel t_PalettePixel(int index) {
 
 t_Pixel t_GreyPixel(uint8_t grey) { return {255, grey, grey, grey}; }
 
+// Bytes of a pixel block of the depth; 0 for a depth the windows cannot show.
+Int t_PixelBlockBytes(const t_Geometry& g) {
+  const Int pixels = g.Width * g.Height;
+  switch (g.BitDepth) {
+    case 1: return (pixels + 7) / 8;
+    case 4: return (pixels + 1) / 2;
+    case 8: case 16: case 24: case 32: return pixels * (g.BitDepth / 8);
+    default: return 0;
+  }
+}
+
+// Whether every byte that the pixel loop reads lies inside t_memory.
+bool t_BlockInsideMemory(const t_Geometry& g) {
+  if (g.Width < 0 || g.Height < 0 || g.Width > 8192 || g.Height > 8192 || g.MemoryStart < 0) return false;
+  return t_PixelBlockBytes(g) <= t_memorySize - g.MemoryStart;
+}
+
 // Appends the pixels of the graphic block; false for an unknown depth.
-bool t_AppendPixels(const t_Window& w, Bytes& out) {
-  const Int width = w.Width, height = w.Height, start = w.MemoryStart;
+bool t_AppendPixels(const t_Geometry& g, Bytes& out) {
+  const Int width = g.Width, height = g.Height, start = g.MemoryStart;
   auto put = [&out](const t_Pixel& p) { out.insert(out.end(), p.begin(), p.end()); };
-  switch (w.BitDepth.load()) {
+  switch (g.BitDepth) {
     case 1:
       for (Int i = 0; i < width * height; ++i)
         put(t_PalettePixel(t_VideoGet(start + i / 8) >> (7 - i % 8) & 1 ? 15 : 0));
@@ -74,18 +91,25 @@ std::optional<t_Image> t_WindowImage(uint8_t window) {
   if (!t_Ready.load(std::memory_order_acquire)) return std::nullopt;
   t_Window* w = t_GuardNumber("t_WindowImage", window);
   if (w == nullptr) return std::nullopt;
-  if (!w->Initialized) {
+  // One snapshot for the picture's size and the loop: the program thread may
+  // be reopening this window, or one below it, with other geometry.
+  const t_Geometry g = t_WindowGeometry(window);
+  if (!g.Initialized) {
     printlog("t_WindowImage: Graphic window #" + std::to_string(window) + " not initialized.");
     return std::nullopt;
   }
   if (!w->Visible) return std::nullopt;
+  if (!t_BlockInsideMemory(g)) [[unlikely]] {
+    printlog("t_WindowImage: Data could not be collected, image could not be created.");
+    return std::nullopt;
+  }
 
   double started = t_AbsoluteTime();
   t_Image image;
-  image.Width = w->Width;
-  image.Height = w->Height;
+  image.Width = g.Width;
+  image.Height = g.Height;
   image.Pixels.reserve(static_cast<size_t>(image.Width * image.Height * 4));
-  if (!t_AppendPixels(*w, image.Pixels)) {
+  if (!t_AppendPixels(g, image.Pixels)) {
     printlog("t_WindowImage: Illegal bit depth.");
     return std::nullopt;
   }

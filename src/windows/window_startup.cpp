@@ -70,6 +70,7 @@ String t_ApplicationName() {
 // directly below them and move up by their size, highest first, so that no
 // block overwrites one that has not moved yet.
 void t_ReleaseBlocks(uint8_t window, const String& log) {
+  t_GeometryChange change;
   t_Window& w = t_WindowTable[window];
   w.Initialized = false;
   const Int highest = w.MemoryEnd;
@@ -271,6 +272,7 @@ void t_TakeBlocks(t_Window& w, Int depth, const t_WindowLayout& layout, const St
 
 // The blocks just taken are the lowest ones, so they go back at once.
 void t_GiveBackNewBlocks(t_Window& w, Int topBefore) {
+  t_GeometryChange change;
   t_param_topMemory = topBefore;
   w.MemoryStart = -1;
   w.MemoryEnd = -1;
@@ -360,9 +362,13 @@ void t_InitWindow(uint8_t window, Int depth, bool autoUpdate, Int width, Int hei
   if (borderHeight < 0) borderHeight = t_WindowPos(window, 16) - layout.Height;
   if (!font.Data.empty() && !t_TextBlockFits(log, font, layout)) return;
 
-  t_ResetRecord(w, layout, depth, autoUpdate, borderWidth, borderHeight, titleVisible);
   const Int topBefore = t_param_topMemory;
-  t_TakeBlocks(w, depth, layout, log);
+  {
+    // The new geometry and its blocks appear to readers all at once.
+    t_GeometryChange change;
+    t_ResetRecord(w, layout, depth, autoUpdate, borderWidth, borderHeight, titleVisible);
+    t_TakeBlocks(w, depth, layout, log);
+  }
 
   if (HostView* view = t_GetView(window)) {
     t_ShowInView(window, w, view, font);

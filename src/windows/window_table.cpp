@@ -3,6 +3,7 @@
 #include "windows/window_table.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 
 #include "tools/log.h"
@@ -33,6 +34,22 @@ void t_LogNotGraphicWindow(std::string_view function) {
 
 void t_LogNotInitialized(std::string_view function, uint8_t window) {
   printlog(std::string(function) + ": Window #" + std::to_string(window) + " not initialized.");
+}
+
+namespace {
+
+std::mutex g_GeometryMutex;
+
+}  // namespace
+
+t_GeometryChange::t_GeometryChange() { g_GeometryMutex.lock(); }
+t_GeometryChange::~t_GeometryChange() { g_GeometryMutex.unlock(); }
+
+t_Geometry t_WindowGeometry(uint8_t window) {
+  if (window > 7) return {};
+  const t_Window& w = t_WindowTable[window];
+  std::lock_guard lock(g_GeometryMutex);
+  return {w.Initialized, w.BitDepth, w.Width, w.Height, w.MemoryStart};
 }
 
 t_Window* t_GuardNumber(std::string_view function, uint8_t window) {

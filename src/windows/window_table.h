@@ -192,6 +192,34 @@ t_Window* t_GuardTextWindow(std::string_view function, uint8_t window);
 void t_LogNotGraphicWindow(std::string_view function);
 void t_LogNotInitialized(std::string_view function, uint8_t window);
 
+// ---- Geometry of the video blocks ----
+// Opening a window takes blocks from the top of the video memory, and
+// reopening one moves the blocks of the windows opened after it. Readers on
+// other threads (the views building a picture) must never see half of such a
+// change, so every change of BitDepth, Width, Height and the block addresses
+// of any window happens inside a t_GeometryChange, and readers take a
+// t_WindowGeometry snapshot.
+
+// Holds the geometry of all windows still for readers while it lives. Never
+// wait for another thread (or the main thread) while holding it.
+class t_GeometryChange {
+ public:
+  t_GeometryChange();
+  ~t_GeometryChange();
+  t_GeometryChange(const t_GeometryChange&) = delete;
+  t_GeometryChange& operator=(const t_GeometryChange&) = delete;
+};
+
+// One consistent view of a window's pixel block.
+struct t_Geometry {
+  bool Initialized = false;
+  Int BitDepth = 0;
+  Int Width = 0;
+  Int Height = 0;
+  Int MemoryStart = -1;
+};
+t_Geometry t_WindowGeometry(uint8_t window);
+
 // ---- Window table and video memory ----
 
 void t_ClearWindowMemory(uint8_t window);

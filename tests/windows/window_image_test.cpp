@@ -79,6 +79,20 @@ TEST(WindowImage, HiddenClosedAndUnknownWindowsGiveNone) {
   EXPECT_TRUE(log.contains("t_WindowImage: Illegal bit depth."));
 }
 
+// A geometry whose pixels would not fit between the block's start and the
+// end of t_memory gives no picture instead of reading past it.
+TEST(WindowImage, GeometryReachingPastTheTerminalMemoryGivesNone) {
+  OpenPixelWindow(2, 8, 128, 128);  // 16 KiB at the top of t_memory
+  t_Window& w = t_WindowTable[2];
+  w.Visible = true;
+  ASSERT_GT(w.MemoryStart, t_memorySize - 0x100000);
+  w.Width = 1024;
+  w.Height = 1024;
+  LogCapture log;
+  EXPECT_FALSE(t_WindowImage(2));
+  EXPECT_TRUE(log.contains("t_WindowImage: Data could not be collected, image could not be created."));
+}
+
 TEST(WindowImage, HostImageIsRedGreenBlueAlpha) {
   OpenPixelWindow(2, 24, 32, 32);
   t_WindowTable[2].Visible = true;
