@@ -7,6 +7,7 @@
 #include "cpu65ext/ext_handlers.h"
 
 cpu65_OpcodeColumns cpu65_OpcodeTable;
+uint64_t cpu65_OpcodeTableVersion = 0;
 
 namespace {
 
@@ -18,6 +19,7 @@ Bytes textBytes(std::string_view text) { return Bytes(text.begin(), text.end());
 void setRow(int slot, std::string_view mnemonic, std::string_view sizedMnemonic, uint8_t level,
             std::string_view prefix, std::string_view suffix, uint8_t operandCode) {
   auto& t = cpu65_OpcodeTable;
+  ++cpu65_OpcodeTableVersion;
   t.Mnemonic[slot] = textBytes(mnemonic);
   t.MnemonicSized[slot] = textBytes(sizedMnemonic);
   t.Level[slot] = level;

@@ -58,6 +58,10 @@ constexpr cpu65_OpcodeRow cpu65_MakeRow(std::string_view mnemonic, std::string_v
   return {mnemonic, sizedMnemonic, level, m.Prefix, m.Suffix, m.Code, handler};
 }
 
+// Grows whenever a row changes, so that what is derived from the table (the
+// source assembler's mnemonic index) knows when to rebuild.
+extern uint64_t cpu65_OpcodeTableVersion;
+
 // The 256 rows of page 0 with their handlers, as the 65816 has them.
 extern const std::array<cpu65_OpcodeRow, 256> cpu65_Page0Rows;
 

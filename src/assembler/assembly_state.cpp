@@ -1,0 +1,23 @@
+#include "assembler/assembly_state.h"
+
+#include "assembler/symbols.h"
+
+int64_t asm_address = 0;
+String asm_errorText;
+int64_t asm_errorCount = 0;
+int64_t asm_pageWidth = 139;
+std::vector<Bytes> asm_listingLines;
+int64_t asm_listingShift = 0;
+asm_StatementView asm_statement;
+
+void asm_BeginAssembly(int64_t pageWidth) {
+  asm_address = 0;
+  asm_errorText.clear();
+  asm_errorCount = 0;
+  asm_pageWidth = pageWidth;
+  asm_listingLines.clear();
+  asm_listingShift = 0;
+  asm_statement = {};
+  asm_ClearSymbols();
+  asm_ClearFixups();
+}

@@ -1,0 +1,34 @@
+// The fixed layout of the assembler's listing and the cleaning of a source
+// line before it is parsed.
+//
+// A listing line: the address as ten hex digits, ":" and two blanks; the hex
+// column up to column 64; generated text; blanks up to asm_listCodeWidth
+// (100) columns; then "// " and the source statement, which the link phase
+// reads back from there.
+#pragma once
+
+#include <cstdint>
+
+#include "tools/bytes.h"
+
+// The low 40 bits of the address as ten hex digits, ":" and two blanks.
+Bytes asm_ListingAddress(int64_t address);
+inline constexpr size_t asm_ListingAddressWidth = 13;
+
+// The code part completed with the source statement: padded or cut to
+// asm_listCodeWidth, then "// ", the mnemonic and (after a blank in the 65xx
+// family) the operand. The mnemonic BAS makes a banner line of the operand
+// instead. An empty mnemonic leaves the code part as it is.
+Bytes asm_ListingLine(const Bytes& code, const Bytes& mnemonic, const Bytes& operand);
+
+// Appends an empty entry unless the listing is empty or ends with one.
+void asm_ListingBlankLine();
+
+// The line without its comment (";", "'" or "//" outside double quotes) and
+// without the blanks and tabs outside double quotes.
+Bytes asm_StripComment(const Bytes& line);
+
+// Puts an error entry (message, ": " and the statement in double quotes)
+// under the entry at index, framed by empty entries; counts the error and the
+// inserted entries (asm_errorCount, asm_listingShift).
+void asm_InsertErrorLine(const String& message, const Bytes& statement, int64_t index);

@@ -1,0 +1,86 @@
+// Shared set-up of the assembler tests: options reset, an empty assembly, a
+// processor chosen through the CPU directive over zeroed memory, and helpers
+// to read back memory and listing text.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assembler/assembly_state.h"
+#include "assembler/cpu_directive.h"
+#include "assembler/options.h"
+#include "assembler/statements.h"
+#include "assembler/symbols.h"
+#include "memory/mmu.h"
+#include "tools/byte_strings.h"
+#include "tools/number_text.h"
+#include "windows/terminal_memory.h"
+
+#include <gtest/gtest.h>
+
+namespace asmtest {
+
+// A fresh assembly with every option at its default and no processor.
+inline void Reset() {
+  asm_ResetOptions();
+  asm_BeginAssembly(139);
+}
+
+// Reset, then the processor selected as the CPU directive does, over zeroed
+// memory. The 68QV64 machine lives above the assembler: its stand-in maps the
+// 68QV64 memory as that machine's initialisation does.
+inline void Use(const char* cpu) {
+  Reset();
+  const bool is68 = std::string_view(cpu) == "68QV64";
+  if (is68) asm_InitMachine68Hook = [] { mmu_Init(6, 8); };
+  ASSERT_EQ(asm_SetCPU(cpu), "") << cpu;
+  asm_InitMachine68Hook = nullptr;
+  if (is68) mmu_ClearMemory();
+  else std::memset(t_memory, 0, 0x1000000);
+}
+
+inline std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+inline std::vector<uint8_t> Peek(int64_t address, int64_t n) {
+  std::vector<uint8_t> out;
+  for (int64_t i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(mmu_GetByte(address + i, true)));
+  return out;
+}
+
+inline void Fill(int64_t address, int64_t n, uint8_t value) {
+  for (int64_t i = 0; i < n; ++i) mmu_SetByte(address + i, value, true);
+}
+
+// asm_AsmLine on texts; the error stays in asm_errorText.
+inline asm_LineResult Line(int64_t address, std::string_view mnemonic, std::string_view operand) {
+  asm_errorText.clear();
+  return asm_AsmLine(address, B(mnemonic), B(operand));
+}
+
+// The lines of a listing text (split at CR).
+inline std::vector<std::string> Lines(const Bytes& text) {
+  std::vector<std::string> lines(1);
+  for (uint8_t b : text) {
+    if (b == '\r') lines.emplace_back();
+    else lines.back().push_back(static_cast<char>(b));
+  }
+  return lines;
+}
+
+// A generated listing line: address, hex column to column 64, then text.
+inline std::string Listed(int64_t address, const std::string& hex, const std::string& text) {
+  std::string line = Text(hex10bytes(address)) + ":  " + hex;
+  line.resize(64, ' ');
+  return line + text;
+}
+
+// The same line completed with the source statement from column 100.
+inline std::string WithStatement(std::string line, const std::string& statement) {
+  line.resize(100, ' ');
+  return line + "// " + statement;
+}
+
+}  // namespace asmtest

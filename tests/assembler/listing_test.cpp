@@ -1,0 +1,114 @@
+#include "assembler/listing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "assembler_fixture.h"
+
+namespace {
+
+using asmtest::Reset;
+using asmtest::Text;
+
+TEST(ListingAddress, TenHexDigitsOfTheLow40Bits) {
+  EXPECT_EQ(Text(asm_ListingAddress(0x12)), "0000000012:  ");
+  EXPECT_EQ(Text(asm_ListingAddress(0xAB12345678)), "AB12345678:  ");
+  EXPECT_EQ(Text(asm_ListingAddress(0x7FAB12345678)), "AB12345678:  ");
+  EXPECT_EQ(asm_ListingAddress(0).size(), asm_ListingAddressWidth);
+}
+
+TEST(ListingLine, TheStatementStartsAtColumn103) {
+  Reset();
+  const Bytes code = asm_ListingAddress(0x1000);
+  const std::string expected = Text(code) + std::string(87, ' ') + "// LDA #1";
+  EXPECT_EQ(Text(asm_ListingLine(code, B("LDA"), B("#1"))), expected);
+  EXPECT_EQ(expected.find("LDA"), 103u);
+  // Without an operand the line ends at the mnemonic.
+  EXPECT_EQ(Text(asm_ListingLine(code, B("NOP"), {})), Text(code) + std::string(87, ' ') + "// NOP");
+  // The 68QV64 statement joins mnemonic and operand.
+  asm_cpuFamily = asm_Family68;
+  EXPECT_EQ(Text(asm_ListingLine(code, B("MOV.L"), B("#1,R0"))),
+            Text(code) + std::string(87, ' ') + "// MOV.L#1,R0");
+}
+
+TEST(ListingLine, LongCodeIsCutAndAnEmptyMnemonicLeavesItAlone) {
+  Reset();
+  const Bytes code(120, 'x');
+  EXPECT_EQ(Text(asm_ListingLine(code, B("DCB"), B("1"))), std::string(100, 'x') + "// DCB 1");
+  EXPECT_EQ(asm_ListingLine(code, {}, B("1")), code);
+}
+
+TEST(ListingLine, BannerFillsThePageWidth) {
+  Reset();
+  const Bytes code = asm_ListingAddress(0x800);
+  const std::string line = Text(asm_ListingLine(code, B("BAS"), B("Titel")));
+  EXPECT_EQ(line.size(), 139u);
+  EXPECT_EQ(line, Text(code) + "// " + std::string(47, '=') + " Titel " + std::string(69, '='));
+  // A banner text too long for the page gets no closing rule.
+  const std::string longText(100, 'T');
+  EXPECT_EQ(Text(asm_ListingLine(code, B("BAS"), B(longText))),
+            Text(code) + "// " + std::string(47, '=') + " " + longText + " ");
+}
+
+TEST(ListingBlankLine, NeverTwoInARowNorAtTheStart) {
+  Reset();
+  asm_ListingBlankLine();
+  EXPECT_TRUE(asm_listingLines.empty());
+  asm_listingLines.push_back(B("x"));
+  asm_ListingBlankLine();
+  asm_ListingBlankLine();
+  EXPECT_EQ(asm_listingLines, (std::vector<Bytes>{B("x"), {}}));
+}
+
+TEST(StripComment, CommentsAndBlanksGoOutsideQuotes) {
+  const struct {
+    const char* line;
+    const char* stripped;
+  } cases[] = {
+      {"LDA #$41 ; load", "LDA#$41"},
+      {"  DCB \"a;b\" ; x", "DCB\"a;b\""},
+      {"DCB \"a b\",1", "DCB\"a b\",1"},
+      {"JMP LABEL//x", "JMPLABEL"},
+      {"LDA #'A'", "LDA#"},
+      {"LDA 10/2", "LDA10/2"},
+      {"\tLDA\t#1", "LDA#1"},  // a tab separates like a blank
+      {"DCB \"it's\" 'q", "DCB\"it's\""},
+      {"STR \"open ; still", "STR\"open ; still"},
+      {"; only a comment", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Text(asm_StripComment(B(c.line))), c.stripped) << c.line;
+}
+
+TEST(InsertErrorLine, FramesTheErrorUnderTheStatement) {
+  Reset();
+  asm_listingLines = {B("stmt1"), {}, B("stmt2"), B("stmt3")};
+  asm_InsertErrorLine("*** Linker Error: Symbol could not be resolved", B("LATER"), 0);
+  EXPECT_EQ(asm_listingLines,
+            (std::vector<Bytes>{B("stmt1"), {}, B("*** Linker Error: Symbol could not be resolved: \"LATER\""),
+                                {}, B("stmt2"), B("stmt3")}));
+  EXPECT_EQ(asm_listingShift, 2);
+  EXPECT_EQ(asm_errorCount, 1);
+  // Followed by a statement, the frame needs a third entry.
+  asm_InsertErrorLine("*** Linker Error: x", B("S2"), 4);
+  EXPECT_EQ(asm_listingLines,
+            (std::vector<Bytes>{B("stmt1"), {}, B("*** Linker Error: Symbol could not be resolved: \"LATER\""),
+                                {}, B("stmt2"), {}, B("*** Linker Error: x: \"S2\""), {}, B("stmt3")}));
+  EXPECT_EQ(asm_listingShift, 5);
+  EXPECT_EQ(asm_errorCount, 2);
+  // Under the last entry the frame is completed the same way.
+  asm_InsertErrorLine("*** Linker Error: y", B("S3"), 8);
+  EXPECT_EQ(asm_listingLines.size(), 12u);
+  EXPECT_EQ(Text(asm_listingLines[10]), "*** Linker Error: y: \"S3\"");
+  EXPECT_TRUE(asm_listingLines[11].empty());
+}
+
+TEST(InsertErrorLine, BytesOfTheProgramsCharacterSetStayOneByte) {
+  Reset();
+  asm_listingLines = {B("s")};
+  asm_InsertErrorLine("*** Linker Error: Symbol '\xC3\xA4' size", B("LDA \xE4"), 0);
+  EXPECT_EQ(Text(asm_listingLines[2]), "*** Linker Error: Symbol '\xE4' size: \"LDA \xE4\"");
+}
+
+}  // namespace
