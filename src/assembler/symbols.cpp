@@ -1,5 +1,6 @@
 #include "assembler/symbols.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -25,7 +26,7 @@ struct SymbolTable {
 };
 SymbolTable symbols;
 
-std::vector<AsmFixup> fixups;
+std::deque<AsmFixup> fixups;
 TextIndex fixupTerms;
 
 }  // namespace
@@ -33,7 +34,7 @@ TextIndex fixupTerms;
 const std::vector<Bytes>& asm_symbolNames = symbols.Names;
 const std::vector<int64_t>& asm_symbolKeys = symbols.Keys;
 const std::vector<int64_t>& asm_symbolValues = symbols.Values;
-const std::vector<AsmFixup>& asm_fixups = fixups;
+const std::deque<AsmFixup>& asm_fixups = fixups;
 
 int64_t asm_NameKey(std::string_view name) {
   uint64_t key = 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -52,7 +53,9 @@ struct AsmFixup {
   Bytes Mnemonic;
   Bytes Operand;
 };
-extern const std::vector<AsmFixup>& asm_fixups;
+// A deque: records never move, so the link phase can assemble a statement
+// straight from its record even when that appends a new one.
+extern const std::deque<AsmFixup>& asm_fixups;
 
 // Appends a record for the term with the current listing size as its line
 // and the statement asm_AsmLine is assembling.

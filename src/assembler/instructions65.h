@@ -1,0 +1,18 @@
+// The 65xx instruction assembler of the source assembler: finds the opcode
+// table row whose mnemonic, operand prefix, suffix and operand size fit the
+// statement and writes the instruction straight into emulated memory.
+#pragma once
+
+#include <cstdint>
+
+#include "assembler/statements.h"
+#include "tools/bytes.h"
+
+// Assembles one instruction at the address. The operand's size comes from
+// its value; reservedSize (operand bytes, asm_AnyWidth in the pass) keeps the
+// width a forward reference reserved when the link phase assembles the
+// statement again. A forward reference leaves a fix-up record. On failure
+// the text is empty, the message is in asm_errorText and the size is the
+// room the caller still lists and skips.
+asm_CommandResult asm_Asm65Command(int64_t address, const Bytes& mnemonic, const Bytes& operand,
+                                   int64_t reservedSize = asm_AnyWidth);

@@ -1,0 +1,66 @@
+#include "assembler/mnemonic_index.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "assembler/assembly_state.h"
+#include "cpu65/opcode_table.h"
+
+namespace {
+
+struct Slots {
+  std::vector<uint16_t> Sized, ShortPage0, ShortPrefixed;
+};
+
+// Table mnemonics are at most five bytes: their bytes and length make the key.
+constexpr size_t kMaxKeyLength = 7;
+
+uint64_t KeyOf(std::string_view text) {
+  uint64_t key = uint64_t{text.size()} << 56;
+  for (size_t i = 0; i < text.size(); ++i) key |= uint64_t{static_cast<uint8_t>(text[i])} << (8 * i);
+  return key;
+}
+
+bool Indexable(std::string_view mnemonic) {
+  // "???" marks a row the selected processor lacks: no instruction to assemble.
+  return !mnemonic.empty() && mnemonic.size() <= kMaxKeyLength && mnemonic != "???";
+}
+
+std::string_view Stem(std::string_view sized) { return sized.substr(0, sized.find('.')); }
+
+struct Index {
+  uint64_t Version = ~uint64_t{0};
+  std::unordered_map<uint64_t, Slots> BySlots;
+
+  void Rebuild() {
+    BySlots.clear();
+    for (int slot = 0; slot < cpu65_SlotCount; ++slot) {
+      const std::string_view sized = asm_View(cpu65_OpMnemonicSized[slot]);
+      if (Indexable(sized)) BySlots[KeyOf(sized)].Sized.push_back(static_cast<uint16_t>(slot));
+      const std::string_view name = asm_View(cpu65_OpMnemonic[slot]);
+      if (!Indexable(name)) continue;
+      Slots& s = BySlots[KeyOf(name)];
+      if (slot < 0x100) s.ShortPage0.push_back(static_cast<uint16_t>(slot));
+      else if (Stem(sized) == name) s.ShortPrefixed.push_back(static_cast<uint16_t>(slot));
+    }
+    // The prefixed rows whose sized name has another stem follow in a second sweep.
+    for (int slot = 0x100; slot < cpu65_SlotCount; ++slot) {
+      const std::string_view name = asm_View(cpu65_OpMnemonic[slot]);
+      if (Indexable(name) && Stem(asm_View(cpu65_OpMnemonicSized[slot])) != name)
+        BySlots[KeyOf(name)].ShortPrefixed.push_back(static_cast<uint16_t>(slot));
+    }
+    Version = cpu65_OpcodeTableVersion;
+  }
+};
+Index index;
+
+}  // namespace
+
+asm_MnemonicSlots asm_FindMnemonic(std::string_view mnemonic) {
+  if (index.Version != cpu65_OpcodeTableVersion) index.Rebuild();
+  if (mnemonic.size() > kMaxKeyLength) return {};
+  const auto it = index.BySlots.find(KeyOf(mnemonic));
+  if (it == index.BySlots.end()) return {};
+  const Slots& s = it->second;
+  return {s.Sized, s.ShortPage0, s.ShortPrefixed};
+}

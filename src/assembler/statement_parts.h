@@ -1,0 +1,47 @@
+// The statement kinds that asm_AsmLine hands on, and the pieces of generated
+// listing text they share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "assembler/statements.h"
+#include "tools/bytes.h"
+
+// The statement as asm_AsmLine received it.
+struct asm_StatementText {
+  int64_t Address;
+  const Bytes& Mnemonic;
+  const Bytes& Operand;
+  std::string_view UpperMnemonic;
+  int64_t ReservedSize;
+};
+
+// DCB, DCW, DCL, DCX (and DCD.B to DCD.X): unit is 1, 2, 4 or 8.
+asm_LineResult asm_ValueList(const asm_StatementText& s, int unit);
+// DSB, DSD.B: a byte repeated count times.
+asm_LineResult asm_FillBlock(const asm_StatementText& s);
+// STR, CHR, BST, BCH.
+asm_LineResult asm_StringDirective(const asm_StatementText& s);
+// LDI, STI, PHI, PLI (with or without ".W").
+asm_LineResult asm_WordMacro(const asm_StatementText& s);
+
+// A mnemonic as the tables spell it: ASCII letters in upper case.
+std::string asm_UpperAscii(const Bytes& text);
+
+// Generated text.
+void asm_AppendText(Bytes& out, std::string_view text);
+void asm_AppendHex(Bytes& out, uint64_t value, int digits);
+// The value in the fewest hex digits (at least one).
+void asm_AppendHexFewest(Bytes& out, uint64_t value);
+// Blanks until out holds width bytes from lineStart on.
+void asm_PadColumn(Bytes& out, size_t lineStart, int64_t width);
+// A mnemonic padded to asm_listMnemonicWidth columns.
+void asm_AppendMnemonicField(Bytes& out, std::string_view mnemonic);
+// Completes the statement's first line, which begins the text, with the source
+// statement (asm_ListingLine).
+void asm_FinishFirstLine(Bytes& text, const asm_StatementText& s);
+
+// A term's value read as unsigned: the form a range test of 0...n expects.
+inline uint64_t asm_Unsigned(int64_t value) { return static_cast<uint64_t>(value); }

@@ -1,0 +1,128 @@
+#include "assembler/statements.h"
+
+#include <string>
+
+#include "assembler/assembly_state.h"
+#include "assembler/cpu_directive.h"
+#include "assembler/instructions65.h"
+#include "assembler/listing.h"
+#include "assembler/options.h"
+#include "assembler/statement_parts.h"
+
+asm_Encoder asm_Asm68CommandHook;
+
+namespace {
+
+enum class Kind : uint8_t { Values, Fill, Macro, String };
+
+struct Directive {
+  std::string_view Name;
+  Kind Handler;
+  int Unit;  // bytes per value of a value list
+};
+
+// The word macros exist only in the 65xx family; in the 68QV64 family their
+// names are instructions.
+constexpr Directive kDirectives[] = {
+    {"DCB", Kind::Values, 1},   {"DCD.B", Kind::Values, 1}, {"DCW", Kind::Values, 2},
+    {"DCD.W", Kind::Values, 2}, {"DCL", Kind::Values, 4},   {"DCD.L", Kind::Values, 4},
+    {"DCX", Kind::Values, 8},   {"DCD.X", Kind::Values, 8}, {"DSB", Kind::Fill, 1},
+    {"DSD.B", Kind::Fill, 1},   {"LDI", Kind::Macro, 2},    {"LDI.W", Kind::Macro, 2},
+    {"PHI", Kind::Macro, 2},    {"PHI.W", Kind::Macro, 2},  {"PLI", Kind::Macro, 2},
+    {"PLI.W", Kind::Macro, 2},  {"STI", Kind::Macro, 2},    {"STI.W", Kind::Macro, 2},
+    {"STR", Kind::String, 1},   {"CHR", Kind::String, 1},   {"BST", Kind::String, 1},
+    {"BCH", Kind::String, 1},
+};
+
+const Directive* FindDirective(std::string_view upper) {
+  for (const Directive& d : kDirectives) {
+    if (d.Name != upper) continue;
+    if (d.Handler == Kind::Macro && asm_cpuFamily != asm_Family65) return nullptr;
+    return &d;
+  }
+  return nullptr;
+}
+
+asm_LineResult Refused(const char* message, const asm_StatementText& s) {
+  asm_errorText = message;
+  Bytes text = s.Mnemonic;
+  text.insert(text.end(), s.Operand.begin(), s.Operand.end());
+  return {0, std::move(text), false};
+}
+
+asm_LineResult Instruction(const asm_StatementText& s) {
+  asm_CommandResult r;
+  if (asm_cpuType < cpu_Type68QV64) {
+    r = asm_Asm65Command(s.Address, s.Mnemonic, s.Operand, s.ReservedSize);
+  } else if (asm_cpuType == cpu_Type68QV64) {
+    if (!asm_Asm68CommandHook) return Refused("*** Error: No encoder for 68QV64 instructions available", s);
+    r = asm_Asm68CommandHook(s.Address, s.Mnemonic, s.Operand);
+  } else {
+    return Refused("*** Error: CPU-type must be set before assembling CPU-commands", s);
+  }
+  return {r.Size, std::move(r.Text), false};
+}
+
+// Keeps the statement visible to the fix-up records while it is assembled.
+struct CurrentStatement {
+  CurrentStatement(int64_t address, const Bytes& mnemonic, const Bytes& operand) {
+    asm_statement = {address, asm_View(mnemonic), asm_View(operand)};
+  }
+  ~CurrentStatement() { asm_statement = {}; }
+  CurrentStatement(const CurrentStatement&) = delete;
+  CurrentStatement& operator=(const CurrentStatement&) = delete;
+};
+
+}  // namespace
+
+asm_LineResult asm_AsmLine(int64_t address, const Bytes& mnemonic, const Bytes& operand,
+                           int64_t reservedSize) {
+  const CurrentStatement current(address, mnemonic, operand);
+  const std::string upper = asm_UpperAscii(mnemonic);
+  const asm_StatementText s{address, mnemonic, operand, upper, reservedSize};
+  if (mnemonic.empty()) return Refused("*** Error: Cannot assemble empty line", s);
+  const Directive* d = FindDirective(upper);
+  if (d == nullptr) return Instruction(s);
+  switch (d->Handler) {
+    case Kind::Values: return asm_ValueList(s, d->Unit);
+    case Kind::Fill: return asm_FillBlock(s);
+    case Kind::Macro: return asm_WordMacro(s);
+    case Kind::String: return asm_StringDirective(s);
+  }
+  return {};
+}
+
+std::string asm_UpperAscii(const Bytes& text) {
+  std::string out(text.begin(), text.end());
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
+void asm_AppendText(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+
+void asm_AppendHex(Bytes& out, uint64_t value, int digits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 15]);
+}
+
+void asm_AppendHexFewest(Bytes& out, uint64_t value) {
+  int digits = 1;
+  while (digits < 16 && (value >> (4 * digits)) != 0) ++digits;
+  asm_AppendHex(out, value, digits);
+}
+
+void asm_PadColumn(Bytes& out, size_t lineStart, int64_t width) {
+  const auto used = static_cast<int64_t>(out.size() - lineStart);
+  if (used < width) out.insert(out.end(), static_cast<size_t>(width - used), ' ');
+}
+
+void asm_AppendMnemonicField(Bytes& out, std::string_view mnemonic) {
+  const size_t start = out.size();
+  asm_AppendText(out, mnemonic);
+  asm_PadColumn(out, start, asm_listMnemonicWidth);
+}
+
+void asm_FinishFirstLine(Bytes& text, const asm_StatementText& s) {
+  text = asm_ListingLine(text, s.Mnemonic, s.Operand);
+}
