@@ -6,6 +6,7 @@
 #include "support/log_capture.h"
 #include "tools/host.h"
 #include "tools/number_text.h"
+#include "windows/events.h"
 #include "windows/host_windows_headless.h"
 #include "windows/printer.h"
 
@@ -94,26 +95,29 @@ TEST(Printer, BufferReachesTheViewAsUtf8OrByteByByte) {
 
 TEST(Printer, CopiesAreAtLeast101MsApart) {
   p_InitPrinter();
+  const int64_t unchanged = p_PrinterChangeTime;
   p_PrinterBuffer.Append(std::string_view("0"));
   ASSERT_TRUE(ViewShows("0"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(15));  // the task notes the time
+  // The task notes the time of a copy after the view shows it; on a loaded
+  // machine that can take a while.
+  for (int i = 0; i < 400 && p_PrinterChangeTime == unchanged; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_NE(p_PrinterChangeTime, unchanged);
   const int before = PrinterView()->NeedsDisplayCount();
   const int64_t firstcopy = p_PrinterChangeTime;
-  const auto start = std::chrono::steady_clock::now();
   for (const char* text : {"1", "2", "3"}) {
     p_PrinterBuffer.Append(std::string_view(text));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  const auto writing = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::steady_clock::now() - start).count();
+  const int64_t writingEnd = t_EventTime();
   ASSERT_TRUE(ViewShows("0123"));
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   EXPECT_GE(p_PrinterChangeTime - firstcopy, 101);
-  // One further copy shows all three writes (more only when the writes
-  // themselves took longer than the spacing).
+  // One further copy shows all three writes; more only when the writes
+  // reached past the spacing after the first copy.
   const int copies = PrinterView()->NeedsDisplayCount() - before;
   EXPECT_GE(copies, 1);
-  EXPECT_LE(copies, 1 + writing / 101);
+  EXPECT_LE(copies, 1 + (writingEnd - firstcopy) / 101);
 }
 
 TEST(Printer, AClearIsNeverUndoneByAnOlderCopy) {
