@@ -5,6 +5,7 @@
 
 #include "assembler/assembly_state.h"
 #include "assembler/expressions.h"
+#include "assembler/listing.h"
 #include "assembler/mnemonic_index.h"
 #include "assembler/options.h"
 #include "assembler/statement_parts.h"

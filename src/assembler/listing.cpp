@@ -4,7 +4,6 @@
 #include "assembler/cpu_directive.h"
 #include "assembler/options.h"
 #include "tools/conversion.h"
-#include "tools/number_text.h"
 
 namespace {
 
@@ -18,9 +17,16 @@ const Bytes kBAS = {'B', 'A', 'S'};
 
 }  // namespace
 
+void asm_AppendHex(Bytes& out, uint64_t value, int digits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 15]);
+}
+
 Bytes asm_ListingAddress(int64_t address) {
-  Bytes out = hex10bytes(address);
-  Append(out, ":  ");
+  Bytes out;
+  out.reserve(asm_ListingAddressWidth);
+  asm_AppendHex(out, static_cast<uint64_t>(address), 10);
+  out.insert(out.end(), {':', ' ', ' '});
   return out;
 }
 

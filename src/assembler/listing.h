@@ -15,6 +15,9 @@
 Bytes asm_ListingAddress(int64_t address);
 inline constexpr size_t asm_ListingAddressWidth = 13;
 
+// The low bits of the value as that many upper-case hex digits.
+void asm_AppendHex(Bytes& out, uint64_t value, int digits);
+
 // The code part completed with the source statement: padded or cut to
 // asm_listCodeWidth, then "// ", the mnemonic and (after a blank in the 65xx
 // family) the operand. The mnemonic BAS makes a banner line of the operand

@@ -32,7 +32,6 @@ std::string asm_UpperAscii(const Bytes& text);
 
 // Generated text.
 void asm_AppendText(Bytes& out, std::string_view text);
-void asm_AppendHex(Bytes& out, uint64_t value, int digits);
 // The value in the fewest hex digits (at least one).
 void asm_AppendHexFewest(Bytes& out, uint64_t value);
 // Blanks until out holds width bytes from lineStart on.

@@ -101,11 +101,6 @@ std::string asm_UpperAscii(const Bytes& text) {
 
 void asm_AppendText(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
 
-void asm_AppendHex(Bytes& out, uint64_t value, int digits) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 15]);
-}
-
 void asm_AppendHexFewest(Bytes& out, uint64_t value) {
   int digits = 1;
   while (digits < 16 && (value >> (4 * digits)) != 0) ++digits;
