@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <unordered_map>
 
 #include "tools/byte_strings.h"
 #include "tools/hostfile.h"
@@ -45,9 +46,56 @@ KindRow kindOf(mode_t mode) {
   return {"NSFileTypeUnknown", 0, "ILL "};
 }
 
-// Physical folders of the recursive load in progress, outermost first, so a
-// link back into its own chain is not followed again.
-std::vector<String> gLoadChain;
+// Folders of the recursive load in progress, outermost first, so a link
+// back into its own chain is not followed again.
+std::vector<std::pair<dev_t, ino_t>> gLoadChain;
+
+bool inLoadChain(const HostFile& folder) {
+  const HostFd fd(hostopen(folder, O_PATH | O_DIRECTORY));
+  struct stat st;
+  if (!fd.valid() || fstat(fd.get(), &st) != 0) return false;
+  return std::find(gLoadChain.begin(), gLoadChain.end(), std::pair{st.st_dev, st.st_ino}) != gLoadChain.end();
+}
+
+String withSlash(const String& path) { return path.empty() || path.back() == '/' ? path : path + "/"; }
+
+// The names in an open folder, "." and ".." left out; 0 or an errno value.
+int listNames(int folder, std::vector<String>& names) {
+  DIR* dir = fdopendir(fcntl(folder, F_DUPFD_CLOEXEC, 0));
+  if (!dir) return errno;
+  errno = 0;
+  while (const dirent* entry = readdir(dir)) {
+    const String name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  const int err = errno;
+  closedir(dir);
+  return err;
+}
+
+struct ListedName {
+  String Shown;  // the name the program is given
+  String Host;   // the host's own spelling
+};
+
+// The names sorted by their shown form, lower-cased, with the catalogue's
+// quicksort.
+std::vector<ListedName> sortedNames(const std::vector<String>& names) {
+  std::vector<String> shown;
+  std::unordered_multimap<String, String> hostOf;
+  for (const String& name : names) {
+    shown.push_back(hostdisplayname(name));
+    hostOf.emplace(shown.back(), name);
+  }
+  if (shown.size() >= 2) sortstringpairs(0, static_cast<int64_t>(shown.size()) - 1, shown);
+  std::vector<ListedName> sorted;
+  for (String& name : shown) {
+    const auto host = hostOf.find(name);
+    sorted.push_back({std::move(name), host->second});
+    hostOf.erase(host);
+  }
+  return sorted;
+}
 
 }  // namespace
 
@@ -74,14 +122,23 @@ String f_DateString(f_Time time) {
 }
 
 f_CatItem f_FileAttributes(const String& path) {
+  if (path.empty()) {
+    printlog("f_FileAttributes: Error #" + errorDescription(ENOENT));
+    return {};
+  }
+  return f_EntryAttributes(AT_FDCWD, path, hostdisplayname(lastpathcomponent(path)), parentpath(path));
+}
+
+f_CatItem f_EntryAttributes(int folder, const String& hostName, const String& name, const String& path) {
   f_CatItem item;
   struct statx sx;
-  if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
+  const int flags = AT_SYMLINK_NOFOLLOW | (hostName.empty() ? AT_EMPTY_PATH : 0);
+  if (statx(folder, hostName.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
     printlog("f_FileAttributes: Error #" + errorDescription(errno));
     return item;
   }
-  item.Name = lastpathcomponent(path);
-  item.Path = parentpath(path);
+  item.Name = name;
+  item.Path = path;
   const KindRow kind = kindOf(sx.stx_mode);
   item.Kind = kind.Kind;
   item.KindNum = kind.KindNum;
@@ -116,39 +173,34 @@ void f_CatEmpty() {
 
 void f_CatLoad(const String& path, bool recurse, bool showInvisible, bool showAliases,
                const String& filter) {
-  if (pathkind(path) != 2) {
-    printlog("f_CatLoad: Path '" + path + "' does not exist.");
-    f_CatState = -2;
-    return;
-  }
-  DIR* dir = opendir(path.c_str());
-  if (!dir) {
-    printlog("f_CatLoad: Error #" + errorDescription(errno));
-    f_CatState = -1;
+  f_CatLoadFolder(HostFile(path), path, recurse, showInvisible, showAliases, filter);
+}
+
+void f_CatLoadFolder(const HostFile& folder, const String& path, bool recurse, bool showInvisible,
+                     bool showAliases, const String& filter) {
+  HostFd fd(hostopen(folder, O_RDONLY | O_DIRECTORY | O_NONBLOCK));
+  if (!fd.valid()) {
+    if (errno == ENOENT || errno == ENOTDIR || errno == EXDEV || errno == ELOOP) {
+      printlog("f_CatLoad: Path '" + path + "' does not exist.");
+      f_CatState = -2;
+    } else {
+      printlog("f_CatLoad: Error #" + errorDescription(errno));
+      f_CatState = -1;
+    }
     return;
   }
   std::vector<String> names;
-  errno = 0;
-  while (const dirent* entry = readdir(dir)) {
-    const String name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  const int readError = errno;
-  closedir(dir);
-  if (readError != 0) {
-    printlog("f_CatLoad: Error #" + errorDescription(readError));
+  if (const int err = listNames(fd.get(), names)) {
+    printlog("f_CatLoad: Error #" + errorDescription(err));
     f_CatState = -1;
     return;
   }
-  if (names.size() >= 2) sortstringpairs(0, static_cast<int64_t>(names.size()) - 1, names);
-
-  char* physical = realpath(path.c_str(), nullptr);
-  gLoadChain.push_back(physical ? physical : path);
-  free(physical);
-  for (const String& name : names) {
-    const String entryPath = path + name;
-    if (access(entryPath.c_str(), R_OK) != 0) continue;
-    f_CatItem item = f_FileAttributes(entryPath);
+  struct stat self;
+  const bool known = fstat(fd.get(), &self) == 0;
+  if (known) gLoadChain.push_back({self.st_dev, self.st_ino});
+  for (const ListedName& name : sortedNames(names)) {
+    if (faccessat(fd.get(), name.Host.c_str(), R_OK, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    f_CatItem item = f_EntryAttributes(fd.get(), name.Host, name.Shown, path);
     if (item.Path == f_VolumesFolder) {
       const bool listed = item.KindNum == 2 || item.KindNum == 3;
       printlog("f_CatLoad: Volume „" + item.Name + "“ of type „" + item.FileType + "“ " +
@@ -159,15 +211,12 @@ void f_CatLoad(const String& path, bool recurse, bool showInvisible, bool showAl
       f_CatList.push_back(item);
     }
     if (recurse && (item.KindNum == 2 || item.KindNum == 3)) {
-      const String folder = item.Path + item.Name + "/";
-      char* target = realpath(folder.c_str(), nullptr);
-      const bool loops = target && std::find(gLoadChain.begin(), gLoadChain.end(), String(target)) !=
-                                       gLoadChain.end();
-      free(target);
-      if (!loops) f_CatLoad(folder, true, showInvisible, showAliases, filter);
+      const HostFile child(folder.Folder, withSlash(folder.Path) + name.Host + "/");
+      if (!inLoadChain(child))
+        f_CatLoadFolder(child, item.Path + item.Name + "/", true, showInvisible, showAliases, filter);
     }
   }
-  gLoadChain.pop_back();
+  if (known) gLoadChain.pop_back();
   f_CatFilter = filter;
   f_CatPath = path;
   f_CatCount = static_cast<int64_t>(f_CatList.size());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/bytes.h"
+#include "tools/host_folder.h"
 
 using f_Time = std::chrono::system_clock::time_point;
 
@@ -58,12 +59,21 @@ String f_DateString(f_Time time);
 // read the attributes logs "f_FileAttributes: Error #..." and gives the
 // default record.
 f_CatItem f_FileAttributes(const String& path);
+// The same for the entry named hostName in an open folder (an empty hostName:
+// the open file itself), shown as name in the folder path (ending in "/").
+f_CatItem f_EntryAttributes(int folder, const String& hostName, const String& name, const String& path);
 
 // Appends the entries of a folder (path ending in "/") to f_CatList, sorted
 // by lower-cased name; the outcome is f_CatState. The filter is a kind filter
 // ("DIR,txt,asm"; empty passes everything) tested against each FileType.
+// Names the host does not spell in UTF-8 are listed as hostdisplayname shows
+// them, which opens them again.
 void f_CatLoad(const String& path, bool recurse, bool showInvisible, bool showAliases,
                const String& filter);
+// The same for a folder given as a host file (a folder beneath an allowed
+// folder, for the file calls), shown as path.
+void f_CatLoadFolder(const HostFile& folder, const String& path, bool recurse, bool showInvisible,
+                     bool showAliases, const String& filter);
 
 // The five assignments that empty the catalogue.
 void f_CatEmpty();

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <optional>
 
 #include "filesystem/root_folder.h"
@@ -15,6 +17,7 @@
 #include "tools/hostfile.h"
 #include "tools/log.h"
 #include "tools/number_text.h"
+#include "tools/paths.h"
 #include "tools/unicode_text.h"
 
 std::array<cpu_File, 16> cpu_FileTable;
@@ -81,22 +84,52 @@ cpu_File* openEntry(const char* call, uint8_t fileNumber) {
   return nullptr;
 }
 
-bool writeBack(const cpu_File& entry) {
-  return setbinarytofile(entry.Info.Path + entry.Info.Name, entry.Buffer.Elements) == 0;
+bool writeBack(const cpu_File& entry) { return setbinarytofile(entry.Place, entry.Buffer.Elements) == 0; }
+
+// The catalogue entry of an open file: where it really lies, as the program
+// is shown names.
+f_CatItem openFileAttributes(int fd, const HostFile& file) {
+  String path = hostfdpath(fd);
+  if (path.empty()) path = file.text();
+  return f_EntryAttributes(fd, "", hostdisplayname(lastpathcomponent(path)), hostdisplaypath(parentpath(path)));
 }
 
-// The whole file, or nothing when it cannot be read (an empty file reads as
-// an empty buffer).
-std::optional<Bytes> readWholeFile(const String& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    printlog("gettextfromfile: Error #" + String(std::strerror(errno)));
-    return std::nullopt;
+String timeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+// Saves a buffer that could not be written back under a free name in the
+// folder; the file's path, or "" when it could not be written.
+String saveInFolder(const String& folder, const cpu_File& entry) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const String base = folder + (entry.Info.Name.empty() ? String("file") : entry.Info.Name) + "." + timeStamp();
+  for (int k = 1; k < 100; ++k) {
+    const String path = k == 1 ? base : base + "-" + number(k);
+    if (pathkind(path) != 0) continue;
+    return setbinarytofile(path, entry.Buffer.Elements) == 0 ? path : "";
   }
-  close(fd);
-  Bytes bytes = gettextfromfile(path);
-  if (bytes.empty() && filesize(path) != 0) return std::nullopt;
-  return bytes;
+  return "";
+}
+
+// What a program wrote is never dropped: kept in a recovery file.
+void saveRecovery(size_t n, const cpu_File& entry) {
+  const char* temp = std::getenv("TMPDIR");
+  const String tempFolder = temp && temp[0] == '/' ? String(temp) + "/" : String("/tmp/");
+  for (const String& folder : {hostrecoveryfolder(), tempFolder}) {
+    const String path = saveInFolder(folder, entry);
+    if (path.empty()) continue;
+    printlog("FSInitFileTable: File #" + number(n) + " could not be written back; its contents are kept in „" +
+             path + "“.");
+    return;
+  }
+  printlog("FSInitFileTable: File #" + number(n) + " could not be written back nor kept; " +
+           number(static_cast<int64_t>(entry.Buffer.Elements.size())) + " bytes are lost.");
 }
 
 FSResult endOfFileWord(int64_t position, int64_t length) {
@@ -180,7 +213,7 @@ void FSInitFileTable() {
     if (writeBack(entry))
       printlog("FSInitFileTable: File #" + number(n) + " flushed.");
     else
-      printlog("FSInitFileTable: File #" + number(n) + " could not be written back.");
+      saveRecovery(n, entry);
   }
   const cpu_File blank;
   cpu_FileTable.fill(blank);
@@ -189,11 +222,20 @@ void FSInitFileTable() {
 FSResult FSCreate(int64_t namePointer) {
   const String name = cpu_GetPString(namePointer);
   if (name.empty()) return fail(FSErrEmptyName, "FSCreate: Filename is empty.");
-  const std::optional<String> path = FSResolvePath(name);
-  if (!path) return fail(FSErrNotFound, "FSCreate: File „" + name + "“ could not be created.");
-  if (pathkind(*path) != 0) return fail(FSErrDuplicate, "FSCreate: File „" + name + "“ already exists.");
-  setstringtofile(*path, "");
-  if (pathkind(*path) != 1) return fail(FSErrNotCreated, "FSCreate: File „" + name + "“ could not be created.");
+  const String notCreated = "FSCreate: File „" + name + "“ could not be created.";
+  const std::optional<HostFile> file = FSResolvePath(name);
+  if (!file) return fail(FSErrNotFound, notCreated);
+  HostEntry entry;
+  if (const int err = hostlocate(*file, entry)) {
+    if (err == EISDIR) return fail(FSErrDuplicate, "FSCreate: File „" + name + "“ already exists.");
+    return fail(err == EXDEV ? FSErrNotFound : FSErrNotCreated, notCreated);
+  }
+  // Created only where nothing is, not even a link: a link is never followed
+  // to create the file it names.
+  const HostFd fd(openat(entry.Folder.get(), entry.Name.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+  if (!fd.valid() && errno == EEXIST) return fail(FSErrDuplicate, "FSCreate: File „" + name + "“ already exists.");
+  if (!fd.valid()) return fail(FSErrNotCreated, notCreated);
   FSErrorNumber = FSErrNone;
   return FSSuccess;
 }
@@ -203,20 +245,26 @@ FSResult FSOpen(uint8_t fileNumber, uint8_t mode, int64_t namePointer) {
   const int n = fileNumber & 15;
   cpu_File& entry = cpu_FileTable[n];
   if (entry.FileIsOpen) return fail(FSErrAlreadyOpen, "FSOpen: File #" + number(n) + " is already open.");
-  const std::optional<String> path = FSResolvePath(name);
-  if (!path || pathkind(*path) != 1) return fail(FSErrNotFound, "FSOpen: File „" + name + "“ does not exist.");
-  f_CatItem info = f_FileAttributes(*path);
+  const String notThere = "FSOpen: File „" + name + "“ does not exist.";
+  const std::optional<HostFile> file = FSResolvePath(name);
+  if (!file) return fail(FSErrNotFound, notThere);
+  const HostKind kind = hostkind(*file);
+  if (kind != HostKind::Regular && kind != HostKind::Other) return fail(FSErrNotFound, notThere);
+  // Only a regular file is read, opened without blocking: a pipe or device
+  // could hold the machine.
+  const HostFd fd(hostopen(*file, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+  Bytes bytes;
+  if (!fd.valid() || readwholefd(fd.get(), bytes) != 0)
+    return fail(FSErrNotFound, "FSOpen: File „" + name + "“ could not be read.");
+  f_CatItem info = openFileAttributes(fd.get(), *file);
   const bool forWriting = (mode & 1) != 0;
   // The mode may make a file read-only, never a locked file writable.
   if (forWriting && info.ReadOnly) return fail(FSErrLocked, "FSOpen: File „" + name + "“ is locked.");
-  // Only a regular file is read: a pipe or device could block the machine.
-  std::optional<Bytes> bytes;
-  if (info.KindNum == 1) bytes = readWholeFile(*path);
-  if (!bytes) return fail(FSErrNotFound, "FSOpen: File „" + name + "“ could not be read.");
-  entry.Buffer.Elements = std::move(*bytes);
+  entry.Buffer.Elements = std::move(bytes);
   entry.Position = 0;
   entry.Info = std::move(info);
   entry.Info.ReadOnly = !forWriting;
+  entry.Place = *file;
   entry.FileIsOpen = true;
   entry.BufferModified = false;
   FSErrorNumber = FSErrNone;
@@ -234,6 +282,7 @@ FSResult FSClose(uint8_t fileNumber) {
   }
   entry->Buffer.Elements.clear();
   entry->Info = f_CatItem{};
+  entry->Place = HostFile{};
   entry->FileIsOpen = false;
   entry->BufferModified = false;
   FSErrorNumber = FSErrNone;

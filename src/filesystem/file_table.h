@@ -20,6 +20,7 @@ struct cpu_File {
   bool FileIsOpen = false;
   bool BufferModified = false;
   f_CatItem Info;             // taken at open; ReadOnly: opened read-only
+  HostFile Place;             // where the buffer is written back, beneath its allowed folder
 };
 
 extern std::array<cpu_File, 16> cpu_FileTable;
@@ -77,7 +78,9 @@ Bytes cpu_GetPBytes(int64_t address);
 bool cpu_CatInfo(const f_CatItem& item, int64_t infoType, int64_t address);
 
 // Machine initialisation: writes back every open, modified, writable buffer,
-// then fills the table with sixteen default records.
+// then fills the table with sixteen default records. A buffer whose
+// write-back fails is saved as a recovery file (hostrecoveryfolder, else the
+// temporary folder), which the log line names.
 void FSInitFileTable();
 
 FSResult FSCreate(int64_t namePointer);

@@ -1,9 +1,6 @@
 // Root folder choice, FSPrefix and the path resolver.
 #include "filesystem/root_folder.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -13,94 +10,66 @@
 #include "tools/host.h"
 #include "tools/hostfile.h"
 #include "tools/log.h"
+#include "tools/unicode_text.h"
 
 String FSPrefix;
 
 namespace {
 
+// A folder emulated programs may reach: its open handle and the paths it is
+// known by (the paths it was given as, and its physical path), each ending
+// in "/".
+struct AllowedFolder {
+  HostFolder Folder;
+  std::vector<String> Names;
+};
+
 // The root folder of the latest initialisation and the folders the user
 // picked; the dialogs may add one from another thread than the file calls.
 std::mutex gAllowedLock;
-String gRootFolder;
-std::vector<String> gPickedFolders;
+String gRootPath;
+AllowedFolder gRoot;
+std::vector<AllowedFolder> gPicked;
 
 String withSlash(String folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
 }
 
-bool hasControlCharacter(const String& text) {
-  for (char c : text) {
-    const auto b = static_cast<uint8_t>(c);
-    if (b < 32 || b == 127) return true;
-  }
-  return false;
+AllowedFolder allowedFolder(const String& path) {
+  AllowedFolder allowed{HostFolder::open(path), {}};
+  if (!allowed.Folder.valid()) return allowed;
+  allowed.Names.push_back(allowed.Folder.path());
+  if (allowed.Folder.physical() != allowed.Folder.path()) allowed.Names.push_back(allowed.Folder.physical());
+  return allowed;
 }
 
-std::vector<String> splitComponents(const String& path) {
-  std::vector<String> parts;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t slash = path.find('/', start);
-    if (slash == String::npos) slash = path.size();
-    if (slash > start) parts.push_back(path.substr(start, slash - start));
-    start = slash + 1;
-  }
-  return parts;
+void addName(AllowedFolder& allowed, const String& name) {
+  if (std::find(allowed.Names.begin(), allowed.Names.end(), name) == allowed.Names.end())
+    allowed.Names.push_back(name);
 }
 
-String joinComponents(const std::vector<String>& parts) {
-  if (parts.empty()) return "/";
-  String path;
-  for (const String& part : parts) path += "/" + part;
-  return path;
-}
-
-// The absolute path with every link resolved, "." and ".." applied and
-// doubled slashes removed; parts that do not exist are taken as written.
-// Nothing for a relative path or a chain of links that does not end.
-std::optional<String> physicalPath(const String& path) {
-  if (path.empty() || path[0] != '/') return std::nullopt;
-  std::vector<String> done;
-  std::vector<String> todo = splitComponents(path);  // kept reversed: next at back
-  std::reverse(todo.begin(), todo.end());
-  int links = 0;
-  while (!todo.empty()) {
-    String part = std::move(todo.back());
-    todo.pop_back();
-    if (part == ".") continue;
-    if (part == "..") {
-      if (!done.empty()) done.pop_back();
-      continue;
-    }
-    done.push_back(part);
-    const String candidate = joinComponents(done);
-    struct stat st;
-    if (lstat(candidate.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
-    if (++links > 40) return std::nullopt;
-    String target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-    const ssize_t n = readlink(candidate.c_str(), target.data(), target.size());
-    if (n < 0 || static_cast<size_t>(n) >= target.size()) return std::nullopt;
-    target.resize(static_cast<size_t>(n));
-    done.pop_back();
-    if (!target.empty() && target[0] == '/') done.clear();
-    std::vector<String> targetParts = splitComponents(target);
-    for (auto it = targetParts.rbegin(); it != targetParts.rend(); ++it) todo.push_back(*it);
-  }
-  return joinComponents(done);
-}
-
-bool isInside(const String& path, const String& folder) {
-  if (folder == "/") return true;
-  return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                            path[folder.size()] == '/');
-}
-
-std::vector<String> allowedFolders() {
+// The path beneath the widest allowed folder that holds it, by the names the
+// folders are known by.
+std::optional<HostFile> beneathAllowed(const String& path) {
   std::lock_guard lock(gAllowedLock);
-  std::vector<String> folders = gPickedFolders;
-  if (!gRootFolder.empty()) folders.push_back(gRootFolder);
-  return folders;
+  // A root folder that did not exist at initialisation may have appeared.
+  if (!gRoot.Folder.valid() && !gRootPath.empty()) gRoot = allowedFolder(gRootPath);
+  const AllowedFolder* best = nullptr;
+  size_t bestLength = 0;
+  const auto consider = [&](const AllowedFolder& allowed) {
+    for (const String& name : allowed.Names) {
+      const bool holds = path.compare(0, name.size(), name) == 0 || path + "/" == name;
+      if (holds && (best == nullptr || name.size() < bestLength)) {
+        best = &allowed;
+        bestLength = name.size();
+      }
+    }
+  };
+  if (gRoot.Folder.valid()) consider(gRoot);
+  for (const AllowedFolder& picked : gPicked) consider(picked);
+  if (best == nullptr) return std::nullopt;
+  return HostFile(best->Folder, path.substr(std::min(bestLength, path.size())));
 }
 
 }  // namespace
@@ -125,9 +94,11 @@ void FSInitRootFolder(uint8_t cpuType) {
 }
 
 void FSSetRootFolder(const String& folder) {
+  AllowedFolder root = allowedFolder(folder);
   {
     std::lock_guard lock(gAllowedLock);
-    gRootFolder = folder;
+    gRootPath = folder;
+    gRoot = std::move(root);
   }
   FSPrefix = folder;
   f_DefaultFolder = folder;
@@ -135,35 +106,53 @@ void FSSetRootFolder(const String& folder) {
 
 String FSRootFolder() {
   std::lock_guard lock(gAllowedLock);
-  return gRootFolder;
+  return gRootPath;
 }
 
 void FSAllowFolder(const String& folder) {
-  if (folder.empty() || hasControlCharacter(folder)) return;
-  std::lock_guard lock(gAllowedLock);
-  gPickedFolders.push_back(withSlash(folder));
-}
-
-std::optional<String> FSConfinePath(const String& path) {
-  if (hasControlCharacter(path)) return std::nullopt;
-  const std::optional<String> physical = physicalPath(path);
-  if (!physical) return std::nullopt;
-  for (const String& folder : allowedFolders()) {
-    const std::optional<String> allowed = physicalPath(folder);
-    if (!allowed || !isInside(*physical, *allowed)) continue;
-    if (path.back() == '/' && physical->back() != '/') return *physical + "/";
-    return physical;
+  if (folder.empty() || hascontrolcharacter(folder)) return;
+  const String name = withSlash(folder);
+  {
+    // The same folder picked again, by the same name: nothing to open.
+    std::lock_guard lock(gAllowedLock);
+    for (const AllowedFolder& picked : gPicked)
+      if (std::find(picked.Names.begin(), picked.Names.end(), name) != picked.Names.end()) return;
   }
-  return std::nullopt;
+  AllowedFolder allowed = allowedFolder(name);
+  if (!allowed.Folder.valid()) return;
+  std::lock_guard lock(gAllowedLock);
+  for (AllowedFolder& picked : gPicked)
+    if (picked.Folder.samefolder(allowed.Folder)) {
+      for (const String& known : allowed.Names) addName(picked, known);
+      return;
+    }
+  gPicked.push_back(std::move(allowed));
 }
 
-std::optional<String> FSResolvePath(const String& name) {
-  if (hasControlCharacter(name)) return std::nullopt;
+std::vector<String> FSPickedFolders() {
+  std::lock_guard lock(gAllowedLock);
+  std::vector<String> folders;
+  for (const AllowedFolder& picked : gPicked) folders.push_back(picked.Folder.path());
+  return folders;
+}
+
+bool FSIsPlainName(const String& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == String::npos &&
+         !hascontrolcharacter(name);
+}
+
+std::optional<HostFile> FSConfinePath(const String& path) {
+  if (path.empty() || hascontrolcharacter(path)) return std::nullopt;
+  return beneathAllowed(path);
+}
+
+std::optional<HostFile> FSResolvePath(const String& name) {
+  if (hascontrolcharacter(name)) return std::nullopt;
   return FSConfinePath(FSPrefix + name);
 }
 
 bool FSChangePrefix(const String& prefix, const String& caller) {
-  if (const auto folder = FSConfinePath(prefix); folder && pathkind(*folder) == 2) {
+  if (const auto folder = FSConfinePath(prefix); folder && hostkind(*folder) == HostKind::Folder) {
     FSPrefix = prefix;
     FSErrorNumber = FSErrNone;
     return true;

@@ -4,14 +4,17 @@
 // Emulated programs reach host files only below the root folder chosen at
 // the latest machine initialisation or below a folder the user picked in a
 // file dialog. FSResolvePath is the only way from FSPrefix and a name to a
-// host path; every call that builds a path from FSPrefix goes through it.
+// host file; it gives a path beneath an open handle of the allowed folder, so
+// confinement holds by construction, not by a check made before the use.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "tools/bytes.h"
+#include "tools/host_folder.h"
 
 // The current folder of the file calls: a host path ending in "/", to which a
 // file name is appended as it stands. Empty before the first machine
@@ -44,16 +47,31 @@ void FSSetRootFolder(const String& folder);
 String FSRootFolder();
 
 // Adds a folder the user picked in a file dialog to the folders emulated
-// programs may reach (for the rest of the process).
+// programs may reach (for the rest of the process). A folder is kept once,
+// however often it is picked.
 void FSAllowFolder(const String& folder);
+// The picked folders, in the order they were first picked.
+std::vector<String> FSPickedFolders();
 
-// The host path of FSPrefix followed by name, with links resolved, when it
-// lies inside an allowed folder; nothing when the name holds NUL or another
-// control character, or the path (through "..", an absolute form or a link)
-// leaves the allowed folders. Callers report nothing as "not found" (error 6).
-std::optional<String> FSResolvePath(const String& name);
-// The same check for a full host path.
-std::optional<String> FSConfinePath(const String& path);
+// The host file of FSPrefix followed by name, beneath the allowed folder
+// (the root folder or a picked one) that holds FSPrefix. Nothing when the
+// name holds NUL or another control character (C0, DEL, C1) or FSPrefix lies
+// in no allowed folder. Whether "..", an absolute form or a link leads out
+// is decided by the kernel at each use of the HostFile (tools/host_folder.h),
+// which then finds nothing there. Callers report nothing as "not found"
+// (error 6), and so do the host file tools for a path that would leave.
+//
+// Every file call of an emulated program opens, reads, creates and replaces
+// its files through the HostFile it gets here, with the host file tools of
+// tools/hostfile.h (pathkind, getbinaryfromfile, setbinarytofile, ...), never
+// through a path string built from FSPrefix.
+std::optional<HostFile> FSResolvePath(const String& name);
+// The same for a full host path.
+std::optional<HostFile> FSConfinePath(const String& path);
+
+// A plain name: not empty, not "." or "..", no "/" and no control character.
+// New names of FSRename and names typed in a save dialog must be plain.
+bool FSIsPlainName(const String& name);
 
 // Replaces FSPrefix with prefix when it names an existing folder inside the
 // allowed folders; otherwise leaves it, sets FSErrorNumber 6, logs

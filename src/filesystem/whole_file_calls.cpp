@@ -1,5 +1,6 @@
 #include "filesystem/whole_file_calls.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <optional>
@@ -35,38 +36,40 @@ String quoted(const String& name) { return "„" + name + "“"; }
 // A named file of the current folder, classified for a call.
 struct NamedPath {
   String name;
-  String path;       // resolved host path; empty when the name was refused
-  int64_t kind = 0;  // pathkind of path; a refused name counts as missing
+  HostFile file;
+  // A name the resolver refuses, or a path that would leave the allowed
+  // folder, counts as missing; so does a pipe, socket or device, which the
+  // calls never read or replace.
+  HostKind kind = HostKind::Missing;
 };
 
 NamedPath namedPath(int64_t namePointer) {
   NamedPath named;
   named.name = cpu_GetPString(namePointer);
-  if (const std::optional<String> path = FSResolvePath(named.name)) {
-    named.path = *path;
-    named.kind = pathkind(*path);
+  if (const std::optional<HostFile> file = FSResolvePath(named.name)) {
+    named.file = *file;
+    named.kind = hostkind(*file);
   }
   return named;
 }
 
 // The refusals shared by the calls that need an existing file; nothing when
-// the path is a file.
+// the path is a regular file.
 std::optional<FSResult> refuseUnlessFile(const char* call, const NamedPath& named) {
   switch (named.kind) {
-    case 1:
+    case HostKind::Regular:
       return std::nullopt;
-    case 2:
+    case HostKind::Folder:
       return fail(FSErrTypeMismatch, String(call) + ": File " + quoted(named.name) + " is a folder.");
-    case -1:
-      return fail(FSErrNotFound, String(call) + ": Unknown Error.");
     default:
       return fail(FSErrNotFound, String(call) + ": File " + quoted(named.name) + " not found.");
   }
 }
 
-bool isLockedFile(const String& path) {
+bool isLockedFile(const HostFile& file) {
+  const HostFd fd(hostopen(file, O_PATH));
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+  return fd.valid() && fstat(fd.get(), &st) == 0 && (st.st_mode & 0222) == 0;
 }
 
 void appendText(Bytes& buffer, const String& text) {
@@ -105,7 +108,8 @@ String FSCpuName(uint8_t cpuType) { return cpuType == 6 ? "68QV64" : "65x"; }
 FSResult FSCatLoad(int64_t filterPointer) {
   const String filter = cpu_GetPString(filterPointer);
   f_CatEmpty();
-  f_CatLoad(FSPrefix, false, false, false, filter);
+  // A prefix in no allowed folder is listed as the empty path, which does not exist.
+  f_CatLoadFolder(FSResolvePath("").value_or(HostFile()), FSPrefix, false, false, false, filter);
   if (f_CatState == 1) return succeed();
   return fail(FSErrCatLoad, "");
 }
@@ -136,7 +140,7 @@ FSResult FSCatInfo(int64_t entry, int64_t infoType, int64_t resultAddress) {
 FSResult FSDelete(int64_t namePointer) {
   const NamedPath named = namedPath(namePointer);
   if (auto refused = refuseUnlessFile("FSDelete", named)) return *refused;
-  if (deletefile(named.path) == 1) return succeed();
+  if (deletefile(named.file) == 1) return succeed();
   return fail(FSErrLocked, "FSDelete: File " + quoted(named.name) + " could not be deleted.");
 }
 
@@ -144,18 +148,23 @@ FSResult FSRename(int64_t oldNamePointer, int64_t newNamePointer) {
   const NamedPath named = namedPath(oldNamePointer);
   if (auto refused = refuseUnlessFile("FSRename", named)) return *refused;
   const String newName = cpu_GetPString(newNamePointer);
-  // Anything under the new name, also the file itself under a name that
-  // differs only in letter case on a file system that ignores case.
-  if (pathkind(FSPrefix + newName) != 0)
-    return fail(FSErrDuplicate, "FSRename: Duplicate File Name " + quoted(newName) + ".");
-  if (renamefile(named.path, newName) == 1) return succeed();
-  return fail(FSErrLocked, "FSRename: File " + quoted(named.name) + " could not be renamed.");
+  // The file stays in its folder: a new name with a folder part, or one the
+  // resolver would refuse, names nothing there, whatever exists elsewhere.
+  if (!FSIsPlainName(newName)) return fail(FSErrNotFound, "FSRename: File " + quoted(newName) + " not found.");
+  // Anything under the new name in the file's folder, also the file itself
+  // under a name that differs only in letter case on a file system that
+  // ignores case.
+  switch (renamefile(named.file, newName)) {
+    case 1: return succeed();
+    case -2: return fail(FSErrDuplicate, "FSRename: Duplicate File Name " + quoted(newName) + ".");
+    default: return fail(FSErrLocked, "FSRename: File " + quoted(named.name) + " could not be renamed.");
+  }
 }
 
 FSResult FSLock(int64_t namePointer, uint8_t lock) {
   const NamedPath named = namedPath(namePointer);
   if (auto refused = refuseUnlessFile("FSLock", named)) return *refused;
-  if (lockfile(named.path, (lock & 1) != 0) == 1) return succeed();
+  if (lockfile(named.file, (lock & 1) != 0) == 1) return succeed();
   return fail(FSErrLocked, "FSLock: File " + quoted(named.name) + " lock-status could not be changed.");
 }
 
@@ -167,10 +176,10 @@ FSResult FSBinInfo(int64_t namePointer, int64_t infoType, int64_t resultAddress)
   if (auto refused = refuseUnlessFile("FSBinInfo", named)) return *refused;
 
   const auto notBinHex = [&](const String& line) {
-    if (infoType == 3) cpu_SetPString(resultAddress, std::to_string(filesize(named.path)));
+    if (infoType == 3) cpu_SetPString(resultAddress, std::to_string(filesize(named.file)));
     return fail(FSErrTypeMismatch, "FSBinInfo: File " + quoted(named.name) + line);
   };
-  const String text = getstringfromfile(named.path);
+  const String text = getstringfromfile(named.file);
   if (text.empty()) return notBinHex(" is empty.");
 
   const int64_t start = findfrom(text, "Start   :", 1);
@@ -216,7 +225,7 @@ FSResult FSBinInfo(int64_t namePointer, int64_t infoType, int64_t resultAddress)
 FSResult FSBinLoad(int64_t namePointer, int64_t address, uint8_t cpuType) {
   const NamedPath named = namedPath(namePointer);
   if (auto refused = refuseUnlessFile("FSBinLoad", named)) return *refused;
-  if (const cpu_LoadResult loaded = cpu_LoadBinary(named.path, address, cpuType); !loaded.name.empty()) {
+  if (const cpu_LoadResult loaded = cpu_LoadBinary(named.file, address, cpuType); !loaded.name.empty()) {
     // A load of which no byte reached memory is no success.
     if (!storableAt(loaded.start)) return cannotStore("File", named.name, loaded.start);
     return succeed();
@@ -227,7 +236,7 @@ FSResult FSBinLoad(int64_t namePointer, int64_t address, uint8_t cpuType) {
   // Neither a hex-text file nor loadable by its own rules: taken as generic
   // binary bytes.
   FSErrorNumber = FSErrNone;
-  const Bytes bytes = getbinaryfromfile(named.path);
+  const Bytes bytes = getbinaryfromfile(named.file);
   if (bytes.empty()) {
     printlog("FSBinLoad: Generic binary file " + quoted(named.name) + " is empty.");
     return FSFailure;
@@ -248,28 +257,34 @@ FSResult FSBinLoad(int64_t namePointer, int64_t address, uint8_t cpuType) {
 
 FSResult FSBinSave(int64_t namePointer, int64_t first, int64_t last, uint8_t cpuType) {
   const NamedPath named = namedPath(namePointer);
-  if (named.kind == 2)
-    return fail(FSErrTypeMismatch, "FSBinSave: File " + quoted(named.name) + " is a folder.");
-  if (named.kind == -1) return fail(FSErrNotFound, "FSBinSave: Unknown Error.");
-  if (named.path.empty()) return fail(FSErrNotFound, "FSBinSave: File " + quoted(named.name) + " not found.");
-  // The old file is replaced only once the new one is completely written, so a
-  // failed save keeps it; a locked one is never replaced.
-  if (named.kind == 1 && isLockedFile(named.path))
-    return fail(FSErrNotReplaced,
-                "FSBinSave: File " + quoted(named.name) + " already exists and could not be deleted.");
+  const String file = "FSBinSave: File " + quoted(named.name);
+  switch (named.kind) {
+    case HostKind::Folder: return fail(FSErrTypeMismatch, file + " is a folder.");
+    case HostKind::Outside: return fail(FSErrNotFound, file + " not found.");
+    // A pipe, socket or device is never replaced; nor is a locked file. The
+    // old file is replaced only once the new one is completely written, so a
+    // failed save keeps it.
+    case HostKind::Other: return fail(FSErrNotReplaced, file + " already exists and could not be deleted.");
+    case HostKind::Regular:
+      if (isLockedFile(named.file)) return fail(FSErrNotReplaced, file + " already exists and could not be deleted.");
+      break;
+    case HostKind::Missing:
+      if (named.file.Path.empty() && !named.file.beneath()) return fail(FSErrNotFound, file + " not found.");
+      break;
+  }
   FSErrorNumber = FSErrNone;
   const __int128 length = static_cast<__int128>(last) - first + 1;
   const bool saved = length > 0 && length <= cpu_MaxHexTextLength &&
-                     !cpu_SaveBinHex(named.path, first, static_cast<int64_t>(length), FSCpuName(cpuType), cpuType)
+                     !cpu_SaveBinHex(named.file, first, static_cast<int64_t>(length), FSCpuName(cpuType), cpuType)
                           .empty();
-  if (saved && pathkind(named.path) == 1) return FSSuccess;
-  return fail(FSErrNotSaved, "FSBinSave: File " + quoted(named.name) + " could not be saved.");
+  if (saved && hostkind(named.file) == HostKind::Regular) return FSSuccess;
+  return fail(FSErrNotSaved, file + " could not be saved.");
 }
 
 FSResult FSBinRun(int64_t namePointer, int64_t address, const String& cpuName, uint8_t cpuType) {
   const NamedPath named = namedPath(namePointer);
   if (auto refused = refuseUnlessFile("FSBinRun", named)) return *refused;
-  const cpu_LoadResult loaded = cpu_LoadBinary(named.path, address, cpuType);
+  const cpu_LoadResult loaded = cpu_LoadBinary(named.file, address, cpuType);
   if (loaded.name.empty())
     return fail(FSErrTypeMismatch, "FSBinRun: Binary file " + quoted(named.name) + " could not be loaded.");
   if (loaded.cpuName == cpuName) return succeed();

@@ -37,9 +37,9 @@ bool isHexText(const String& text) {
   return start >= 1 && start <= kLastKeyStart;
 }
 
-cpu_LoadResult loadRaw(const String& name, const String& path, int64_t start) {
+cpu_LoadResult loadRaw(const String& name, const HostFile& file, int64_t start) {
   const int64_t loadStart = start >= 0 ? start : 0x1000;
-  const Bytes bytes = getbinaryfromfile(path);
+  const Bytes bytes = getbinaryfromfile(file);
   uint64_t address = static_cast<uint64_t>(loadStart);
   mmu_detail::RefusedBytes refused;
   for (uint8_t b : bytes) refused.store(address++, b);
@@ -57,23 +57,23 @@ void mmu_detail::RefusedBytes::report() const {
     printlog("cpu_LoadBinary: " + std::to_string(count_) + " bytes not stored (unmapped or protected pages, or beyond the virtual range).");
 }
 
-cpu_LoadResult cpu_LoadBinary(const String& path, int64_t start, uint8_t cpu) {
-  const String name = lastpathcomponent(path);
+cpu_LoadResult cpu_LoadBinary(const HostFile& file, int64_t start, uint8_t cpu) {
+  const String name = hostdisplayname(lastpathcomponent(file.Path));
   if (name.empty()) {
     printlog("cpu_LoadBinary: FileName is an empty string.");
     return {"", -1, -1, ""};
   }
-  const String text = getstringfromfile(path);
+  const String text = getstringfromfile(file);
   if (text.empty()) {
     printlog("cpu_LoadBinary: File is empty.");
     return {"", -1, -1, ""};
   }
-  if (!isHexText(text)) return loadRaw(name, path, start);
+  if (!isHexText(text)) return loadRaw(name, file, start);
   return mmu_detail::loadHexText(name, text, start);
 }
 
-String cpu_SaveBinary(const String& path, int64_t start, int64_t length, uint8_t cpu) {
-  const String name = lastpathcomponent(path);
+String cpu_SaveBinary(const HostFile& file, int64_t start, int64_t length, uint8_t cpu) {
+  const String name = hostdisplayname(lastpathcomponent(file.Path));
   if (name.empty()) return "";
   // Raw images cover only the first 16 MiB of virtual space.
   constexpr int64_t kLimit = 0x1000000;
@@ -86,6 +86,6 @@ String cpu_SaveBinary(const String& path, int64_t start, int64_t length, uint8_t
     const int64_t r = mmu_GetByte(start + i, true);
     bytes[static_cast<size_t>(i)] = r < 0 ? 0 : static_cast<uint8_t>(r);
   }
-  if (setbinarytofile(path, bytes) != 0) return "";
+  if (setbinarytofile(file, bytes) != 0) return "";
   return name;
 }

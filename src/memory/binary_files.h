@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "tools/bytes.h"
+#include "tools/host_folder.h"
 
 // What cpu_LoadBinary loaded: the file's base name (empty on failure), the
 // address where loading began, the address of the last byte stored, and the
@@ -24,7 +25,7 @@ inline constexpr int64_t cpu_MaxHexTextLength = 0x4000000;
 // Loads a hex-text or raw file into emulated memory (supervisor stores). start
 // is the load address; a negative start means the file's own start (hex text)
 // or $1000 (raw). cpu is the caller's processor type and changes nothing.
-cpu_LoadResult cpu_LoadBinary(const String& path, int64_t start, uint8_t cpu);
+cpu_LoadResult cpu_LoadBinary(const HostFile& file, int64_t start, uint8_t cpu);
 
 // The whole hex-text file for start .. start + length - 1. A failed read shows
 // as 00 for the 65xx types (cpu 0 to 5) and as its own low byte otherwise.
@@ -32,8 +33,8 @@ Bytes cpu_BinHexText(const Bytes& name, int64_t start, int64_t length, const Byt
 
 // Writes the range as hex text to path; returns the file's base name, or ""
 // when path has no file name or nothing could be written.
-String cpu_SaveBinHex(const String& path, int64_t start, int64_t length, const String& cpuName, uint8_t cpu);
+String cpu_SaveBinHex(const HostFile& file, int64_t start, int64_t length, const String& cpuName, uint8_t cpu);
 
 // Writes the range (inside the first 16 MiB of virtual space) as raw bytes;
 // returns the file's base name, or "" when nothing was written.
-String cpu_SaveBinary(const String& path, int64_t start, int64_t length, uint8_t cpu);
+String cpu_SaveBinary(const HostFile& file, int64_t start, int64_t length, uint8_t cpu);

@@ -79,8 +79,8 @@ Bytes cpu_BinHexText(const Bytes& name, int64_t start, int64_t length, const Byt
   return text;
 }
 
-String cpu_SaveBinHex(const String& path, int64_t start, int64_t length, const String& cpuName, uint8_t cpu) {
-  const String name = lastpathcomponent(path);
+String cpu_SaveBinHex(const HostFile& file, int64_t start, int64_t length, const String& cpuName, uint8_t cpu) {
+  const String name = hostdisplayname(lastpathcomponent(file.Path));
   if (name.empty()) return "";
   if (length < 1 || length > cpu_MaxHexTextLength) {
     printlog("cpu_SaveBinHex: '" + name + "' not written, length $" + stringfrombytes(hexbytes(length)) +
@@ -95,7 +95,7 @@ String cpu_SaveBinHex(const String& path, int64_t start, int64_t length, const S
   // UTF-8 of the processor text: decode each part by its own rule.
   const auto nameEnd = std::find(text.begin(), text.end(), kCR);
   const String content = stringfrombytes(Bytes(text.begin(), nameEnd)) + stringfromutf8bytes(Bytes(nameEnd, text.end()));
-  if (setstringtofile(path, content) != 0) return "";
+  if (setstringtofile(file, content) != 0) return "";
   return name;
 }
 

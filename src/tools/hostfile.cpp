@@ -1,17 +1,17 @@
+// Host file tools on whole files: kinds, delete, rename, lock, size, and the
+// whole-file readers and writers.
 #include "tools/hostfile.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "tools/log.h"
@@ -28,10 +28,11 @@ void logError(std::string_view prefix, int code) { printlog(String(prefix) + err
 // whoever runs them (root would be let through by the kernel).
 bool isLocked(const struct stat& st) { return (st.st_mode & 0222) == 0; }
 
-// The item itself (a link is never locked).
-bool itemIsLocked(const String& path) {
+// The entry itself (a link is never locked).
+bool entryIsLocked(const HostEntry& entry) {
   struct stat st;
-  return lstat(path.c_str(), &st) == 0 && isLocked(st);
+  return fstatat(entry.Folder.get(), entry.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         !S_ISLNK(st.st_mode) && isLocked(st);
 }
 
 // A plain file name: no folder part, no NUL, not "." or "..".
@@ -40,50 +41,28 @@ bool isPlainName(const String& name) {
          name.find('\0') == String::npos;
 }
 
-bool sameFile(const String& a, const String& b) {
-  struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+// The file's own status, links followed; 0 or an errno value.
+int statFile(const HostFile& file, struct stat& st) {
+  if (!file.beneath() && file.Path.empty()) return ENOENT;
+  const HostFd fd(hostopen(file, O_PATH));
+  if (!fd.valid()) return errno;
+  return fstat(fd.get(), &st) == 0 ? 0 : errno;
 }
 
-// Moves from to to, never replacing an existing item; 0 or an errno value.
-int moveNoReplace(const String& from, const String& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+// Moves from to to within the folder, never replacing an existing item; 0 or
+// an errno value.
+int moveNoReplace(int folder, const String& from, const String& to) {
+  if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   int err = errno;
   if (err != EINVAL && err != ENOSYS) return err;
   // A file system without the no-replace move: a hard link is made only when
   // the name is free.
-  if (link(from.c_str(), to.c_str()) != 0) return errno;
-  if (unlink(from.c_str()) != 0) {
+  if (linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) return errno;
+  if (unlinkat(folder, from.c_str(), 0) != 0) {
     err = errno;
-    unlink(to.c_str());
+    unlinkat(folder, to.c_str(), 0);
     return err;
   }
-  return 0;
-}
-
-// Reads the whole file; 0 or an errno value.
-int readWholeFile(const String& path, Bytes& out) {
-  out.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    out.reserve(static_cast<size_t>(st.st_size));
-  uint8_t buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      close(fd);
-      out.clear();
-      return err;
-    }
-    out.insert(out.end(), buffer, buffer + n);
-  }
-  close(fd);
   return 0;
 }
 
@@ -113,39 +92,140 @@ mode_t currentUmask() {
   return 022;
 }
 
-// Writes the bytes to a new file in the target's folder and moves it over the
-// target, so a failed write never destroys the old file. 0 or an errno value.
-int writeWholeFile(const String& path, const uint8_t* data, size_t size) {
-  // Write through a link to the file it names, keeping the link.
-  String target = path;
-  struct stat lst;
-  if (lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved) {
-      target = resolved;
-      free(resolved);
+String randomSuffix() {
+  uint32_t value = 0;
+  if (getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value))
+    value = static_cast<uint32_t>(getpid()) * 2654435761u ^ static_cast<uint32_t>(clock());
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", value);
+  return text;
+}
+
+// A whole file about to be written: the folder, the target's name there, the
+// new content, and the temporary file that holds it until it replaces the
+// target.
+class WholeFileWrite {
+ public:
+  WholeFileWrite(HostEntry entry, const uint8_t* data, size_t size)
+      : entry_(std::move(entry)), data_(data), size_(size) {}
+  ~WholeFileWrite() {
+    if (!temp_.empty()) unlinkat(folder(), temp_.c_str(), 0);
+  }
+
+  // 0 or an errno value; the name of a kept temporary file goes to kept.
+  int run(String& kept) {
+    // A target that appears or goes between the look and the move is looked
+    // at again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      struct stat old;
+      const bool exists = fstatat(folder(), name(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+      if (!exists && errno != ENOENT) return errno;
+      if (exists) {
+        if (S_ISDIR(old.st_mode)) return EISDIR;
+        if (!S_ISREG(old.st_mode)) return EINVAL;
+        if (isLocked(old)) return EPERM;
+      }
+      if (const int err = writeTemp(exists ? &old : nullptr)) return err;
+      const int err = !exists ? moveNew() : old.st_nlink > 1 ? writeInPlace(old, kept) : exchange();
+      if (err != EAGAIN) return err;
+      unlinkat(folder(), temp_.c_str(), 0);
+      temp_.clear();
     }
+    return EAGAIN;
   }
-  struct stat old;
-  const bool exists = stat(target.c_str(), &old) == 0;
-  if (exists) {
-    if (S_ISDIR(old.st_mode)) return EISDIR;
-    if (isLocked(old)) return EPERM;
+
+ private:
+  int folder() const { return entry_.Folder.get(); }
+  const char* name() const { return entry_.Name.c_str(); }
+
+  // The new content, complete and on disk, in a fresh file beside the target.
+  int writeTemp(const struct stat* old) {
+    HostFd fd;
+    for (int tries = 0; tries < 100 && !fd.valid(); ++tries) {
+      temp_ = ".korvel-save-" + randomSuffix();
+      fd = HostFd(openat(folder(), temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      if (!fd.valid() && errno != EEXIST) break;
+    }
+    if (!fd.valid()) {
+      const int err = errno;
+      temp_.clear();
+      return err;
+    }
+    int err = writeAll(fd.get(), data_, size_);
+    if (err == 0) {
+      const mode_t mode = old ? (old->st_mode & 07777) : (0666 & ~currentUmask());
+      if (fchmod(fd.get(), mode) != 0) err = errno;
+      if (old && geteuid() == 0) (void)!fchown(fd.get(), old->st_uid, old->st_gid);
+    }
+    if (err == 0 && fsync(fd.get()) != 0) err = errno;
+    if (close(fd.release()) != 0 && err == 0) err = errno;
+    return err;
   }
-  const String folder = parentpath(target);
-  String temp = (folder.empty() ? String("./") : folder) + ".korvel-save-XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
-  int err = writeAll(fd, data, size);
+
+  // Swaps the new file in and looks at what it replaced: an item that is no
+  // regular file (swapped in since the look) is put back.
+  int exchange() {
+    if (renameat2(folder(), temp_.c_str(), folder(), name(), RENAME_EXCHANGE) != 0) {
+      if (errno == ENOENT) return EAGAIN;
+      if (errno != EINVAL && errno != ENOSYS) return errno;
+      // A file system without the exchange: a plain move.
+      if (renameat(folder(), temp_.c_str(), folder(), name()) != 0) return errno;
+      temp_.clear();
+      return 0;
+    }
+    struct stat was;
+    if (fstatat(folder(), temp_.c_str(), &was, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(was.st_mode)) {
+      renameat2(folder(), temp_.c_str(), folder(), name(), RENAME_EXCHANGE);
+      return S_ISDIR(was.st_mode) ? EISDIR : EINVAL;
+    }
+    return 0;  // the old file goes with the temporary name
+  }
+
+  int moveNew() {
+    const int err = moveNoReplace(folder(), temp_, entry_.Name);
+    if (err == EEXIST) return EAGAIN;
+    if (err == 0) temp_.clear();
+    return err;
+  }
+
+  // Every name of a file with several must see the new content, so it is
+  // written into the file itself, which a failure half way can spoil: the
+  // temporary file then stays as "<name>.new" with the whole new content.
+  int writeInPlace(const struct stat& old, String& kept) {
+    const HostFd fd(openat(folder(), name(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) return errno;
+    struct stat now;
+    if (fstat(fd.get(), &now) != 0) return errno;
+    if (!S_ISREG(now.st_mode) || now.st_dev != old.st_dev || now.st_ino != old.st_ino) return EAGAIN;
+    int err = ftruncate(fd.get(), 0) == 0 ? writeAll(fd.get(), data_, size_) : errno;
+    if (err == 0 && fsync(fd.get()) != 0) err = errno;
+    if (err != 0) {
+      const String keep = entry_.Name + ".new";
+      if (moveNoReplace(folder(), temp_, keep) == 0) temp_ = keep;
+      kept = temp_;
+      temp_.clear();
+    }
+    return err;
+  }
+
+  HostEntry entry_;
+  const uint8_t* data_;
+  size_t size_;
+  String temp_;  // the temporary file while it exists
+};
+
+int writeWholeFile(const HostFile& file, const uint8_t* data, size_t size, std::string_view prefix) {
+  HostEntry entry;
+  int err = hostlocatetarget(file, entry);
+  String folder, kept;
   if (err == 0) {
-    const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~currentUmask());
-    if (fchmod(fd, mode) != 0) err = errno;
-    if (exists && geteuid() == 0) (void)!fchown(fd, old.st_uid, old.st_gid);
+    folder = hostfolderpath(entry.Folder.get());
+    err = WholeFileWrite(std::move(entry), data, size).run(kept);
   }
-  if (err == 0 && fsync(fd) != 0) err = errno;
-  if (close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && rename(temp.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) unlink(temp.c_str());
+  if (err != 0) logError(prefix, err);
+  if (!kept.empty())
+    printlog(String(prefix.substr(0, prefix.find(':'))) + ": The new content is kept in „" + folder + kept +
+             "“.");
   return err;
 }
 
@@ -169,105 +249,74 @@ constexpr std::array<char16_t, 128> kMacRomanHigh = {
     0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
 };
 
-// The home folder from the password database, else $HOME, else "/".
-String homeFolder() {
-  std::vector<char> buffer(16384);
-  struct passwd pw, *found = nullptr;
-  if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found &&
-      found->pw_dir && found->pw_dir[0])
-    return found->pw_dir;
-  if (const char* home = getenv("HOME"); home && home[0]) return home;
-  return "/";
-}
-
-const char* xdgKey(HostUserFolder which) {
-  switch (which) {
-    case HostUserFolder::Desktop: return "XDG_DESKTOP_DIR";
-    case HostUserFolder::Documents: return "XDG_DOCUMENTS_DIR";
-    case HostUserFolder::Downloads: return "XDG_DOWNLOAD_DIR";
-    case HostUserFolder::Pictures: return "XDG_PICTURES_DIR";
-    case HostUserFolder::Music: return "XDG_MUSIC_DIR";
-    case HostUserFolder::Movies: return "XDG_VIDEOS_DIR";
-    case HostUserFolder::Home: break;
-  }
-  return nullptr;
-}
-
-// The folder configured in <home>/.config/user-dirs.dirs; "" when none is.
-// Lines read KEY="$HOME/name" or KEY="/absolute/path".
-String xdgFolder(const String& home, HostUserFolder which) {
-  const char* key = xdgKey(which);
-  if (!key) return "";
-  std::ifstream file(home + "/.config/user-dirs.dirs");
-  std::string line;
-  const String lead = String(key) + "=\"";
-  while (std::getline(file, line)) {
-    if (line.rfind(lead, 0) != 0) continue;
-    const size_t close = line.find('"', lead.size());
-    if (close == std::string::npos) continue;
-    String value = line.substr(lead.size(), close - lead.size());
-    if (value.rfind("$HOME", 0) == 0)
-      value = home + value.substr(5);
-    else if (value.empty() || value.front() != '/')
-      continue;
-    while (value.size() > 1 && value.back() == '/') value.pop_back();
-    return value;
-  }
-  return "";
-}
-
 }  // namespace
 
-int64_t pathkind(const String& path) {
-  if (path.empty()) return -1;
+int64_t pathkind(const HostFile& file) {
+  if (!file.beneath() && file.Path.empty()) return -1;
+  switch (hostkind(file)) {
+    case HostKind::Missing:
+    case HostKind::Outside: return 0;
+    case HostKind::Folder: return 2;
+    default: return 1;
+  }
+}
+
+HostKind hostkind(const HostFile& file) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return 0;
-  return S_ISDIR(st.st_mode) ? 2 : 1;
+  if (const int err = statFile(file, st)) return err == EXDEV ? HostKind::Outside : HostKind::Missing;
+  if (S_ISDIR(st.st_mode)) return HostKind::Folder;
+  return S_ISREG(st.st_mode) ? HostKind::Regular : HostKind::Other;
 }
 
-int64_t deletefile(const String& path) {
-  if (pathkind(path) != 1) return -1;
-  if (itemIsLocked(path)) {
-    logError("deletefile: Error #", EPERM);
-    return 0;
-  }
-  if (unlink(path.c_str()) != 0) {
-    logError("deletefile: Error #", errno);
-    return 0;
-  }
-  return 1;
+int64_t deletefile(const HostFile& file) {
+  if (pathkind(file) != 1) return -1;
+  HostEntry entry;
+  int err = hostlocate(file, entry);
+  if (err == 0 && entryIsLocked(entry)) err = EPERM;
+  if (err == 0 && unlinkat(entry.Folder.get(), entry.Name.c_str(), 0) != 0) err = errno;
+  if (err == 0) return 1;
+  logError("deletefile: Error #", err);
+  return 0;
 }
 
-int64_t renamefile(const String& path, const String& newname) {
-  if (pathkind(path) != 1) return -1;
+int64_t renamefile(const HostFile& file, const String& newname) {
+  if (pathkind(file) != 1) return -1;
   if (!isPlainName(newname)) {
     logError("renamefile: Error #", EINVAL);
     return 0;
   }
-  const String target = parentpath(path) + newname;
-  if (target == path) return 1;
-  // Another name for the same file (a case-insensitive file system) is no
-  // obstacle; any other item is.
-  const bool sameItem = pathkind(target) != 0 && sameFile(path, target);
-  if (pathkind(target) != 0 && !sameItem) return -2;
-  if (itemIsLocked(path)) {
+  HostEntry entry;
+  if (const int err = hostlocate(file, entry)) {
+    logError("renamefile: Error #", err);
+    return 0;
+  }
+  const int folder = entry.Folder.get();
+  if (entry.Name == newname) return 1;
+  // Only the folder's own entries count: a link there is an item, wherever
+  // it leads. Another name for the same file (a case-insensitive file
+  // system) is no obstacle.
+  struct stat from, to;
+  const bool taken = fstatat(folder, newname.c_str(), &to, AT_SYMLINK_NOFOLLOW) == 0;
+  const bool sameItem = taken && fstatat(folder, entry.Name.c_str(), &from, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        from.st_dev == to.st_dev && from.st_ino == to.st_ino && from.st_nlink == 1;
+  if (taken && !sameItem) return -2;
+  if (entryIsLocked(entry)) {
     logError("renamefile: Error #", EPERM);
     return 0;
   }
   int err = 0;
   if (!sameItem) {
-    err = moveNoReplace(path, target);
+    err = moveNoReplace(folder, entry.Name, newname);
   } else {
-    // The target name finds the file itself: step over a free temporary name.
+    // The new name finds the file itself: step over a free temporary name.
     err = EEXIST;
     for (int i = 0; i < 10 && err == EEXIST; ++i) {
-      const String temp = parentpath(path) + ".korvel-rename-" + std::to_string(getpid()) + "-" +
-                          std::to_string(i);
-      err = moveNoReplace(path, temp);
+      const String temp = ".korvel-rename-" + randomSuffix();
+      err = moveNoReplace(folder, entry.Name, temp);
       if (err != 0) continue;
-      err = moveNoReplace(temp, target);
+      err = moveNoReplace(folder, temp, newname);
       if (err != 0) {
-        rename(temp.c_str(), path.c_str());
+        renameat(folder, temp.c_str(), folder, entry.Name.c_str());
         break;
       }
     }
@@ -279,25 +328,24 @@ int64_t renamefile(const String& path, const String& newname) {
   return 1;
 }
 
-int64_t lockfile(const String& path, bool lock) {
-  if (pathkind(path) != 1) return -1;
+int64_t lockfile(const HostFile& file, bool lock) {
+  const HostFd fd(hostopen(file, O_PATH));
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
-    logError("lockfile: Error #", errno);
-    return 0;
-  }
+  if (!fd.valid() || fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
   const mode_t mode = lock ? (st.st_mode & 07777 & ~0222) : ((st.st_mode & 07777) | S_IWUSR);
-  if (chmod(path.c_str(), mode) != 0) {
+  // The handle's inode itself, whatever its name meanwhile leads to.
+  const String self = "/proc/self/fd/" + std::to_string(fd.get());
+  if (chmod(self.c_str(), mode) != 0) {
     logError("lockfile: Error #", errno);
     return 0;
   }
   return 1;
 }
 
-int64_t filesize(const String& path) {
+int64_t filesize(const HostFile& file) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
-    logError("filesize: Error #", errno);
+  if (const int err = statFile(file, st)) {
+    logError("filesize: Error #", err);
     return -1;
   }
   return st.st_size;
@@ -315,9 +363,37 @@ String macromantostring(const Bytes& bytes) {
   return text;
 }
 
-String getstringfromfile(const String& path) {
+int readwholefile(const HostFile& file, Bytes& out) {
+  out.clear();
+  // Without blocking: a pipe without a writer would wait for ever.
+  const HostFd fd(hostopen(file, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+  if (!fd.valid()) return errno;
+  return readwholefd(fd.get(), out);
+}
+
+int readwholefd(int fd, Bytes& out) {
+  out.clear();
+  struct stat st;
+  if (fstat(fd, &st) != 0) return errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return EINVAL;
+  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  uint8_t buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n == 0) return 0;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      out.clear();
+      return errno;
+    }
+    out.insert(out.end(), buffer, buffer + n);
+  }
+}
+
+String getstringfromfile(const HostFile& file) {
   Bytes bytes;
-  const int err = readWholeFile(path, bytes);
+  const int err = readwholefile(file, bytes);
   if (err != 0) {
     // Neither reading can succeed: one line for each attempt.
     logError("getstringfromfile: Error #", err);
@@ -330,43 +406,24 @@ String getstringfromfile(const String& path) {
   return macromantostring(bytes);
 }
 
-Bytes readfilebytes(const String& path, const String& prefix) {
+Bytes readfilebytes(const HostFile& file, const String& prefix) {
   Bytes bytes;
-  if (const int err = readWholeFile(path, bytes); err != 0) {
+  if (const int err = readwholefile(file, bytes); err != 0) {
     logError(prefix, err);
     return {};
   }
   return bytes;
 }
 
-Bytes getbinaryfromfile(const String& path) { return readfilebytes(path, "getbinaryfromfile: Error #"); }
+Bytes getbinaryfromfile(const HostFile& file) { return readfilebytes(file, "getbinaryfromfile: Error #"); }
 
-Bytes gettextfromfile(const String& path) { return readfilebytes(path, "gettextfromfile: Error #"); }
+Bytes gettextfromfile(const HostFile& file) { return readfilebytes(file, "gettextfromfile: Error #"); }
 
-int64_t setstringtofile(const String& path, const String& text) {
-  const int err = writeWholeFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  if (err != 0) logError("setstringtofile: Error #", err);
-  return err;
+int64_t setstringtofile(const HostFile& file, const String& text) {
+  return writeWholeFile(file, reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+                        "setstringtofile: Error #");
 }
 
-int64_t setbinarytofile(const String& path, const Bytes& bytes) {
-  const int err = writeWholeFile(path, bytes.data(), bytes.size());
-  if (err != 0) logError("setbinarytofile: Error #", err);
-  return err;
+int64_t setbinarytofile(const HostFile& file, const Bytes& bytes) {
+  return writeWholeFile(file, bytes.data(), bytes.size(), "setbinarytofile: Error #");
 }
-
-String hostuserfolderin(const String& home, HostUserFolder which) {
-  const String configured = xdgFolder(home, which);
-  return configured.empty() ? home : configured;
-}
-
-String hostuserfolder(HostUserFolder which) { return hostuserfolderin(homeFolder(), which); }
-
-String downloadsfolderin(const String& home) {
-  const String configured = xdgFolder(home, HostUserFolder::Downloads);
-  // Without a configured Downloads folder it is taken to be in the home folder.
-  if (configured.empty()) return home.back() == '/' ? home : home + "/";
-  return parentpath(configured);
-}
-
-String downloadsfolder() { return downloadsfolderin(homeFolder()); }

@@ -1,43 +1,65 @@
 // Host file tools: the system's operations on whole host files.
 //
-// Paths are full host paths. Nothing throws: each reports through its result
-// and, when the host refuses, through one "<name>: Error #<description>" log
-// line. A locked file (all write bits cleared) is refused for delete, rename
-// and write even when the process runs as root.
+// Each tool takes a HostFile (tools/host_folder.h): a plain host path, or a
+// path beneath an open folder handle that it can never leave. Nothing
+// throws: each reports through its result and, when the host refuses,
+// through one "<name>: Error #<description>" log line. A locked file (all
+// write bits cleared) is refused for delete, rename and write even when the
+// process runs as root. Only regular files are read or replaced: a pipe,
+// socket or device is refused, never waited on.
 #pragma once
 
 #include <cstdint>
 
 #include "tools/bytes.h"
+#include "tools/host_folder.h"
 
-// -1 empty path, 0 nothing there, 1 a file (anything but a folder), 2 a folder.
-// Follows symbolic links.
-int64_t pathkind(const String& path);
+// -1 empty path, 0 nothing there (also a path that would leave its folder),
+// 1 a file (anything but a folder), 2 a folder. Follows links.
+int64_t pathkind(const HostFile& file);
+
+// What is there, links followed: Outside for a path that would leave its
+// folder; Missing also for one that cannot be looked at; Other for a pipe,
+// socket or device.
+enum class HostKind { Missing, Outside, Regular, Folder, Other };
+HostKind hostkind(const HostFile& file);
 
 // -1 not a file, 1 deleted, 0 refused.
-int64_t deletefile(const String& path);
-// Renames the file within its folder; newname is a plain name. -1 not a file,
-// -2 another file has the new name, 1 renamed, 0 refused (also for a name
+int64_t deletefile(const HostFile& file);
+// Renames the file within its folder; newname is a plain name, looked for in
+// that folder only (a link there counts, wherever it leads). -1 not a file,
+// -2 another item has the new name, 1 renamed, 0 refused (also for a name
 // that is not a plain name).
-int64_t renamefile(const String& path, const String& newname);
+int64_t renamefile(const HostFile& file, const String& newname);
 // Locks (clears all write bits) or unlocks (gives the owner write access back)
 // a file. -1 not a file, 1 done, 0 refused.
-int64_t lockfile(const String& path, bool lock);
+int64_t lockfile(const HostFile& file, bool lock);
 // Size in bytes; -1 when it cannot be read.
-int64_t filesize(const String& path);
+int64_t filesize(const HostFile& file);
 
 // The whole file as text: UTF-8, else Mac OS Roman; "" when unreadable.
-String getstringfromfile(const String& path);
+String getstringfromfile(const HostFile& file);
 // The whole file as bytes; empty when unreadable.
-Bytes getbinaryfromfile(const String& path);
-Bytes gettextfromfile(const String& path);
+Bytes getbinaryfromfile(const HostFile& file);
+Bytes gettextfromfile(const HostFile& file);
 // Common body of the two above; prefix is the log line's beginning.
-Bytes readfilebytes(const String& path, const String& prefix);
+Bytes readfilebytes(const HostFile& file, const String& prefix);
+// The same with the outcome: 0, or an errno value (EISDIR for a folder,
+// EINVAL for anything else that is not a regular file).
+int readwholefile(const HostFile& file, Bytes& out);
+// The same from an open descriptor (opened without blocking).
+int readwholefd(int fd, Bytes& out);
 
-// Write a whole file; 0 on success, else the host's error code. The old file
-// stays as it was when the write fails.
-int64_t setstringtofile(const String& path, const String& text);
-int64_t setbinarytofile(const String& path, const Bytes& bytes);
+// Write a whole file; 0 on success, else the host's error code. The new
+// content goes to a temporary file in the same folder that then replaces the
+// old file, so a failed write leaves the old file as it was. A target that is
+// not a regular file is refused (EISDIR, EINVAL) and keeps its kind. A file
+// with several names (hard links) keeps them: once the new content is safe
+// in the temporary file it is written into the file itself, and should that
+// fail the temporary file stays, under the file's name with ".new" added
+// (the log line names it).
+int64_t setstringtofile(const HostFile& file, const String& text);
+int64_t setbinarytofile(const HostFile& file, const Bytes& bytes);
 
 // Text of Mac OS Roman bytes (every byte has a character).
 String macromantostring(const Bytes& bytes);
@@ -52,3 +74,8 @@ String hostuserfolderin(const String& home, HostUserFolder which);
 // The folder that holds the Downloads folder, ending in "/".
 String downloadsfolder();
 String downloadsfolderin(const String& home);
+
+// Where data that could not be written to its own file is kept, ending in
+// "/": "korvel/Recovered/" in the user's data folder ($XDG_DATA_HOME, else
+// ~/.local/share). It may not exist yet.
+String hostrecoveryfolder();

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string>
 
+#include "tools/unicode_text.h"
+
 namespace {
 std::mutex& logMutex() {
   static std::mutex m;
@@ -13,15 +15,38 @@ LogSink& logSink() {
   static LogSink sink;
   return sink;
 }
+
+// Names and texts from programs and host files end up in log lines; their
+// control characters are shown as \xHH (C1 as \u00HH), so that one message
+// stays one line and nothing reaches the terminal as a command.
+std::string shownLine(std::string_view text) {
+  if (!hascontrolcharacter(text)) return std::string(text);
+  std::string line;
+  line.reserve(text.size() + 1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const size_t control = controllength(text, i);
+    if (control == 0) {
+      line += text[i];
+      continue;
+    }
+    char escape[8];
+    if (control == 2)
+      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<uint8_t>(text[++i]));
+    else
+      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<uint8_t>(text[i]));
+    line += escape;
+  }
+  return line;
+}
 }  // namespace
 
 void printlog(std::string_view text) {
+  std::string line = shownLine(text);
   std::lock_guard lock(logMutex());
   if (logSink()) {
-    logSink()(text);
+    logSink()(line);
     return;
   }
-  std::string line(text);
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fflush(stdout);

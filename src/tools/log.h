@@ -5,8 +5,10 @@
 #include <string_view>
 
 // Writes the text and a line feed to standard output as one whole line; lines
-// from different threads never interleave. By convention the text begins with
-// the reporting function's name and ": ".
+// from different threads never interleave. Control characters in the text
+// (C0, DEL, C1) are written as \xHH and \u00HH, so one message stays one
+// line. By convention the text begins with the reporting function's name and
+// ": ".
 void printlog(std::string_view text);
 
 // Tests capture log lines through a sink: while one is set, every line goes to

@@ -68,6 +68,23 @@ bool isvalidutf8(std::string_view s) {
   return true;
 }
 
+size_t controllength(std::string_view s, size_t i) {
+  const auto b = static_cast<uint8_t>(s[i]);
+  if (b < 32 || b == 127) return 1;
+  // C1 controls are C2 80 to C2 9F in UTF-8.
+  if (b == 0xC2 && i + 1 < s.size()) {
+    const auto next = static_cast<uint8_t>(s[i + 1]);
+    if (next >= 0x80 && next <= 0x9F) return 2;
+  }
+  return 0;
+}
+
+bool hascontrolcharacter(std::string_view s) {
+  for (size_t i = 0; i < s.size(); ++i)
+    if (controllength(s, i) != 0) return true;
+  return false;
+}
+
 char32_t nextscalar(std::string_view s, size_t& i) {
   char32_t c;
   if (decodeutf8strict(s, i, c)) return c;

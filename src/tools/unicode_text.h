@@ -25,6 +25,11 @@ char32_t nextscalar(std::string_view s, size_t& i);
 void appendscalar(std::string& out, char32_t scalar);
 bool isunicodescalar(uint32_t value);
 
+// The length in bytes of a control character at i (C0 and DEL: 1; C1,
+// U+0080 to U+009F: 2), or 0 when none starts there.
+size_t controllength(std::string_view s, size_t i);
+bool hascontrolcharacter(std::string_view s);
+
 // Byte offsets of every character boundary, 0 and s.size() included, so
 // character k (0-based) is s[bounds[k], bounds[k + 1]).
 std::vector<size_t> graphemebounds(std::string_view s);

@@ -207,6 +207,9 @@ TEST_F(FileCallsTest, FailedWriteBackKeepsTheBufferOpenAndModified) {
 TEST_F(FileCallsTest, CreateCases) {
   WriteFile(Root() + "exists.txt", B("keep"));
   MakeFolder(Root() + "folder");
+  // A link is an entry like any other: nothing is created through it, not
+  // even inside.
+  ASSERT_EQ(symlink("folder/made.txt", (Root() + "dangling").c_str()), 0);
   struct Case {
     const char* name;
     FSResult result;
@@ -218,8 +221,9 @@ TEST_F(FileCallsTest, CreateCases) {
       {"", 0, 18, {"FSCreate: Filename is empty."}},
       {"exists.txt", 0, 17, {"FSCreate: File „exists.txt“ already exists."}},
       {"folder", 0, 17, {"FSCreate: File „folder“ already exists."}},
-      {"missing/new.txt", 0, 24,
-       {"setstringtofile: Error #No such file or directory", "FSCreate: File „missing/new.txt“ could not be created."}},
+      {"missing/new.txt", 0, 24, {"FSCreate: File „missing/new.txt“ could not be created."}},
+      {"dangling", 0, 17, {"FSCreate: File „dangling“ already exists."}},
+      {"../new.txt", 0, 6, {"FSCreate: File „../new.txt“ could not be created."}},
   };
   for (const Case& c : cases) {
     LogCapture log;
@@ -231,6 +235,8 @@ TEST_F(FileCallsTest, CreateCases) {
   EXPECT_EQ(ReadFile(Root() + "new.txt"), Bytes{});
   EXPECT_EQ(pathkind(Root() + "new.txt"), 1);
   EXPECT_EQ(ReadFile(Root() + "exists.txt"), B("keep"));
+  EXPECT_EQ(pathkind(Root() + "folder/made.txt"), 0);
+  EXPECT_EQ(pathkind(Outside() + "new.txt"), 0);
   for (const cpu_File& entry : cpu_FileTable) EXPECT_FALSE(entry.FileIsOpen);
 }
 

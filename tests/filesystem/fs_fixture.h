@@ -19,6 +19,7 @@
 #include "memory/mmu.h"
 #include "support/log_capture.h"
 #include "tools/bytes.h"
+#include "tools/host_folder.h"
 
 namespace fstest {
 
@@ -100,5 +101,23 @@ class FileSystemTest : public ::testing::Test {
   String base_;
   String root_;
 };
+
+// Runs each test twice: resolving beneath folders with openat2, and with the
+// walk that stands in for it on kernels without openat2.
+class BothResolversTest : public FileSystemTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    FileSystemTest::SetUp();
+    hostuseopenat2(GetParam());
+  }
+  void TearDown() override {
+    hostuseopenat2(true);
+    FileSystemTest::TearDown();
+  }
+};
+
+inline std::string ResolverName(const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "Openat2" : "Walk";
+}
 
 }  // namespace fstest

@@ -1,11 +1,13 @@
 #include <set>
 
 #include "filesystem/fs_fixture.h"
+#include "filesystem/whole_file_calls.h"
 #include "tools/hostfile.h"
 
 namespace {
 
 using fstest::FileSystemTest;
+using fstest::kResult;
 
 struct ChoiceCase {
   const char* application;
@@ -72,67 +74,192 @@ TEST(PathResolver, RefusesEverythingBeforeARootFolderIsChosen) {
   EXPECT_FALSE(FSConfinePath("/tmp/"));
 }
 
-using PathResolverTest = FileSystemTest;
+class PathResolverTest : public fstest::BothResolversTest {
+ protected:
+  // What a name reaches: "refused" (the resolver gives nothing), "outside"
+  // (the path would leave), "missing", "folder", or the file's content.
+  static String Reach(const String& name) {
+    const std::optional<HostFile> file = FSResolvePath(name);
+    if (!file) return "refused";
+    switch (hostkind(*file)) {
+      case HostKind::Outside: return "outside";
+      case HostKind::Missing: return "missing";
+      case HostKind::Folder: return "folder";
+      case HostKind::Other: return "other";
+      case HostKind::Regular: break;
+    }
+    const Bytes bytes = getbinaryfromfile(*file);
+    return String(bytes.begin(), bytes.end());
+  }
+};
 
-TEST_F(PathResolverTest, ConfinesNamesToTheRootFolder) {
+INSTANTIATE_TEST_SUITE_P(Resolvers, PathResolverTest, ::testing::Values(true, false), fstest::ResolverName);
+
+TEST_P(PathResolverTest, ConfinesNamesToTheRootFolder) {
   MakeFolder(Root() + "sub");
   WriteFile(Root() + "a.txt", B("a"));
+  WriteFile(Root() + "sub/b.txt", B("b"));
   WriteFile(Outside() + "secret.txt", B("s"));
   ASSERT_EQ(symlink((Root() + "sub").c_str(), (Root() + "inside").c_str()), 0);
+  ASSERT_EQ(symlink((Root() + "a.txt").c_str(), (Root() + "absolute").c_str()), 0);
+  ASSERT_EQ(symlink("sub/../a.txt", (Root() + "relative").c_str()), 0);
   ASSERT_EQ(symlink(Outside().c_str(), (Root() + "outside").c_str()), 0);
-  ASSERT_EQ(symlink("../secret.txt", (Root() + "relative").c_str()), 0);
+  ASSERT_EQ(symlink("../secret.txt", (Root() + "up").c_str()), 0);
   ASSERT_EQ(symlink("/nonexistent-korvel/x", (Root() + "dangling").c_str()), 0);
-  ASSERT_EQ(symlink("sub/../sub/new.txt", (Root() + "newlink").c_str()), 0);
+  ASSERT_EQ(symlink("loop", (Root() + "loop").c_str()), 0);
 
   struct Case {
     String name;
-    std::optional<String> expected;  // relative to the root folder
+    String reaches;
   };
   const Case cases[] = {
-      {"a.txt", "a.txt"},
-      {"new.txt", "new.txt"},
-      {"sub/b.txt", "sub/b.txt"},
-      {"sub/../a.txt", "a.txt"},
-      {"./sub//b.txt", "sub/b.txt"},
-      {"inside/b.txt", "sub/b.txt"},
-      {"newlink", "sub/new.txt"},
+      {"a.txt", "a"},
+      {"sub/b.txt", "b"},
+      {"sub/../a.txt", "a"},
+      {"./sub//b.txt", "b"},
+      {"sub", "folder"},
+      {"", "folder"},
+      {"new.txt", "missing"},
+      // Links that stay inside, also absolute ones written with the root's path.
+      {"inside/b.txt", "b"},
+      {"absolute", "a"},
+      {"relative", "a"},
       // An absolute name is appended to the prefix: it stays inside.
-      {"/etc/passwd", "etc/passwd"},
-      {"../secret.txt", std::nullopt},
-      {"sub/../../secret.txt", std::nullopt},
-      {"..", std::nullopt},
-      {"outside/secret.txt", std::nullopt},
-      {"outside", std::nullopt},
-      {"relative", std::nullopt},
-      {"dangling", std::nullopt},
-      {String("a.txt\0/../../secret.txt", 23), std::nullopt},
-      {"a\nb", std::nullopt},
-      {"a\rb", std::nullopt},
-      {"a\x7f" "b", std::nullopt},
-      {"\x1b" "0041\x1d", std::nullopt},
+      {"/etc/passwd", "missing"},
+      {"//sub/b.txt", "b"},
+      {"../secret.txt", "outside"},
+      {"sub/../../secret.txt", "outside"},
+      {"..", "outside"},
+      {"outside/secret.txt", "outside"},
+      {"outside", "outside"},
+      {"up", "outside"},
+      {"dangling", "outside"},
+      {"loop", "missing"},
+      {String("a.txt\0/../../secret.txt", 23), "refused"},
+      {"a\nb", "refused"},
+      {"a\rb", "refused"},
+      {"a\x7f" "b", "refused"},
+      {"a\xC2\x85" "b", "refused"},
+      {"\xC2\x9B" "2J", "refused"},
+      {"\x1b" "0041\x1d", "refused"},
   };
-  const String physicalRoot = std::filesystem::canonical(Root()).string() + "/";
-  for (const Case& c : cases) {
-    const std::optional<String> path = FSResolvePath(c.name);
-    if (c.expected)
-      EXPECT_EQ(path, physicalRoot + *c.expected) << c.name;
-    else
-      EXPECT_EQ(path, std::nullopt) << c.name << " gave " << path.value_or("");
-  }
+  for (const Case& c : cases) EXPECT_EQ(Reach(c.name), c.reaches) << c.name;
 }
 
-TEST_F(PathResolverTest, PickedFoldersAreReachableToo) {
+TEST_P(PathResolverTest, NamesResolveFromThePrefixInsideTheRoot) {
+  MakeFolder(Root() + "sub");
+  WriteFile(Root() + "a.txt", B("a"));
+  WriteFile(Root() + "sub/b.txt", B("b"));
+  FSPrefix = Root() + "sub/";
+  EXPECT_EQ(Reach("b.txt"), "b");
+  EXPECT_EQ(Reach("../a.txt"), "a");
+  EXPECT_EQ(Reach("../../secret.txt"), "outside");
+  // A prefix outside every allowed folder reaches nothing at all.
+  WriteFile(Outside() + "secret.txt", B("s"));
+  FSPrefix = Outside();
+  EXPECT_EQ(Reach("secret.txt"), "refused");
+}
+
+// The check and the use are one: a HostFile is resolved again at each use,
+// so a link swapped in after one call never lets the next reach outside.
+TEST_P(PathResolverTest, ALinkSwappedInBetweenTwoCallsNeverLeadsOut) {
+  MakeFolder(Root() + "dir");
+  MakeFolder(Outside() + "away");
+  WriteFile(Root() + "dir/x.txt", B("inside"));
+  WriteFile(Outside() + "away/x.txt", B("outside"));
+  WriteFile(Root() + "f.txt", B("inside"));
+  const std::optional<HostFile> inFolder = FSResolvePath("dir/x.txt");
+  const std::optional<HostFile> file = FSResolvePath("f.txt");
+  ASSERT_TRUE(inFolder && file);
+  EXPECT_EQ(getbinaryfromfile(*inFolder), B("inside"));
+  EXPECT_EQ(getbinaryfromfile(*file), B("inside"));
+
+  // The folder becomes a link to an outside folder, the file one to an
+  // outside file (absolute and relative forms).
+  std::filesystem::remove_all(Root() + "dir");
+  ASSERT_EQ(symlink((Outside() + "away").c_str(), (Root() + "dir").c_str()), 0);
+  std::filesystem::remove(Root() + "f.txt");
+  ASSERT_EQ(symlink("../away/x.txt", (Root() + "f.txt").c_str()), 0);
+  LogCapture log;
+  for (const HostFile& swapped : {*inFolder, *file}) {
+    EXPECT_EQ(hostkind(swapped), HostKind::Outside) << swapped.Path;
+    EXPECT_TRUE(getbinaryfromfile(swapped).empty()) << swapped.Path;
+    EXPECT_NE(setbinarytofile(swapped, B("program data")), 0) << swapped.Path;
+    EXPECT_NE(deletefile(swapped), 1) << swapped.Path;
+    EXPECT_NE(lockfile(swapped, true), 1) << swapped.Path;
+  }
+  EXPECT_EQ(ReadFile(Outside() + "away/x.txt"), B("outside"));
+  struct stat st;
+  ASSERT_EQ(stat((Outside() + "away/x.txt").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & 0222, 0u);
+  // No temporary file was left there either.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Outside() + "away"),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+// A host name that is not UTF-8 is given to the program as its own bytes
+// (each byte one character); that name opens the file it lists, also as a
+// folder on the way and from a dialog's path.
+TEST_P(PathResolverTest, NamesTheHostDoesNotSpellInUtf8OpenByTheirListedName) {
+  MakeFolder(Root() + "d\xFC");
+  WriteFile(Root() + "caf\xE9.txt", B("latin"));
+  WriteFile(Root() + "d\xFC/x.txt", B("inner"));
+  ASSERT_EQ(FSCatLoad(0), FSSuccess);
+  std::vector<Bytes> listed;
+  for (size_t i = 0; i < f_CatList.size(); ++i) {
+    ASSERT_EQ(FSCatInfo(static_cast<int64_t>(i), 1, kResult), FSSuccess);
+    listed.push_back(PString(kResult));
+  }
+  ASSERT_EQ(listed, (std::vector<Bytes>{B("caf\xE9.txt"), B("d\xFC")}));
+  EXPECT_EQ(f_CatList[0].Name, "caf\xC3\xA9.txt");
+  ASSERT_EQ(FSOpen(1, 0, PutBytes(fstest::kName, listed[0])), FSSuccess);
+  EXPECT_EQ(BufferOf(1), B("latin"));
+  EXPECT_EQ(cpu_FileTable[1].Info.Name, "caf\xC3\xA9.txt");
+  Bytes inner = listed[1];
+  for (char c : String("/x.txt")) inner.push_back(static_cast<uint8_t>(c));
+  ASSERT_EQ(FSOpen(2, 1, PutBytes(fstest::kName, inner)), FSSuccess);
+  EXPECT_EQ(BufferOf(2), B("inner"));
+  EXPECT_EQ(cpu_FileTable[2].Info.Name, "x.txt");
+  EXPECT_EQ(FSWriteByte(2, 'I'), FSSuccess);
+  EXPECT_EQ(FSClose(2), FSSuccess);
+  EXPECT_EQ(ReadFile(Root() + "d\xFC/x.txt"), B("Inner"));
+  // A dialog browses by the shown path: "dü/".
+  f_CatEmpty();
+  f_CatLoad(Root() + "d\xC3\xBC/", false, false, false, "");
+  EXPECT_EQ(f_CatState, 1);
+  ASSERT_EQ(f_CatList.size(), 1u);
+  EXPECT_EQ(getbinaryfromfile(Root() + "d\xC3\xBC/x.txt"), B("Inner"));
+}
+
+TEST_F(FileSystemTest, PickedFoldersAreReachableToo) {
   const String picked = Outside() + "picked/";
   MakeFolder(picked);
+  WriteFile(picked + "x.txt", B("x"));
   EXPECT_FALSE(FSConfinePath(picked + "x.txt"));
   FSAllowFolder(picked);
-  EXPECT_EQ(FSConfinePath(picked + "x.txt"), picked + "x.txt");
-  EXPECT_EQ(FSConfinePath(picked), picked);
+  const std::optional<HostFile> file = FSConfinePath(picked + "x.txt");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(getbinaryfromfile(*file), B("x"));
+  EXPECT_EQ(hostkind(*FSConfinePath(picked)), HostKind::Folder);
+  EXPECT_EQ(hostkind(*FSConfinePath(picked.substr(0, picked.size() - 1))), HostKind::Folder);
   EXPECT_FALSE(FSConfinePath(Outside() + "other.txt"));
-  EXPECT_FALSE(FSConfinePath(picked + "../other.txt"));
+  EXPECT_EQ(hostkind(*FSConfinePath(picked + "../other.txt")), HostKind::Outside);
 }
 
-TEST_F(PathResolverTest, PrefixChangesOnlyToExistingFoldersInside) {
+TEST_F(FileSystemTest, AFolderPickedAThousandTimesIsKeptOnce) {
+  const String picked = Outside() + "picked/";
+  MakeFolder(picked);
+  for (int pass = 0; pass < 1000; ++pass) FSAllowFolder(picked);
+  // The same folder by another spelling is the same folder.
+  FSAllowFolder(Outside() + "picked");
+  FSAllowFolder(Outside() + "./picked/");
+  EXPECT_EQ(FSPickedFolders(), std::vector<String>{picked});
+  FSAllowFolder(Outside());
+  EXPECT_EQ(FSPickedFolders(), (std::vector<String>{picked, Outside()}));
+}
+
+TEST_F(FileSystemTest, PrefixChangesOnlyToExistingFoldersInside) {
   LogCapture log;
   MakeFolder(Root() + "sub");
   WriteFile(Root() + "file.txt", B("x"));
@@ -163,12 +290,13 @@ TEST_F(PathResolverTest, PrefixChangesOnlyToExistingFoldersInside) {
     } else {
       EXPECT_EQ(FSPrefix, Root()) << c.prefix;
       EXPECT_EQ(FSErrorNumber, 6) << c.prefix;
-      EXPECT_EQ(log.lines(), std::vector<std::string>{"FSSetPrefix: Folder „" + c.prefix + "“ does not exist."});
+      const String shown = c.prefix.back() == '\n' ? c.prefix.substr(0, c.prefix.size() - 1) + "\\x0A" : c.prefix;
+      EXPECT_EQ(log.lines(), std::vector<std::string>{"FSSetPrefix: Folder „" + shown + "“ does not exist."});
     }
   }
 }
 
-TEST_F(PathResolverTest, FileCallsCannotReachOutside) {
+TEST_F(FileSystemTest, FileCallsCannotReachOutside) {
   LogCapture log;
   WriteFile(Outside() + "secret.txt", B("secret"));
   ASSERT_EQ(symlink((Outside() + "secret.txt").c_str(), (Root() + "link.txt").c_str()), 0);

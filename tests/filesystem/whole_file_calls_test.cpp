@@ -174,10 +174,42 @@ TEST_F(WholeFileCallsTest, RenameToAnExistingNameNamesTheNewName) {
     EXPECT_EQ(log.lines(), Lines{"FSRename: Duplicate File Name „" + String(target) + "“."});
   }
   EXPECT_EQ(ReadFile(Root() + "b.txt"), B("b"));
-  // A new name that leaves the folder is refused by the host tools.
-  EXPECT_EQ(FSRename(PutName("a.txt"), PutValue("../x.txt")), 0);
-  EXPECT_EQ(FSErrorNumber, 10);
-  EXPECT_EQ(pathkind(Outside() + "x.txt"), 0);
+}
+
+// A new name is a plain name of the file's folder: whatever exists outside,
+// every other form gets the same refusal and nothing is created or probed.
+TEST_F(WholeFileCallsTest, RenameRefusesNewNamesThatAreNoPlainNames) {
+  WriteFile(Root() + "a.txt", B("a"));
+  MakeFolder(Root() + "sub");
+  WriteFile(Outside() + "there.txt", B("t"));
+  struct Case {
+    String name;
+    String shown;  // as the log line shows it
+  };
+  const Case cases[] = {
+      {"../there.txt", "../there.txt"},
+      {"../missing.txt", "../missing.txt"},
+      {"../../../../etc/passwd", "../../../../etc/passwd"},
+      {"sub/x.txt", "sub/x.txt"},
+      {"x\x1b[2J.txt", "x\\x1B[2J.txt"},
+      {"x\r.txt", "x\\x0D.txt"},
+      {"x\n.txt", "x\\x0A.txt"},
+      {"x\x85.txt", "x\\u0085.txt"},
+      {".", "."},
+      {"..", ".."},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    // The name is a byte string in emulated memory: byte 0x85 is U+0085.
+    EXPECT_EQ(FSRename(PutName("a.txt"), PutBytes(kValue, B(c.name))), 0) << c.shown;
+    EXPECT_EQ(FSErrorNumber, 6) << c.shown;
+    EXPECT_EQ(log.lines(), Lines{"FSRename: File „" + c.shown + "“ not found."});
+  }
+  EXPECT_EQ(ReadFile(Root() + "a.txt"), B("a"));
+  EXPECT_TRUE(std::filesystem::is_empty(Root() + "sub"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Root()), std::filesystem::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Outside()), std::filesystem::directory_iterator()), 2);
 }
 
 // ---- Hex-text files -------------------------------------------------------------------

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class HostFile : public ::testing::Test {
+class HostFileTools : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/korvel-hostfile-XXXXXX";
@@ -54,7 +54,7 @@ bool startsWith(const String& s, const String& prefix) { return s.rfind(prefix, 
 
 }  // namespace
 
-TEST_F(HostFile, PathKind) {
+TEST_F(HostFileTools, PathKind) {
   make("file");
   fs::create_directory(path("folder"));
   fs::create_symlink(path("file"), path("tofile"));
@@ -74,7 +74,7 @@ TEST_F(HostFile, PathKind) {
   for (const Case& c : cases) EXPECT_EQ(pathkind(c.path), c.kind) << c.path;
 }
 
-TEST_F(HostFile, DeleteFile) {
+TEST_F(HostFileTools, DeleteFile) {
   make("a");
   fs::create_directory(path("folder"));
   LogCapture log;
@@ -86,7 +86,7 @@ TEST_F(HostFile, DeleteFile) {
   EXPECT_TRUE(exists("folder"));
 }
 
-TEST_F(HostFile, ALockedFileIsRefusedEvenForRoot) {
+TEST_F(HostFileTools, ALockedFileIsRefusedEvenForRoot) {
   // As root the kernel would let every one of these through.
   make("locked", "old");
   ASSERT_EQ(lockfile(path("locked"), true), 1);
@@ -107,7 +107,7 @@ TEST_F(HostFile, ALockedFileIsRefusedEvenForRoot) {
   EXPECT_EQ(lines[3], "setbinarytofile: Error #Operation not permitted");
 }
 
-TEST_F(HostFile, LockAndUnlock) {
+TEST_F(HostFileTools, LockAndUnlock) {
   make("f");
   chmod(path("f").c_str(), 0664);
   EXPECT_EQ(lockfile(path("f"), true), 1);
@@ -123,7 +123,7 @@ TEST_F(HostFile, LockAndUnlock) {
   EXPECT_EQ(lockfile("", false), -1);
 }
 
-TEST_F(HostFile, RenameFile) {
+TEST_F(HostFileTools, RenameFile) {
   struct Case {
     const char* what;
     std::vector<String> before;  // files made first
@@ -156,7 +156,7 @@ TEST_F(HostFile, RenameFile) {
   }
 }
 
-TEST_F(HostFile, RenameRefusesNamesThatAreNotPlainNames) {
+TEST_F(HostFileTools, RenameRefusesNamesThatAreNotPlainNames) {
   make("x.txt", "keep");
   fs::create_directory(path("sub"));
   LogCapture log;
@@ -168,28 +168,23 @@ TEST_F(HostFile, RenameRefusesNamesThatAreNotPlainNames) {
   for (const auto& line : log.lines()) EXPECT_TRUE(startsWith(line, "renamefile: Error #")) << line;
 }
 
-TEST_F(HostFile, RenameNeverReplacesAnItemItDidNotSee) {
-  // A dangling link is no file to pathkind but still a name in the folder.
+TEST_F(HostFileTools, RenameCountsEveryEntryOfTheFolderUnderTheNewName) {
+  // A dangling link, or another name of the same file, is an item of the
+  // folder under that name: nothing is moved, and no link is followed to
+  // find out.
   make("x.txt", "x");
-  fs::create_symlink(path("nowhere"), path("y.txt"));
-  LogCapture log;
-  EXPECT_EQ(renamefile(path("x.txt"), "y.txt"), 0);
-  EXPECT_EQ(log.lines(), std::vector<String>{"renamefile: Error #File exists"});
-  EXPECT_TRUE(fs::is_symlink(path("y.txt")));
-  EXPECT_EQ(content("x.txt"), "x");
-}
-
-TEST_F(HostFile, RenameOntoAnotherNameOfTheSameFileLosesNothing) {
-  make("x.txt", "x");
+  fs::create_symlink(path("nowhere"), path("dangling"));
+  fs::create_symlink("/etc/passwd", path("away"));
   fs::create_hard_link(path("x.txt"), path("y.txt"));
   LogCapture log;
-  EXPECT_EQ(renamefile(path("x.txt"), "y.txt"), 0);
-  EXPECT_EQ(names(), (std::vector<String>{"x.txt", "y.txt"}));
+  for (const char* name : {"dangling", "away", "y.txt"}) EXPECT_EQ(renamefile(path("x.txt"), name), -2) << name;
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_TRUE(fs::is_symlink(path("dangling")));
+  EXPECT_EQ(names(), (std::vector<String>{"away", "dangling", "x.txt", "y.txt"}));
   EXPECT_EQ(content("x.txt"), "x");
-  ASSERT_EQ(log.lines().size(), 1u);
 }
 
-TEST_F(HostFile, FileSize) {
+TEST_F(HostFileTools, FileSize) {
   make("five", "12345");
   make("empty", "");
   LogCapture log;
@@ -200,7 +195,7 @@ TEST_F(HostFile, FileSize) {
   EXPECT_EQ(log.lines(), std::vector<String>{"filesize: Error #No such file or directory"});
 }
 
-TEST_F(HostFile, GetStringFromFile) {
+TEST_F(HostFileTools, GetStringFromFile) {
   struct Case { const char* what; String bytes; String text; size_t logLines; };
   const Case cases[] = {
       {"ASCII", "LDA #$41\r", "LDA #$41\r", 0},
@@ -223,7 +218,7 @@ TEST_F(HostFile, GetStringFromFile) {
   EXPECT_EQ(log.lines().size(), 2u);  // one for each reading tried
 }
 
-TEST_F(HostFile, MacRomanTableHoldsTheMarkedCharacters) {
+TEST_F(HostFileTools, MacRomanTableHoldsTheMarkedCharacters) {
   struct Case { uint8_t byte; const char* utf8; };
   const Case cases[] = {
       {0x41, "A"}, {0x0D, "\r"}, {0x80, "\xC3\x84"}, {0xA0, "\xE2\x80\xA0"},
@@ -233,7 +228,7 @@ TEST_F(HostFile, MacRomanTableHoldsTheMarkedCharacters) {
   for (const Case& c : cases) EXPECT_EQ(macromantostring(Bytes{c.byte}), c.utf8) << int(c.byte);
 }
 
-TEST_F(HostFile, ReadBytes) {
+TEST_F(HostFileTools, ReadBytes) {
   const Bytes all = [] {
     Bytes b;
     for (int i = 0; i < 256; ++i) b.push_back(static_cast<uint8_t>(i));
@@ -250,7 +245,7 @@ TEST_F(HostFile, ReadBytes) {
                                               "gettextfromfile: Error #Is a directory"}));
 }
 
-TEST_F(HostFile, WriteWholeFiles) {
+TEST_F(HostFileTools, WriteWholeFiles) {
   EXPECT_EQ(setstringtofile(path("new.txt"), "Hallo \xE2\x82\xAC"), 0);
   EXPECT_EQ(content("new.txt"), "Hallo \xE2\x82\xAC");
   const mode_t mask = umask(022);
@@ -268,15 +263,40 @@ TEST_F(HostFile, WriteWholeFiles) {
   EXPECT_EQ(names(), (std::vector<String>{"bin", "new.txt"}));
 }
 
-TEST_F(HostFile, WritingThroughALinkKeepsTheLink) {
+TEST_F(HostFileTools, WritingThroughALinkKeepsTheLink) {
   make("real", "old");
   fs::create_symlink(path("real"), path("link"));
+  fs::create_symlink("real", path("relative"));
   EXPECT_EQ(setstringtofile(path("link"), "new"), 0);
   EXPECT_TRUE(fs::is_symlink(path("link")));
   EXPECT_EQ(content("real"), "new");
+  EXPECT_EQ(setstringtofile(path("relative"), "newer"), 0);
+  EXPECT_EQ(content("real"), "newer");
+  // A link to nothing is not followed to create what it names.
+  fs::create_symlink("made", path("dangling"));
+  LogCapture log;
+  EXPECT_EQ(setstringtofile(path("dangling"), "x"), ENOENT);
+  EXPECT_FALSE(exists("made"));
+  EXPECT_TRUE(fs::is_symlink(path("dangling")));
 }
 
-TEST_F(HostFile, AFailedWriteReportsTheErrorAndKeepsTheOldFile) {
+// Every name of a file with several (hard links) sees the new content, and
+// the file stays one file.
+TEST_F(HostFileTools, AFileWithSeveralNamesKeepsThem) {
+  make("a", "old");
+  fs::create_hard_link(path("a"), path("b"));
+  struct stat before, after;
+  ASSERT_EQ(stat(path("a").c_str(), &before), 0);
+  EXPECT_EQ(setbinarytofile(path("b"), B("new content")), 0);
+  ASSERT_EQ(stat(path("a").c_str(), &after), 0);
+  EXPECT_EQ(content("a"), "new content");
+  EXPECT_EQ(content("b"), "new content");
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(names(), (std::vector<String>{"a", "b"}));
+}
+
+TEST_F(HostFileTools, AFailedWriteReportsTheErrorAndKeepsTheOldFile) {
   make("old", "old content");
   fs::create_directory(path("folder"));
   struct Case { String path; int64_t error; };
@@ -309,7 +329,7 @@ TEST_F(HostFile, AFailedWriteReportsTheErrorAndKeepsTheOldFile) {
   EXPECT_EQ(names(), (std::vector<String>{"folder", "old"}));
 }
 
-TEST_F(HostFile, UserFoldersComeFromTheXdgFileElseHome) {
+TEST_F(HostFileTools, UserFoldersComeFromTheXdgFileElseHome) {
   const String home = dir_ + "home";
   fs::create_directories(home + "/.config");
   std::ofstream(home + "/.config/user-dirs.dirs")

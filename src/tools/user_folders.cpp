@@ -1,0 +1,87 @@
+// The user's folders: home from the password database, the XDG user folders
+// from ~/.config/user-dirs.dirs, and the folder that keeps recovered data.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "tools/hostfile.h"
+#include "tools/paths.h"
+
+namespace {
+
+// The home folder from the password database, else $HOME, else "/".
+String homeFolder() {
+  std::vector<char> buffer(16384);
+  struct passwd pw, *found = nullptr;
+  if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir && found->pw_dir[0])
+    return found->pw_dir;
+  if (const char* home = getenv("HOME"); home && home[0]) return home;
+  return "/";
+}
+
+const char* xdgKey(HostUserFolder which) {
+  switch (which) {
+    case HostUserFolder::Desktop: return "XDG_DESKTOP_DIR";
+    case HostUserFolder::Documents: return "XDG_DOCUMENTS_DIR";
+    case HostUserFolder::Downloads: return "XDG_DOWNLOAD_DIR";
+    case HostUserFolder::Pictures: return "XDG_PICTURES_DIR";
+    case HostUserFolder::Music: return "XDG_MUSIC_DIR";
+    case HostUserFolder::Movies: return "XDG_VIDEOS_DIR";
+    case HostUserFolder::Home: break;
+  }
+  return nullptr;
+}
+
+// The folder configured in <home>/.config/user-dirs.dirs; "" when none is.
+// Lines read KEY="$HOME/name" or KEY="/absolute/path".
+String xdgFolder(const String& home, HostUserFolder which) {
+  const char* key = xdgKey(which);
+  if (!key) return "";
+  std::ifstream file(home + "/.config/user-dirs.dirs");
+  std::string line;
+  const String lead = String(key) + "=\"";
+  while (std::getline(file, line)) {
+    if (line.rfind(lead, 0) != 0) continue;
+    const size_t close = line.find('"', lead.size());
+    if (close == std::string::npos) continue;
+    String value = line.substr(lead.size(), close - lead.size());
+    if (value.rfind("$HOME", 0) == 0)
+      value = home + value.substr(5);
+    else if (value.empty() || value.front() != '/')
+      continue;
+    while (value.size() > 1 && value.back() == '/') value.pop_back();
+    return value;
+  }
+  return "";
+}
+
+}  // namespace
+
+String hostuserfolderin(const String& home, HostUserFolder which) {
+  const String configured = xdgFolder(home, which);
+  return configured.empty() ? home : configured;
+}
+
+String hostuserfolder(HostUserFolder which) { return hostuserfolderin(homeFolder(), which); }
+
+String downloadsfolderin(const String& home) {
+  const String configured = xdgFolder(home, HostUserFolder::Downloads);
+  // Without a configured Downloads folder it is taken to be in the home folder.
+  if (configured.empty()) return home.back() == '/' ? home : home + "/";
+  return parentpath(configured);
+}
+
+String downloadsfolder() { return downloadsfolderin(homeFolder()); }
+
+String hostrecoveryfolder() {
+  // Data the program could not write where it belonged must outlive a reboot,
+  // so not the temporary folder: the user's data folder.
+  if (const char* data = getenv("XDG_DATA_HOME"); data && data[0] == '/')
+    return String(data) + (String(data).back() == '/' ? "" : "/") + "korvel/Recovered/";
+  const String home = homeFolder();
+  return home + (home.back() == '/' ? "" : "/") + ".local/share/korvel/Recovered/";
+}
