@@ -38,10 +38,19 @@ std::string shownLine(std::string_view text) {
   }
   return line;
 }
+
+// The unfinished line of this thread (printlogpiece).
+thread_local std::string pendingPiece;
 }  // namespace
 
 void printlog(std::string_view text) {
-  std::string line = shownLine(text);
+  std::string line;
+  if (!pendingPiece.empty()) {
+    line.swap(pendingPiece);
+    line += shownLine(text);
+  } else {
+    line = shownLine(text);
+  }
   std::lock_guard lock(logMutex());
   if (logSink()) {
     logSink()(line);
@@ -51,6 +60,8 @@ void printlog(std::string_view text) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fflush(stdout);
 }
+
+void printlogpiece(std::string_view text) { pendingPiece += shownLine(text); }
 
 void setlogsink(LogSink sink) {
   std::lock_guard lock(logMutex());

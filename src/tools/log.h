@@ -11,6 +11,10 @@
 // ": ".
 void printlog(std::string_view text);
 
+// Writes the beginning of a line without ending it: the thread's next
+// printlog continues that line, so the whole line still goes out at once.
+void printlogpiece(std::string_view text);
+
 // Tests capture log lines through a sink: while one is set, every line goes to
 // it (without the line feed) instead of standard output. Pass nullptr to reset.
 using LogSink = std::function<void(std::string_view line)>;

@@ -1,0 +1,257 @@
+// Operand decoding and result setting: how a handler gets its operands from
+// the instruction bytes at the PC and writes its result back with the
+// condition codes.
+//
+// A decoded operand is (value, location, status). Locations: 0 or more a
+// memory address; -10 - n register Rn (-24 SP, -25 PC); -26 - n FPn; -42 SR;
+// -43 the saved user SP; -49 the scratch slot; -3 an immediate. For every
+// register code the slot is -10 - location. Status 0, or the negative
+// exception number the handler raises: -1 (unmapped or outside the memory),
+// -2 (missing right, privileged operand), -3 (a mode the role does not allow).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "cpu68/core.h"
+#include "cpu68/instruction_set.h"
+#include "memory/mmu.h"
+
+inline constexpr int64_t cpu68_LocationImmediate = -3;
+inline constexpr int64_t cpu68_LocationPC = -25;  // also VOID, the discarding destination
+inline constexpr int64_t cpu68_LocationSR = -42;
+inline constexpr int64_t cpu68_LocationUSP = -43;
+inline constexpr int64_t cpu68_LocationScratch = -49;
+
+constexpr int64_t cpu68_RegisterLocation(int n) { return -10 - n; }
+constexpr int cpu68_SlotOfLocation(int64_t location) { return static_cast<int>(-10 - location); }
+
+struct cpu68_Operand {
+  int64_t Value = 0;
+  int64_t Location = 0;
+  int64_t Status = 0;
+};
+
+// ---- Sizes ----------------------------------------------------------------------------------
+template <uint8_t Size>
+inline constexpr int cpu68_Bytes = cpu68_SizeBytes(Size);
+template <uint8_t Size>
+inline constexpr int cpu68_Bits = 8 * cpu68_SizeBytes(Size);
+template <uint8_t Size>
+inline constexpr uint64_t cpu68_Mask = Size == cpu68_SizeX ? ~uint64_t{0} : (uint64_t{1} << cpu68_Bits<Size>) - 1;
+template <uint8_t Size>
+inline constexpr uint64_t cpu68_SignBit = uint64_t{1} << (cpu68_Bits<Size> - 1);
+
+// The low bits of a value, sign-extended.
+template <uint8_t Size>
+constexpr int64_t cpu68_SignExtend(uint64_t v) {
+  constexpr int shift = 64 - cpu68_Bits<Size>;
+  return static_cast<int64_t>(v << shift) >> shift;
+}
+
+// ---- Memory by size ----------------------------------------------------------------------------
+// Status 0 and the value, or the accessor's negative code.
+struct cpu68_Read {
+  uint64_t Value;
+  int64_t Status;
+};
+
+template <int Bytes>
+[[gnu::always_inline]] inline cpu68_Read cpu68_ReadMemory(int64_t address, bool supervisor) {
+  if constexpr (Bytes == 8) {
+    const auto [v, status] = mmu_GetExtended(address, supervisor);
+    return {static_cast<uint64_t>(v), status};
+  } else {
+    int64_t v;
+    if constexpr (Bytes == 1) v = mmu_GetByte(address, supervisor);
+    else if constexpr (Bytes == 2) v = mmu_GetWord(address, supervisor);
+    else v = mmu_GetLong(address, supervisor);
+    if (v < 0) [[unlikely]]
+      return {0, v};
+    return {static_cast<uint64_t>(v), 0};
+  }
+}
+
+template <int Bytes>
+[[gnu::always_inline]] inline int64_t cpu68_WriteMemory(int64_t address, uint64_t value, bool supervisor) {
+  const auto v = static_cast<int64_t>(value);
+  if constexpr (Bytes == 1) return mmu_SetByte(address, v, supervisor);
+  else if constexpr (Bytes == 2) return mmu_SetWord(address, v, supervisor);
+  else if constexpr (Bytes == 4) return mmu_SetLong(address, v, supervisor);
+  else return mmu_SetExtended(address, v, supervisor);
+}
+
+// Reads Bytes bytes at the PC and moves the PC past them, also when the read fails.
+template <int Bytes>
+[[gnu::always_inline]] inline cpu68_Read cpu68_ReadAtPC(cpu68_Core& core, bool supervisor) {
+  int64_t& pc = core.Registers[cpu68_PC];
+  const cpu68_Read r = cpu68_ReadMemory<Bytes>(pc, supervisor);
+  pc += Bytes;
+  return r;
+}
+
+// ---- Decoding ----------------------------------------------------------------------------------
+// Modes other than registers and quick immediates (out of line).
+template <uint8_t Size, cpu68_Role Role>
+[[gnu::noinline]] cpu68_Operand cpu68_DecodeOther(cpu68_Core& core, uint8_t mode, bool supervisor);
+
+// One effective address, its data bytes read at the PC. Register and quick
+// immediate modes inline; the role decides which modes are allowed.
+template <uint8_t Size, cpu68_Role Role>
+[[gnu::always_inline]] inline cpu68_Operand cpu68_Decode(cpu68_Core& core, uint8_t mode, bool supervisor) {
+  const int n = mode & 15;
+  if ((mode >> 4) == 1 && n != 15) {
+    if constexpr (Role == cpu68_Role::Address)
+      return {-3, -3, -3};
+    else
+      return {static_cast<int64_t>(static_cast<uint64_t>(core.Registers[n]) & cpu68_Mask<Size>),
+              cpu68_RegisterLocation(n), 0};
+  }
+  if (mode < 0x10) {
+    if constexpr (Role != cpu68_Role::Source)
+      return {-3, -3, -3};
+    else  // a signed nibble: 0 to 7, or -8 to -1 in the operand size
+      return {static_cast<int64_t>(static_cast<uint64_t>(n < 8 ? n : n - 16) & cpu68_Mask<Size>),
+              cpu68_LocationImmediate, 0};
+  }
+  return cpu68_DecodeOther<Size, Role>(core, mode, supervisor);
+}
+
+// The same with size and role as values (for callers that hold them as data).
+cpu68_Operand cpu68_GetOperand(cpu68_Core& core, uint8_t mode, uint8_t size, cpu68_Role role, bool supervisor);
+
+// Post-increment and pre-decrement of a mode byte's register, for handlers
+// that step it again without decoding.
+template <uint8_t Size>
+[[gnu::always_inline]] inline void cpu68_AdjustAddressRegister(cpu68_Core& core, uint8_t mode) {
+  if (mode >= 0x30 && mode <= 0x3E) core.Registers[mode & 15] += cpu68_Bytes<Size>;
+  else if (mode >= 0x40 && mode <= 0x4E) core.Registers[mode & 15] -= cpu68_Bytes<Size>;
+}
+
+// ---- Operand fetchers ------------------------------------------------------------------------
+// The operands of one instruction, all at one size: the first mode byte is
+// byte 1 of the instruction (slot 37), each further one is read at the PC
+// after the data of the one before. Every operand is decoded even after one
+// failed, so all bytes are consumed and all register steps happen; only a
+// mode byte that cannot be read ends the decoding there, since what follows
+// it cannot be known. Status: the first failure; then every value is 0.
+template <int N>
+struct cpu68_Fetched {
+  std::array<cpu68_Operand, N> Op;
+  int64_t Status;
+};
+
+template <uint8_t Size, cpu68_Role... Roles>
+[[gnu::always_inline]] inline cpu68_Fetched<sizeof...(Roles)> cpu68_Fetch(cpu68_Core& core, bool supervisor) {
+  cpu68_Fetched<sizeof...(Roles)> f{};
+  f.Status = 0;
+  int k = 0;
+  bool readable = true;
+  (
+      [&] {
+        if (!readable) return;
+        uint8_t mode;
+        if (k == 0) {
+          mode = static_cast<uint8_t>(core.Registers[cpu68_SecondByte]);
+        } else {
+          const cpu68_Read m = cpu68_ReadAtPC<1>(core, supervisor);
+          if (m.Status < 0) [[unlikely]] {
+            if (f.Status == 0) f.Status = m.Status;
+            readable = false;
+            return;
+          }
+          mode = static_cast<uint8_t>(m.Value);
+        }
+        f.Op[k] = cpu68_Decode<Size, Roles>(core, mode, supervisor);
+        if (f.Op[k].Status < 0 && f.Status == 0) [[unlikely]]
+          f.Status = f.Op[k].Status;
+        ++k;
+      }(),
+      ...);
+  if (f.Status < 0) [[unlikely]]
+    f.Op = {};
+  return f;
+}
+
+// ---- Conditions ----------------------------------------------------------------------------------
+// 1 when the condition holds, 0 when not, -3 for a number above 15.
+int64_t cpu68_TestCondition(cpu68_Core& core, int64_t condition);
+
+// ---- Result setters --------------------------------------------------------------------------------
+enum class cpu68_Setter : uint8_t { LongNZ, ExtendedNZ, Extended, Bit };
+
+// The write of a new SR through a Long or 64-bit setter: bit 31 may not be set
+// from user state (logged, -2), and clearing it switches to user state, the
+// stack pointers changing places. Out of line: logs.
+[[gnu::noinline]] int64_t cpu68_WriteSR(cpu68_Core& core, int64_t value, cpu68_Setter setter);
+
+// Stores a value of the size at a location and sets N and Z (C and V stay).
+// Memory gets the low bytes; a register its low bits, the rest kept (.X: the
+// whole slot); VOID (R15) drops the write and the flag update; SR takes the
+// low byte or word without a check, or a Long or 64-bit value by the SR rule,
+// and no flag update follows. N is the size's top bit of the value handed in,
+// Z says that value is 0.
+template <uint8_t Size>
+[[gnu::always_inline]] inline int64_t cpu68_SetResultNZ(cpu68_Core& core, uint64_t v, int64_t location,
+                                                       bool supervisor) {
+  if (location >= 0) {
+    const int64_t status = cpu68_WriteMemory<cpu68_Bytes<Size>>(location, v, supervisor);
+    if (status != 0) [[unlikely]]
+      return status;
+  } else if (location == cpu68_LocationPC) [[unlikely]] {
+    return 0;
+  } else if (location == cpu68_LocationSR) [[unlikely]] {
+    if constexpr (Size == cpu68_SizeB || Size == cpu68_SizeW) {
+      const uint64_t sr = static_cast<uint64_t>(cpu68_GetSR(core));
+      cpu68_PutSR(core, static_cast<int64_t>((sr & ~cpu68_Mask<Size>) | (v & cpu68_Mask<Size>)));
+      return 0;
+    } else {
+      return cpu68_WriteSR(core, static_cast<int64_t>(v),
+                           Size == cpu68_SizeL ? cpu68_Setter::LongNZ : cpu68_Setter::ExtendedNZ);
+    }
+  } else {
+    int64_t& slot = core.Registers[cpu68_SlotOfLocation(location)];
+    slot = static_cast<int64_t>((static_cast<uint64_t>(slot) & ~cpu68_Mask<Size>) | (v & cpu68_Mask<Size>));
+  }
+  const int64_t sr = cpu68_GetSR(core) & ~(cpu68_FlagZ | cpu68_FlagN | cpu68_Bit63);
+  const int64_t nz = (v & cpu68_SignBit<Size>) ? cpu68_FlagN : v == 0 ? cpu68_FlagZ : 0;
+  cpu68_PutSR(core, sr | nz);
+  return 0;
+}
+
+inline int64_t cpu68_SetResultByteNZ(cpu68_Core& c, int64_t v, int64_t l, bool s) {
+  return cpu68_SetResultNZ<cpu68_SizeB>(c, static_cast<uint64_t>(v), l, s);
+}
+inline int64_t cpu68_SetResultWordNZ(cpu68_Core& c, int64_t v, int64_t l, bool s) {
+  return cpu68_SetResultNZ<cpu68_SizeW>(c, static_cast<uint64_t>(v), l, s);
+}
+inline int64_t cpu68_SetResultLongNZ(cpu68_Core& c, int64_t v, int64_t l, bool s) {
+  return cpu68_SetResultNZ<cpu68_SizeL>(c, static_cast<uint64_t>(v), l, s);
+}
+inline int64_t cpu68_SetResultExtendedNZ(cpu68_Core& c, int64_t v, int64_t l, bool s) {
+  return cpu68_SetResultNZ<cpu68_SizeX>(c, static_cast<uint64_t>(v), l, s);
+}
+
+// The NZ setter of the size with V and C of an arithmetic result: C and V
+// (and bit 63) are cleared first, so a failed store leaves them clear.
+template <uint8_t Size>
+[[gnu::always_inline]] inline int64_t cpu68_SetResultNZVC(cpu68_Core& core, uint64_t v, int64_t location,
+                                                         bool overflow, bool carry, bool supervisor) {
+  cpu68_PutSR(core, cpu68_GetSR(core) & ~(cpu68_FlagC | cpu68_FlagV | cpu68_Bit63));
+  const int64_t status = cpu68_SetResultNZ<Size>(core, v, location, supervisor);
+  if (status != 0) [[unlikely]]
+    return status;
+  cpu68_PutSR(core, cpu68_GetSR(core) | (overflow ? cpu68_FlagV : 0) | (carry ? cpu68_FlagC : 0));
+  return 0;
+}
+
+// A 64-bit store without any flag: memory, a whole slot, SR by the SR rule;
+// VOID drops it.
+int64_t cpu68_SetResultExtended(cpu68_Core& core, int64_t v, int64_t location, bool supervisor);
+
+// The store of the bit instructions (64 bits): memory, a whole slot of R0-R14
+// or FP0-FP15, SR by the SR rule (then no flag update); VOID (R15) is -3; the
+// saved user SP and the scratch slot take nothing. Otherwise the low byte of
+// SR is cleared and Z set from zero.
+int64_t cpu68_SetResultBit(cpu68_Core& core, int64_t v, int64_t location, bool zero, bool supervisor);

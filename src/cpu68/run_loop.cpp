@@ -1,0 +1,124 @@
+// The run loops of core 0 and the event hand-over between instructions.
+#include "cpu68/run_loop.h"
+
+#include <string>
+
+#include "tools/log.h"
+#include "tools/number_text.h"
+#include "windows/events.h"
+#include "windows/window_table.h"
+
+std::function<void()> cpu_RunMenuCallback = [] {};
+
+void cpu68_HandEvents() {
+  if (t_MenuAvailable.load(std::memory_order_relaxed)) {
+    if (t_MenuQueue.Take() && cpu_RunMenuCallback) cpu_RunMenuCallback();
+  }
+  if (t_MouseAvailable.load(std::memory_order_relaxed)) {
+    if (const auto event = t_MouseQueue.Take(); event && event->CloseBox) t_WindowVisible(event->Window, false);
+  }
+}
+
+namespace {
+
+[[gnu::always_inline]] inline bool eventsWaiting() {
+  return t_MenuAvailable.load(std::memory_order_relaxed) | t_MouseAvailable.load(std::memory_order_relaxed);
+}
+
+[[gnu::always_inline]] inline bool running(cpu68_Core& core) {
+  return (cpu68_GetSR(core) & cpu68_RunningFlag) != 0;
+}
+
+void startRun(cpu68_Core& core, const std::string& name) {
+  printlog(name + ": " + cpu68_CoreTag(core) + " started");
+  core.Registers[cpu68_Level] = 1;
+  core.Registers[cpu68_LastException] = 0;
+  cpu68_SetSRBits(core, cpu68_RunningFlag);
+}
+
+// "PC = 00001000, Instruction = 13 11": the address and the two bytes fetched.
+std::string fetched(cpu68_Core& core, int64_t firstByte) {
+  const int64_t* r = core.Registers;
+  return "PC = " + hex8string(r[cpu68_InstructionAddress]) + ", " + "Instruction = " + hexbyte(firstByte) + " " +
+         hexbyte(r[cpu68_SecondByte]);
+}
+
+// The trace line is written between the read and the PC's move.
+void traceAndDispatch(cpu68_Core& core) {
+  int64_t* r = core.Registers;
+  const int64_t pc = r[cpu68_PC];
+  r[cpu68_InstructionAddress] = pc;
+  const int64_t w = mmu_GetWord(pc, cpu68_Supervisor(core));
+  r[cpu68_SecondByte] = w & 0xFF;
+  printlog("cpu68_Trace: " + fetched(core, w >> 8) + ", " + "JSR/RTS Level = " + std::to_string(r[cpu68_Level]) +
+           ", SR = " + hex8string(cpu68_GetSR(core)));
+  r[cpu68_PC] = pc + 2;
+  if (w < 0)
+    cpu68_Exception(core, -3);
+  else
+    core.Commands[static_cast<uint64_t>(w) >> 8](core);
+}
+
+// cpu68_Trace and cpu68_Call: the run loop that also ends on the return to
+// level 0 and after an exception that was taken (slot 38 not 0, so TRAP #0
+// does not end it).
+template <bool Trace>
+int64_t runUntilReturn(cpu68_Core& core, const std::string& name) {
+  startRun(core, name);
+  const int64_t* r = core.Registers;
+  const std::string tag = name + ": " + cpu68_CoreTag(core) + " stopped on ";
+  int64_t count = 0;
+  for (;;) {
+    if constexpr (Trace) traceAndDispatch(core);
+    else cpu68_FetchAndDispatch<-3>(core);
+    ++count;
+    if (eventsWaiting()) cpu68_HandEvents();
+    if (!running(core)) {
+      printlog(tag + (r[cpu68_Level] == 0 ? "RTS" : "Running-Flag cleared"));
+      return count;
+    }
+    if (r[cpu68_Level] == 0) {
+      printlog(tag + "RTS");
+      return count;
+    }
+    if (r[cpu68_Level] < 0 || r[cpu68_LastException] != 0) break;
+  }
+  if (r[cpu68_LastException] != 0) printlog(tag + "exception");
+  return count;
+}
+
+}  // namespace
+
+int64_t cpu68_Run() {
+  cpu68_Core& core = cpu68_Cores[0];
+  startRun(core, "cpu68_Run");
+  int64_t count = 0;
+  do {
+    cpu68_FetchAndDispatch<-3>(core);
+    if (eventsWaiting()) [[unlikely]]
+      cpu68_HandEvents();
+    ++count;
+  } while (running(core));
+  printlog("cpu68_Run: " + cpu68_CoreTag(core) + " stopped on Running-Flag cleared");
+  return count;
+}
+
+int64_t cpu68_Trace() { return runUntilReturn<true>(cpu68_Cores[0], "cpu68_Trace"); }
+
+int64_t cpu68_Call() { return runUntilReturn<false>(cpu68_Cores[0], "cpu68_Call"); }
+
+void cpu68_Step() {
+  cpu68_Core& core = cpu68_Cores[0];
+  int64_t* r = core.Registers;
+  r[cpu68_LastException] = 0;
+  const int64_t pc = r[cpu68_PC];
+  r[cpu68_InstructionAddress] = pc;
+  const int64_t w = mmu_GetWord(pc, cpu68_Supervisor(core));
+  r[cpu68_SecondByte] = w & 0xFF;
+  printlog("cpu68_Step: " + cpu68_CoreTag(core) + " " + fetched(core, w >> 8));
+  r[cpu68_PC] = pc + 2;
+  if (w < 0)
+    cpu68_Exception(core, -1);
+  else
+    core.Commands[static_cast<uint64_t>(w) >> 8](core);
+}

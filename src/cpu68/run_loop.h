@@ -1,0 +1,47 @@
+// Fetch and dispatch, and the four ways of running core 0: run until the
+// Running-Flag is cleared, trace and call (which also end on the return to
+// level 0 or after an exception), and a single step.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "cpu68/core.h"
+#include "cpu68/handlers.h"
+#include "memory/mmu.h"
+
+// Called by the run loops of every core after they took a menu event; the
+// 68QV64 program run installs its menu handler here. Does nothing by default.
+extern std::function<void()> cpu_RunMenuCallback;
+
+// One instruction: slot 35 := PC, one 16-bit read at the PC (rights of the
+// current state), slot 37 := its low byte, PC += 2, then the handler of the
+// first byte; a word that cannot be read raises FetchFailure instead.
+template <int64_t FetchFailure>
+[[gnu::always_inline]] inline void cpu68_FetchAndDispatch(cpu68_Core& core) {
+  int64_t* r = core.Registers;
+  const int64_t pc = r[cpu68_PC];
+  r[cpu68_InstructionAddress] = pc;
+  const int64_t w = mmu_GetWord(pc, cpu68_Supervisor(core));
+  r[cpu68_SecondByte] = w & 0xFF;
+  r[cpu68_PC] = pc + 2;
+  if (w < 0) [[unlikely]]
+    cpu68_Exception(core, FetchFailure);
+  else
+    core.Commands[static_cast<uint64_t>(w) >> 8](core);
+}
+
+// The hand-over after an instruction: at most one menu event (then the menu
+// callback) and one mouse event (a click on a close box hides that window).
+// The loops call it only when one of the two flags is set.
+[[gnu::noinline]] void cpu68_HandEvents();
+
+// Runs core 0 from its PC until its Running-Flag is cleared; the number of
+// instructions executed.
+int64_t cpu68_Run();
+// As cpu68_Run, ending also on the return to level 0 and after an exception
+// that was taken; cpu68_Trace logs every instruction.
+int64_t cpu68_Trace();
+int64_t cpu68_Call();
+// One instruction of core 0, without the Running-Flag and without events.
+void cpu68_Step();
