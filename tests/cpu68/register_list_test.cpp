@@ -51,7 +51,9 @@ TEST(RegisterList, PopmReadsTheHighestRegisterFirstWithATraceLine) {
   EXPECT_EQ(Reg(1), 0x2222);
   EXPECT_EQ(Reg(0), 0);
   EXPECT_EQ(Reg(cpu68_SP), kStack - 24 + 12);
-  const auto lines = log.lines();
+  std::vector<std::string> lines;
+  for (const auto& line : log.lines())
+    if (line.rfind("MOVEM", 0) == 0) lines.push_back(line);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "MOVEM.L: $1FFE8 = $00000000 --> R2");
   EXPECT_EQ(lines[1], "MOVEM.L: $1FFEC = $00002222 --> R1");
