@@ -6,7 +6,7 @@
 #include "tools/log.h"
 #include "tools/number_text.h"
 #include "windows/events.h"
-#include "windows/window_table.h"
+#include "windows/window_management.h"
 
 std::function<void()> cpu_RunMenuCallback = [] {};
 
