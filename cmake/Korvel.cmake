@@ -98,6 +98,30 @@ function(korvel_desktop)
     add_executable(korvel_desktop ${main})
     set_target_properties(korvel_desktop PROPERTIES OUTPUT_NAME korvel)
     target_link_libraries(korvel_desktop PRIVATE korvel_qt)
+    add_dependencies(korvel_desktop korvel_resources)
+    include(GNUInstallDirs)
+    install(TARGETS korvel_desktop RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korvel)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/korvel.desktop
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/korvel.svg
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/korvel-mime.xml
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME korvel.xml)
+  endif()
+  # tests/desktop: the desktop backend against a real X server (the test
+  # script starts one), labelled "desktop"; each test needs the display alone.
+  file(GLOB desktop_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/desktop/*_test.cpp)
+  if(desktop_tests AND KORVEL_DESKTOP_TESTS)
+    enable_testing()
+    find_package(GTest REQUIRED)
+    include(GoogleTest)
+    add_executable(test_desktop ${desktop_tests})
+    target_link_libraries(test_desktop PRIVATE korvel_qt GTest::gtest GTest::gtest_main)
+    target_include_directories(test_desktop PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    add_dependencies(test_desktop korvel_resources)
+    gtest_discover_tests(test_desktop DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS desktop TIMEOUT 300 RUN_SERIAL TRUE)
   endif()
 endfunction()
 

@@ -11,7 +11,7 @@
 
 #include "tools/bytes.h"
 
-// A picture: Width x Height pixels, 4 bytes each (alpha, red, green, blue),
+// A picture: Width x Height pixels, 4 bytes each (red, green, blue, alpha),
 // rows from the top.
 struct HostImage {
   int64_t Width = 0;

@@ -98,6 +98,8 @@ class HostTextField {
   virtual ~HostTextField() = default;
   virtual String StringValue() const = 0;
   virtual void SetStringValue(const String& value) = 0;
+  virtual HostRect Frame() const = 0;
+  virtual void SetFrame(const HostRect& frame) = 0;
 };
 
 // The application delegate's outlets. Any may be empty (nullptr); the objects

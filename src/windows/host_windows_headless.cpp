@@ -216,6 +216,16 @@ void HeadlessTextField::SetStringValue(const String& value) {
   value_ = value;
 }
 
+HostRect HeadlessTextField::Frame() const {
+  Guard g(backend_.Lock());
+  return frame_;
+}
+
+void HeadlessTextField::SetFrame(const HostRect& frame) {
+  Guard g(backend_.Lock());
+  frame_ = frame;
+}
+
 // ---- HeadlessWindowBackend ----
 
 namespace {

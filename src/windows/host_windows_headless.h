@@ -127,10 +127,13 @@ class HeadlessTextField final : public HostTextField {
   explicit HeadlessTextField(HeadlessWindowBackend& backend);
   String StringValue() const override;
   void SetStringValue(const String& value) override;
+  HostRect Frame() const override;
+  void SetFrame(const HostRect& frame) override;
 
  private:
   HeadlessWindowBackend& backend_;
   String value_;
+  HostRect frame_;
 };
 
 class HeadlessWindowBackend final : public HostWindowBackend {

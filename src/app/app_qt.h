@@ -1,0 +1,17 @@
+// The application on the Qt desktop: installs the Qt backends of the host
+// layer, connects the application's callbacks and runs the event loop.
+#pragma once
+
+#include <vector>
+
+#include "tools/bytes.h"
+
+// Installs the Qt backends (host, windows, menus, pasteboard) and the
+// application's handlers. A QApplication must exist; main thread, once.
+void app_InstallDesktop();
+// Launches as the desktop does: will-finish now, did-finish and the files to
+// open once the event loop runs.
+void app_LaunchDesktop(const std::vector<String>& documents);
+// The whole application: QApplication, install, launch, event loop. Returns
+// only by ending the process.
+[[noreturn]] void app_RunDesktop(int argc, char** argv);

@@ -1,0 +1,29 @@
+#include "app/program_main.h"
+
+#include "coprocessor/coprocessor65.h"
+#include "cpu65/cpu65.h"
+#include "filesystem/root_folder.h"
+#include "tools/threads.h"
+#include "windows/printer.h"
+#include "windows/text_dialogs.h"
+#include "windows/window_management.h"
+#include "windows/window_startup.h"
+
+String g_ProgramInfo = "für 65xx und 68QV64";
+String asm_LibraryFolder65;
+
+void asm_ProgramMain() {
+  t_InitWindow(0, 24, 80, 25, 16, "MenloRegular 16x32.font");
+  t_WindowTitle(9, "Virtueller Drucker");
+  t_WindowCenter(0);
+  t_WindowFront(0);
+  g_Version = 411;
+  g_ProgramTag = "Korvel";
+  g_ProgramName = "Assembler";
+  g_BannerNote = g_ProgramInfo;
+  cpu65_Init(cpu_Type65QV24, false);
+  cpu65_InitCoprocessor();
+  asm_LibraryFolder65 = FSPrefix;
+  p_InitPrinter();
+  asm_AssemblerLoop(FSPrefix);
+}

@@ -1,0 +1,18 @@
+// The main program thread: it opens the console window, sets up both
+// machines and the virtual printer, then runs the assembler loop.
+#pragma once
+
+#include "tools/bytes.h"
+
+// An information text for the banner and window 0's title.
+extern String g_ProgramInfo;
+// FSPrefix right after the 65xx initialisation at start-up: the include
+// search of the assembler looks there.
+extern String asm_LibraryFolder65;
+
+// The body of the main program thread (started by app_DidFinishLaunching).
+void asm_ProgramMain();
+
+// What the main program thread runs after its start-up, in the console
+// window, starting its file dialog in startfolder.
+void asm_AssemblerLoop(const String& startfolder);

@@ -1,0 +1,294 @@
+#include "windows/host_windows_qt.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QScrollBar>
+#include <QUrl>
+#include <cmath>
+
+#include "tools/host_qt.h"
+#include "windows/mouse_events.h"
+#include "windows/window_management.h"
+
+namespace {
+
+std::vector<QtWindow*> g_QtWindows;
+
+int Points(double value) {
+  if (!std::isfinite(value)) return 0;
+  return int(std::lround(std::fmax(-1e6, std::fmin(1e6, value))));
+}
+
+QRect ScreenGeometry(const QWidget* widget) {
+  const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
+}
+
+// A child's rectangle in the system's frame (origin at the content's bottom
+// left) and back.
+HostRect ChildFrame(const QtWindow* window, const QWidget* child) {
+  return window->HostFrameOf(child->geometry());
+}
+
+}  // namespace
+
+// ---- QtWindow ----
+
+QtWindow::QtWindow(const String& title, int width, int height, const QtWindowHooks& hooks)
+    : QWidget(nullptr, Qt::Window), hooks_(hooks), menuBar_(new QMenuBar(this)) {
+  setWindowTitle(host_QString(title));
+  setAcceptDrops(true);
+  menuBar_->setNativeMenuBar(false);  // on every desktop inside the window, where the layout expects it
+  resize(width, height + MenuHeight());
+  menuBar_->setGeometry(0, 0, width, MenuHeight());
+  g_QtWindows.push_back(this);
+}
+
+int QtWindow::MenuHeight() const { return menuBar_->sizeHint().height(); }
+
+int QtWindow::ContentHeight() const { return height() - MenuHeight(); }
+
+QRect QtWindow::ContentRect(const HostRect& frame) const {
+  const int h = Points(frame.Height);
+  return QRect(Points(frame.X), MenuHeight() + ContentHeight() - Points(frame.Y) - h,
+               Points(frame.Width), h);
+}
+
+HostRect QtWindow::HostFrameOf(const QRect& rect) const {
+  return HostRect{double(rect.x()), double(ContentHeight() - (rect.y() - MenuHeight()) - rect.height()),
+                  double(rect.width()), double(rect.height())};
+}
+
+HostRect QtWindow::Frame() const {
+  const QRect screen = ScreenGeometry(this);
+  const QRect g = geometry();
+  const int title = style_ == HostStyleBorderless ? 0 : host_QtTitleHeight;
+  const int content = ContentHeight();
+  return HostRect{double(g.x() - screen.x()), double(screen.bottom() + 1 - (g.y() + g.height())),
+                  double(g.width()), double(content + title)};
+}
+
+void QtWindow::SetFrame(const HostRect& frame, bool display) {
+  const QRect screen = ScreenGeometry(this);
+  const int title = style_ == HostStyleBorderless ? 0 : host_QtTitleHeight;
+  const int content = std::max(0, Points(frame.Height) - title);
+  const int total = content + MenuHeight();
+  const int top = screen.bottom() + 1 - Points(frame.Y) - total;
+  setGeometry(screen.x() + Points(frame.X), top, std::max(1, Points(frame.Width)), total);
+  menuBar_->setGeometry(0, 0, width(), MenuHeight());
+  if (display) repaint();
+}
+
+HostRect QtWindow::ScreenFrame() const {
+  const QRect screen = ScreenGeometry(this);
+  return HostRect{0, 0, double(screen.width()), double(screen.height())};
+}
+
+String QtWindow::Title() const { return host_String(windowTitle()); }
+
+void QtWindow::SetTitle(const String& title) { setWindowTitle(host_QString(title)); }
+
+uint64_t QtWindow::StyleMask() const { return style_; }
+
+void QtWindow::SetStyleMask(uint64_t mask) {
+  if (mask == style_) return;
+  style_ = mask;
+  const bool shown = isVisible();
+  setWindowFlag(Qt::FramelessWindowHint, mask == HostStyleBorderless);
+  if (shown) show();  // changing the flags hides a window
+}
+
+bool QtWindow::IsVisible() const { return isVisible(); }
+
+void QtWindow::OrderFront() {
+  show();
+  raise();
+}
+
+void QtWindow::OrderOut() { hide(); }
+
+void QtWindow::MakeKeyAndOrderFront() {
+  OrderFront();
+  activateWindow();
+}
+
+void QtWindow::Center() {
+  const QRect screen = ScreenGeometry(this);
+  move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+}
+
+void QtWindow::SetBackgroundColor(const HostColor& color) {
+  QPalette p = palette();
+  p.setColor(QPalette::Window, QColor::fromRgbF(float(color.Red), float(color.Green),
+                                                float(color.Blue), float(color.Alpha)));
+  setPalette(p);
+  setAutoFillBackground(true);
+}
+
+// The close box never closes a window: the window system hides it.
+void QtWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  const Int number = t_WindowNumber(this);
+  if (number != 255) t_MouseEventPostCloseBoxClick(uint8_t(number));
+}
+
+void QtWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  menuBar_->setGeometry(0, 0, width(), MenuHeight());
+  if (hooks_.Resized) hooks_.Resized(this);
+}
+
+void QtWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void QtWindow::dropEvent(QDropEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile() && hooks_.FileDropped) hooks_.FileDropped(host_String(url.toLocalFile()));
+  event->acceptProposedAction();
+}
+
+// ---- Text views and rulers ----
+
+QtTextView::QtTextView(QtWindow* window) : QPlainTextEdit(window), window_(window) {
+  setReadOnly(true);
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setUndoRedoEnabled(false);
+}
+
+String QtTextView::Text() const { return host_String(toPlainText()); }
+
+void QtTextView::SetText(const String& text) {
+  setPlainText(host_QString(text));
+  // The newest lines of a listing or log are the ones to see.
+  verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void QtTextView::SetNeedsDisplay() { viewport()->update(); }
+
+void QtTextView::SetPlainTextSettings(const String& fontName, double fontSize) {
+  QFont font(host_QString(fontName));
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  if (fontSize > 0 && std::isfinite(fontSize)) font.setPointSizeF(fontSize);
+  setFont(font);
+}
+
+HostScrollView* QtTextView::EnclosingScrollView() const {
+  return const_cast<QtTextView*>(this);
+}
+
+HostRect QtTextView::Frame() const { return ChildFrame(window_, this); }
+
+void QtTextView::SetFrame(const HostRect& frame) { setGeometry(window_->ContentRect(frame)); }
+
+QtTextField::QtTextField(QtWindow* window) : QLineEdit(window), window_(window) {
+  setReadOnly(true);
+  setFrame(false);
+  QFont font("Menlo");
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  font.setPointSizeF(12);
+  setFont(font);
+}
+
+String QtTextField::StringValue() const { return host_String(text()); }
+
+void QtTextField::SetStringValue(const String& value) { setText(host_QString(value)); }
+
+HostRect QtTextField::Frame() const { return ChildFrame(window_, this); }
+
+void QtTextField::SetFrame(const HostRect& frame) { setGeometry(window_->ContentRect(frame)); }
+
+// ---- The backend ----
+
+namespace {
+
+struct WindowSpec {
+  const char* Title;
+  int Width, Height;
+};
+
+// Windows 0 to 12. The emulated windows get their size when they open.
+constexpr WindowSpec kWindows[13] = {
+    {"Fenster 0", 640, 480}, {"Fenster 1", 640, 480}, {"Fenster 2", 640, 480},
+    {"Fenster 3", 640, 480}, {"Fenster 4", 640, 480}, {"Fenster 5", 640, 480},
+    {"Fenster 6", 640, 480}, {"Fenster 7", 640, 480}, {"Zwischenablage", 600, 400},
+    {"Virtueller Drucker", 1040, 700}, {"Systemkonsole", 800, 500},
+    {"Einstellungen", 420, 300}, {"Hauptfenster", 640, 420},
+};
+
+class QtWindowBackend final : public HostWindowBackend {
+ public:
+  explicit QtWindowBackend(const QtWindowHooks& hooks) : hooks_(hooks) {
+    for (int n = 0; n < 13; ++n)
+      windows_[n] = new QtWindow(kWindows[n].Title, kWindows[n].Width, kWindows[n].Height, hooks_);
+    delegate_.t_View00 = new View00(windows_[0]);
+    delegate_.t_View01 = new View01(windows_[1]);
+    delegate_.t_View02 = new View02(windows_[2]);
+    delegate_.t_View03 = new View03(windows_[3]);
+    delegate_.t_View04 = new View04(windows_[4]);
+    delegate_.t_View05 = new View05(windows_[5]);
+    delegate_.t_View06 = new View06(windows_[6]);
+    delegate_.t_View07 = new View07(windows_[7]);
+    delegate_.PasteboardWindow = windows_[8];
+    delegate_.VirtualPrinterWindow = windows_[9];
+    delegate_.SystemConsoleWindow = windows_[10];
+    delegate_.PreferencesWindow = windows_[11];
+    delegate_.MainWindow = windows_[12];
+    QtTextView* pasteboard = new QtTextView(windows_[8]);
+    QtTextView* printer = new QtTextView(windows_[9]);
+    QtTextView* console = new QtTextView(windows_[10]);
+    delegate_.PasteboardTextView = pasteboard;
+    delegate_.PasteboardScrollView = pasteboard;
+    delegate_.VirtualPrinterTextView = printer;
+    delegate_.VirtualPrinterScrollView = printer;
+    delegate_.SystemConsoleTextView = console;
+    delegate_.SystemConsoleScrollView = console;
+    delegate_.VirtualPrinterRuler = Ruler(windows_[9]);
+    delegate_.SystemConsoleRuler = Ruler(windows_[10]);
+    // The pasteboard's scroll view keeps a margin of 10 around it: the title
+    // offset is measured from it at launch.
+    const QtWindow* w = windows_[8];
+    pasteboard->setGeometry(10, w->height() - w->ContentHeight() + 10, w->width() - 20,
+                            w->ContentHeight() - 20);
+    for (QtWindow* text : {windows_[9], windows_[10]}) {
+      QtTextView* view = text == windows_[9] ? printer : console;
+      const int top = text->height() - text->ContentHeight();
+      view->setGeometry(20, top + 35, text->width() - 40, text->ContentHeight() - 55);
+    }
+  }
+
+  const AppDelegate& Delegate() const override { return delegate_; }
+
+  HostWindow* MainWindow() const override {
+    QWidget* active = QApplication::activeWindow();
+    for (QtWindow* w : windows_)
+      if (w == active) return w;
+    return nullptr;
+  }
+
+ private:
+  static QtTextField* Ruler(QtWindow* window) {
+    auto* ruler = new QtTextField(window);
+    ruler->setGeometry(24, window->height() - window->ContentHeight() + 8, window->width() - 48, 19);
+    return ruler;
+  }
+
+  const QtWindowHooks& hooks_;
+  QtWindow* windows_[13];
+  AppDelegate delegate_;
+};
+
+}  // namespace
+
+std::unique_ptr<HostWindowBackend> host_MakeQtWindows(const QtWindowHooks& hooks) {
+  return std::make_unique<QtWindowBackend>(hooks);
+}
+
+std::vector<QtWindow*> host_QtWindows() { return g_QtWindows; }
