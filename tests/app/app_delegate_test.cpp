@@ -11,6 +11,7 @@
 #include "app/app_delegate.h"
 #include "app/program_main.h"
 #include "support/log_capture.h"
+#include "support/wait_for.h"
 #include "tools/threads.h"
 #include "windows/cursor_screen.h"
 #include "windows/events.h"
@@ -19,16 +20,6 @@
 #include "windows/window_test_support.h"
 
 namespace {
-
-// Polls until done() holds; false after a generous bound.
-template <class F>
-bool WaitFor(F done) {
-  for (int i = 0; i < 6000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
 
 bool ScreenShows(const String& text) {
   return t_GetScreen(0, "\r").find(text) != String::npos;

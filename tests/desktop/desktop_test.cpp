@@ -20,10 +20,12 @@
 
 #include "app/app_qt.h"
 #include "support/log_capture.h"
+#include "support/wait_for.h"
 #include "tools/host.h"
 #include "windows/cursor_screen.h"
 #include "windows/events.h"
 #include "windows/host_menus_qt.h"
+#include "windows/host_pasteboard.h"
 #include "windows/host_windows_qt.h"
 #include "windows/window_management.h"
 #include "windows/window_startup.h"
@@ -34,15 +36,6 @@ namespace {
 int g_argc = 1;
 char g_name[] = "test_desktop";
 char* g_argv[] = {g_name, nullptr};
-
-template <class F>
-bool WaitFor(F done) {
-  for (int i = 0; i < 3000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
 
 template <class F>
 auto OnMain(F f) {
@@ -270,6 +263,19 @@ TEST_F(Desktop, ClosingWindow0HidesIt) {
     EXPECT_TRUE(WaitFor([] { return !OnMain([] { return Window0()->isVisible(); }); }));
     EXPECT_FALSE(t_WindowTable[0].Visible);
     EXPECT_TRUE(log.contains("t_MouseEventPostCloseBoxClick: Window = 0"));
+  });
+}
+
+TEST_F(Desktop, TheClipboardKeepsTextAndPictures) {
+  Run([] {
+    HostPasteboard& clipboard = host_Pasteboard();
+    clipboard.SetString("Grüße\rZeile 2");
+    EXPECT_EQ(clipboard.GetString(), "Grüße\rZeile 2");
+    const HostImage picture{2, 1, {0x10, 0x20, 0x30, 0xFF, 0xFF, 0x80, 0x00, 0xFF}};
+    clipboard.SetImage(picture);
+    EXPECT_EQ(clipboard.GetImage(), picture);
+    clipboard.Clear();
+    EXPECT_FALSE(clipboard.GetString().has_value());
   });
 }
 
