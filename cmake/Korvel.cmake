@@ -113,7 +113,6 @@ function(korvel_desktop)
   # script starts one), labelled "desktop"; each test needs the display alone.
   file(GLOB desktop_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/desktop/*_test.cpp)
   if(desktop_tests AND KORVEL_DESKTOP_TESTS)
-    enable_testing()
     find_package(GTest REQUIRED)
     include(GoogleTest)
     add_executable(test_desktop ${desktop_tests})
