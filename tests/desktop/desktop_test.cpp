@@ -253,6 +253,29 @@ TEST_F(Desktop, AMenuChosenWithTheMouseReachesTheMenuQueue) {
   });
 }
 
+TEST_F(Desktop, ClicksReachTheProgramInWindowAndPixelCoordinates) {
+  Run([this] {
+    OpenWindow0();
+    // Pixel (37, 71) of the pixel area; the view lies inside the border.
+    const QPoint at = OnMain([] { return View0()->mapToGlobal(QPoint(37, 71)); });
+    ASSERT_TRUE(XDo("mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y()) +
+                    " click 1 click 3"));
+    ASSERT_TRUE(WaitFor([] { return t_MouseQueue.Size() >= 2; }));
+    const auto clicks = t_MouseQueue.Snapshot();
+    const t_Window& w = t_WindowTable[0];
+    for (const t_Event& click : clicks) {
+      EXPECT_EQ(click.Kind, 2);
+      EXPECT_EQ(click.ClickX, 37);
+      EXPECT_EQ(click.ClickY, 71);
+      // Window coordinates count from the lower left corner.
+      EXPECT_EQ(click.WindowX, w.BorderWidth + 37);
+      EXPECT_EQ(click.WindowY, w.BorderHeight + w.Height - 71);
+    }
+    EXPECT_EQ(clicks[0].Index, 1);  // left button
+    EXPECT_EQ(clicks[1].Index, 2);  // right button
+  });
+}
+
 TEST_F(Desktop, ClosingWindow0HidesIt) {
   Run([this] {
     OpenWindow0();
