@@ -44,12 +44,23 @@ QtWindow::QtWindow(const String& title, int width, int height, const QtWindowHoo
   setWindowTitle(host_QString(title));
   setAcceptDrops(true);
   menuBar_->setNativeMenuBar(false);  // on every desktop inside the window, where the layout expects it
+  menuBar_->setFixedHeight(MenuHeight());
   resize(width, height + MenuHeight());
   menuBar_->setGeometry(0, 0, width, MenuHeight());
   g_QtWindows.push_back(this);
 }
 
-int QtWindow::MenuHeight() const { return menuBar_->sizeHint().height(); }
+// One height for every menu bar, taken before any menu is in it: the content
+// area must not move when the menus arrive.
+int QtWindow::MenuHeight() const {
+  static const int height = [] {
+    QMenuBar bar;
+    bar.setNativeMenuBar(false);
+    bar.addMenu("Korvel");
+    return bar.sizeHint().height();
+  }();
+  return height;
+}
 
 int QtWindow::ContentHeight() const { return height() - MenuHeight(); }
 
@@ -199,7 +210,10 @@ QtTextField::QtTextField(QtWindow* window) : QLineEdit(window), window_(window) 
 
 String QtTextField::StringValue() const { return host_String(text()); }
 
-void QtTextField::SetStringValue(const String& value) { setText(host_QString(value)); }
+void QtTextField::SetStringValue(const String& value) {
+  setText(host_QString(value));
+  setCursorPosition(0);  // a ruler is read from its first column
+}
 
 HostRect QtTextField::Frame() const { return ChildFrame(window_, this); }
 
