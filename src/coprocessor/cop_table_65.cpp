@@ -2,7 +2,9 @@
 // the disassembler shows to the service the dispatcher runs. Rows without a
 // service are unassigned; rows 27-30 and 36-39 exist only for their number.
 #include "coprocessor/cop65_basic.h"
+#include "coprocessor/cop65_basic_files.h"
 #include "coprocessor/cop65_basic_helpers.h"
+#include "coprocessor/cop65_catalogue.h"
 #include "coprocessor/cop65_clock.h"
 #include "coprocessor/cop65_console.h"
 #include "coprocessor/cop65_file_calls.h"
@@ -53,7 +55,7 @@ constexpr std::array<cpu65_COPRow, 256> buildTable() {
     /* 1C */ {"SaveReg", cpu65_COPNothing},
     /* 1D */ {"LoadBin", cpu65_COPNothing},
     /* 1E */ {"SaveBin", cpu65_COPNothing},
-    /* 1F */ {"CAT", nullptr},  // catalogue: not served yet
+    /* 1F */ {"CAT", cpu65_COP_1F},
     /* 20 */ {"PR#", cpu65_COP_20},
     /* 21 */ {"PutSlot#1", cpu65_COP_21},
     /* 22 */ {"PutSlot#2", cpu65_COP_22},
@@ -86,19 +88,19 @@ constexpr std::array<cpu65_COPRow, 256> buildTable() {
     /* 3D */ {"Illegal", nullptr},
     /* 3E */ {"Illegal", nullptr},
     /* 3F */ {"Illegal", nullptr},
-    /* 40 */ {"LOAD", nullptr},  // BASIC files: not served yet
-    /* 41 */ {"SAVE", nullptr},  // BASIC files: not served yet
+    /* 40 */ {"LOAD", cpu65_COP_40},
+    /* 41 */ {"SAVE", cpu65_COP_41},
     /* 42 */ {"BasicErr", cpu65_COP_42},
-    /* 43 */ {"DEL", nullptr},  // BASIC files: not served yet
+    /* 43 */ {"DEL", cpu65_COP_43},
     /* 44 */ {"Str2Buf", cpu65_COP_44},
-    /* 45 */ {"RENAME", nullptr},  // BASIC files: not served yet
+    /* 45 */ {"RENAME", cpu65_COP_45},
     /* 46 */ {"HFill", cpu65_COP_46},
     /* 47 */ {"HFill2", cpu65_COP_47},
     /* 48 */ {"MilliSeconds", cpu65_COP_48},
     /* 49 */ {"HPLOT", cpu65_COP_49},
     /* 4A */ {"HPLOTTO", cpu65_COP_4A},
-    /* 4B */ {"BLOAD", nullptr},  // BASIC files: not served yet
-    /* 4C */ {"BSAVE", nullptr},  // BASIC files: not served yet
+    /* 4B */ {"BLOAD", cpu65_COP_4B},
+    /* 4C */ {"BSAVE", cpu65_COP_4C},
     /* 4D */ {"FuncAdr", cpu65_COP_4D},
     /* 4E */ {"CPX#Str", cpu65_COP_4E},
     /* 4F */ {"TickCount", cpu65_COP_4F},

@@ -44,7 +44,10 @@ String cpu65_StringFromMemory(int64_t address, int64_t count) {
 }
 
 String cpu65_FileNameFromMemory(int64_t address, int64_t count, const String& extension) {
-  String name = cpu65_StringFromMemory(address, count);
+  return cpu65_WithExtension(cpu65_StringFromMemory(address, count), extension);
+}
+
+String cpu65_WithExtension(String name, const String& extension) {
   if (extension.empty()) return name;
   const String dotted = "." + AsciiLower(extension);
   if (name.size() >= dotted.size() && AsciiLower(name.substr(name.size() - dotted.size())) == dotted)

@@ -15,6 +15,8 @@ String cpu65_StringFromMemory(int64_t address, int64_t count);
 // (given without its dot, "fpbas") applied in lower case: PROG and PROG.FPBAS
 // both give PROG.fpbas. A name that is only the extension gives "".
 String cpu65_FileNameFromMemory(int64_t address, int64_t count, const String& extension);
+// The same rule for a name already read.
+String cpu65_WithExtension(String name, const String& extension);
 
 struct cpu65_BasicToken {
   int64_t Address;  // the token's entry in the ROM's BASIC word tables, 0 for none

@@ -67,6 +67,10 @@ inline void Key(int64_t value) {
   t_KeyQueue.Append(e);
 }
 
+inline void Keys(const std::string& text) {
+  for (unsigned char c : text) Key(c);
+}
+
 inline std::string Buffer() { return std::string(cpu_TextBuffer.begin(), cpu_TextBuffer.end()); }
 
 class Cop65Test : public ::testing::Test {

@@ -1,5 +1,3 @@
-#include <set>
-
 #include "coprocessor/cop65_machine.h"
 #include "cpu65/cop_names_65.h"
 #include "cpu65/disassembler.h"
@@ -20,8 +18,6 @@ Kind Expected(int n) {
   if (in(40, 47) || in(56, 63) || in(91, 126) || n >= 159) return Kind::Unknown;
   // The line services and the monitor come with their own issue.
   if (n == 19 || n == 20 || n == 22 || n == 23 || n == 26) return Kind::NotYet;
-  static const std::set<int> files = {31, 64, 65, 67, 69, 75, 76};
-  if (files.count(n)) return Kind::NotYet;
   return Kind::Service;
 }
 
