@@ -17,7 +17,9 @@ class Cop65FileCallsTest : public Cop65FileTest {
  protected:
   void SetUp() override {
     Cop65FileTest::SetUp();
-    cpu65_D = 0x0C00;  // the parameter block lies away from the result addresses
+    // The parameter block lies away from the result addresses and runs across
+    // a page boundary: the second pointer spans $0D00.
+    cpu65_D = 0x0CFC;
   }
   // Runs a file call and returns Z.
   static int Call(uint8_t command) {
@@ -37,7 +39,7 @@ TEST_F(Cop65FileCallsTest, ParametersComeFromTheDirectPageResultsGoToFixedAddres
   Poke(0, {0xEE});
   EXPECT_EQ(Call(kFSFreNextBuf), 1);
   EXPECT_EQ(Peek(0), 1);
-  EXPECT_EQ(Peek(0x0C00), 0x00);  // D+0 keeps the pointer's low byte
+  EXPECT_EQ(Direct(0), 0x00);  // D+0 keeps the pointer's low byte
 
   // The byte read goes to address 1; at the end V tells so and FSClose leaves V alone.
   SetDirect(0, {3});
