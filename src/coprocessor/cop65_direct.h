@@ -69,8 +69,7 @@ inline int64_t cpu65_DirectPointer(uint8_t offset) { return cpu65_GetDirectLong(
 // A 16-bit address of the direct page placed in the data bank.
 inline int64_t cpu65_DirectBankAddress(uint8_t offset) { return cpu65_DBR + cpu65_GetDirectWord(offset); }
 
-// Values handed over in the accumulator and the index registers.
-inline int64_t cpu65_AccumulatorAddress() { return (cpu65_C & 0xFF) << 16 | cpu65_B << 8 | cpu65_A; }
+// The 32-bit accumulator C:B:A.
 inline int64_t cpu65_AccumulatorLong() { return (cpu65_C & 0xFFFF) << 16 | cpu65_B << 8 | cpu65_A; }
 
 // The flags of a service that hands back a byte in A.
