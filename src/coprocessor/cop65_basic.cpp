@@ -7,6 +7,7 @@
 #include "tools/conversion.h"
 #include "tools/number_text.h"
 #include "tools/text_buffer.h"
+#include "windows/key_codes.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ Bytes cpu65_BasicErrorMessage(int64_t number) {
 void cpu65_COP_19() {
   const int64_t free =
       int64_t{cpu65_GetDirectWord(cpu65_DPBasicTop)} - cpu65_GetDirectWord(cpu65_DPProgramStart) - 3;
-  // Code 20 shows the "7" in display mode 1, code 19 returns to mode 0.
-  cpu_TextBuffer = bytesfromstring("QV65x Basic Interpreter\r65QV24 CPU \x14" "7\x13 " +
+  // The "7" is shown in display mode 1.
+  cpu_TextBuffer = bytesfromstring("QV65x Basic Interpreter\r65QV24 CPU " + String{t_CodeDisplayHigh, '7', t_CodeDisplayNormal, ' '} +
                                    padnumber(16384, ' ', 5, false) + "K RAM\r" + padnumber(free, ' ', 5, false) +
                                    " Basic Bytes frei\r");
 }

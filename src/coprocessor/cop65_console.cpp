@@ -7,6 +7,7 @@
 #include "windows/cursor_screen.h"
 #include "windows/events.h"
 #include "windows/fonts.h"
+#include "windows/key_codes.h"
 #include "windows/text_attributes.h"
 #include "windows/text_output.h"
 #include "windows/window_table.h"
@@ -24,14 +25,14 @@ void cursorToCell() {
   t_Vtab(window, cpu65_GetDirectByte(cpu65_DPCursorLine) + 1);
 }
 
-// The inverse mask after a control code: 14 normal, 15 inverse, 17 toggles.
+// The inverse mask after a control code: normal, inverse, or toggled.
 void followInverseMask(uint8_t code) {
   constexpr uint8_t kInverse = 63, kNormal = 255;
   const uint8_t mask = cpu65_GetDirectByte(cpu65_DPInverseMask);
   switch (code) {
-    case 14: cpu65_SetDirectByte(cpu65_DPInverseMask, kNormal); break;
-    case 15: cpu65_SetDirectByte(cpu65_DPInverseMask, kInverse); break;
-    case 17: cpu65_SetDirectByte(cpu65_DPInverseMask, mask == kNormal ? kInverse : kNormal); break;
+    case t_CodeNormal: cpu65_SetDirectByte(cpu65_DPInverseMask, kNormal); break;
+    case t_CodeInverse: cpu65_SetDirectByte(cpu65_DPInverseMask, kInverse); break;
+    case t_CodeReverse: cpu65_SetDirectByte(cpu65_DPInverseMask, mask == kNormal ? kInverse : kNormal); break;
     default: break;
   }
 }
@@ -41,18 +42,31 @@ int64_t slotEntry(uint8_t slot, int64_t ownEntry, int64_t firstSlotEntry) {
   return slot == 0 ? ownEntry : firstSlotEntry + 3 * slot;
 }
 
-// Escape keys: the code each moves the cursor with, and whether the key
-// keeps the escape mode (Z = 1) for the next key.
+// Escape keys: the arrow keys, I J K M and A to F move the cursor, @ clears
+// the screen; Z = 1 keeps the escape mode for the next key.
 struct EscapeKey {
-  uint8_t Key;
+  int64_t Key;
   uint8_t Code;
   bool Stay;
 };
 constexpr EscapeKey kEscapeKeys[] = {
-    {8, 8, true},     {'J', 8, true},   {127, 8, true}, {10, 10, true},  {'M', 10, true},
-    {11, 30, true},   {'I', 30, true},  {21, 28, true}, {'K', 28, true}, {12, 12, false},
-    {'@', 12, false}, {'A', 28, false}, {'B', 8, false}, {'C', 10, false}, {'D', 30, false},
-    {'E', 29, false}, {'F', 11, false},
+    {t_KeyLeft, t_CodeCursorLeft, true},
+    {'J', t_CodeCursorLeft, true},
+    {t_KeyDelete, t_CodeCursorLeft, true},
+    {t_KeyDown, t_CodeCursorDown, true},
+    {'M', t_CodeCursorDown, true},
+    {t_KeyUp, t_CodeCursorUp, true},
+    {'I', t_CodeCursorUp, true},
+    {t_KeyRight, t_CodeCursorRight, true},
+    {'K', t_CodeCursorRight, true},
+    {12, t_CodeClearArea, false},
+    {'@', t_CodeClearArea, false},
+    {'A', t_CodeCursorRight, false},
+    {'B', t_CodeCursorLeft, false},
+    {'C', t_CodeCursorDown, false},
+    {'D', t_CodeCursorUp, false},
+    {'E', t_CodeClearToEndOfLine, false},
+    {'F', t_CodeClearToEndOfArea, false},
 };
 
 }  // namespace

@@ -58,6 +58,7 @@ TEST_F(Cop65SlotsTest, StandardOutput) {
   const std::pair<uint8_t, std::string> cases[] = {
       {'H', "H"}, {0xC9, "I"}, {13, "\n"}, {1, "^A"}, {7, "^G"}, {10, "^J"}, {12, "\n" + PageBreak('-') + "\n"},
   };
+  WindowLog log;  // log lines of other threads go here, not into the captured output
   for (const auto& [c, text] : cases) {
     testing::internal::CaptureStdout();
     Out(kStdOut, c);
