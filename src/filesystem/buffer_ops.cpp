@@ -9,23 +9,30 @@ namespace {
 
 enum class EndLog { Always, WithLogLevel };
 
-// The common frame: the entry of an open file whose Position lies before
-// the end (before end - need for a search), or nullptr after the report.
-cpu_File* bufferAt(const char* call, uint8_t fileNumber, int64_t need = 0,
-                   EndLog endLog = EndLog::Always) {
+// The entry of an open file, or nullptr after the not-open report.
+cpu_File* openBuffer(const char* call, uint8_t fileNumber) {
   const int n = fileNumber & 15;
   cpu_File& entry = cpu_FileTable[n];
-  if (!entry.FileIsOpen) {
-    FSErrorNumber = FSErrNotOpen;
-    printlog(String(call) + ": File #" + std::to_string(n) + " is not open.");
-    return nullptr;
-  }
-  if (entry.Position + need >= static_cast<int64_t>(entry.Buffer.Elements.size())) {
-    FSErrorNumber = FSErrEndOfFile;
-    if (endLog == EndLog::Always || FSLogLevel > 0) printlog(String(call) + ": End of file.");
-    return nullptr;
-  }
-  return &entry;
+  if (entry.FileIsOpen) return &entry;
+  FSErrorNumber = FSErrNotOpen;
+  printlog(String(call) + ": File #" + std::to_string(n) + " is not open.");
+  return nullptr;
+}
+
+// Whether Position lies at the end (at end - need for a search), after the
+// end-of-file report.
+bool atEnd(const char* call, const cpu_File& entry, int64_t need, EndLog endLog) {
+  if (entry.Position + need < static_cast<int64_t>(entry.Buffer.Elements.size())) return false;
+  FSErrorNumber = FSErrEndOfFile;
+  if (endLog == EndLog::Always || FSLogLevel > 0) printlog(String(call) + ": End of file.");
+  return true;
+}
+
+// The common frame: the entry of an open file whose Position lies before
+// the end, or nullptr after the report.
+cpu_File* bufferAt(const char* call, uint8_t fileNumber, EndLog endLog = EndLog::Always) {
+  cpu_File* entry = openBuffer(call, fileNumber);
+  return entry && !atEnd(call, *entry, 0, endLog) ? entry : nullptr;
 }
 
 // The failure word of a refused call: end of file or not open.
@@ -96,7 +103,7 @@ FSResult FSReadStr(uint8_t fileNumber, uint8_t endByte, int64_t destination) {
 }
 
 FSResult FSWriteStr(uint8_t fileNumber, int64_t stringAddress) {
-  cpu_File* entry = bufferAt("FSWriteStr", fileNumber, 0, EndLog::WithLogLevel);
+  cpu_File* entry = bufferAt("FSWriteStr", fileNumber, EndLog::WithLogLevel);
   if (!entry) return refused();
   const Bytes text = cpu_GetPBytes(stringAddress);
   Bytes& buffer = entry->Buffer.Elements;
@@ -107,7 +114,7 @@ FSResult FSWriteStr(uint8_t fileNumber, int64_t stringAddress) {
 }
 
 FSResult FSInsertStr(uint8_t fileNumber, int64_t stringAddress) {
-  cpu_File* entry = bufferAt("FSInsertStr", fileNumber, 0, EndLog::WithLogLevel);
+  cpu_File* entry = bufferAt("FSInsertStr", fileNumber, EndLog::WithLogLevel);
   if (!entry) return refused();
   const Bytes text = cpu_GetPBytes(stringAddress);
   entry->Buffer.Elements.insert(at(*entry, entry->Position), text.begin(), text.end());
@@ -115,10 +122,11 @@ FSResult FSInsertStr(uint8_t fileNumber, int64_t stringAddress) {
 }
 
 FSResult FSSearchStr(uint8_t fileNumber, int64_t stringAddress) {
-  const Bytes text = cpu_GetPBytes(stringAddress);
-  cpu_File* entry = bufferAt("FSSearchStr", fileNumber, static_cast<int64_t>(text.size()),
-                             EndLog::WithLogLevel);
+  // The not-open report comes first; only an open file's search reads its string.
+  cpu_File* entry = openBuffer("FSSearchStr", fileNumber);
   if (!entry) return refused();
+  const Bytes text = cpu_GetPBytes(stringAddress);
+  if (atEnd("FSSearchStr", *entry, static_cast<int64_t>(text.size()), EndLog::WithLogLevel)) return refused();
   FSErrorNumber = FSErrNone;
   if (text.empty()) return FSFailure;
   const int64_t found = position(entry->Buffer.Elements, text, entry->Position + 1);

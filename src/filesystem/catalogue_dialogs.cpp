@@ -396,12 +396,11 @@ void f_CatFileEvent(uint8_t window) {
   const String& path = event->Description;
   const int64_t kind = pathkind(path);
   if (kind != 1 && kind != 2) return;
-  String trimmed = path;
-  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-  const String folder = parentpath(trimmed);
+  // A folder path ending in "/" is its own folder.
+  const String folder = parentpath(path);
   if (folder != f_CatPath) showFolder(window, folder);
   if (kind != 1) return;
-  const int64_t index = f_CatFind(lastpathcomponent(trimmed));
+  const int64_t index = f_CatFind(lastpathcomponent(path));
   if (index < 0) return;
   f_CatSelected = index;
   if (index < f_CatScroll || index >= f_CatScroll + f_CatLines) scrollTo(index);
@@ -493,6 +492,13 @@ String f_CatSaveDialog(uint8_t window, const String& path, const String& title, 
     t_InputEdit(window, t_InputRedraw);
     t_CursorOff(window);
     result = f_CatSaveKey(window, *key);
+    // A name is a name in the shown folder, never a path: the dialog stays
+    // until it is one (or empty, or cancelled).
+    const String typed = t_InputGetString(window);
+    if (result == t_KeyReturn && !typed.empty() && !FSIsPlainName(typed)) {
+      if (t_BellHandler) t_BellHandler();
+      result = 0;
+    }
   } while (result != t_KeyEscape && result != t_KeyReturn);
 
   t_ClearRect(window, f_CatLeft, f_CatTop, f_CatLeft + f_CatWidth - 1, f_CatBottom);

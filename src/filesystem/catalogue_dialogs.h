@@ -24,7 +24,9 @@ extern std::function<int64_t()> f_CatNow;
 String f_CatDialog(uint8_t window, const String& path, const String& title, const String& filter,
                    int64_t top, int64_t lines, int64_t width, int64_t flags);
 // The shown folder followed by the typed name; "" after Esc, for an empty
-// name or when only drawn.
+// name or when only drawn. The name is a plain name in the shown folder:
+// Return on one with a folder part (or a control character) rings the bell
+// and the dialog goes on.
 String f_CatSaveDialog(uint8_t window, const String& path, const String& title, const String& label,
                        const String& preset, int64_t top, int64_t height, int64_t width, int64_t flags);
 // The edited text after Return, "" after Esc or when only drawn.

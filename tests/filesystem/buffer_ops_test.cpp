@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "filesystem/fs_fixture.h"
 
 namespace {
@@ -173,11 +175,20 @@ TEST_F(BufferOpsTest, EveryCallReportsAClosedNumber) {
       {"FSInsertStr", [] { return FSInsertStr(18, kValue); }},
       {"FSSearchStr", [] { return FSSearchStr(18, kValue); }},
   };
+  // The string arguments lie on an io page whose reads are counted: a call
+  // on a closed number reports it before it reads anything of the program's.
+  static std::atomic<int> reads{0};
+  for (auto& slot : mmu_IoReadSlots) slot = [] {
+    ++reads;
+    mmu_IoData = 0;
+  };
+  mmu_StoreEntry(kValue >> 8, mmu_EntryIo);
   for (const auto& [name, call] : calls) {
     LogCapture log;
     EXPECT_EQ(call(), FSFailure) << name;
     EXPECT_EQ(FSErrorNumber, 20) << name;
     EXPECT_EQ(log.lines(), Lines{String(name) + ": File #2 is not open."});
+    EXPECT_EQ(reads.load(), 0) << name;
   }
 }
 

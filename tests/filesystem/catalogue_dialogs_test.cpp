@@ -312,6 +312,21 @@ TEST_F(CatalogueDialogTest, OpenedFileSwitchesFolderAndSelectsIt) {
   EXPECT_FALSE(t_FileEventAvailable.load());
 }
 
+TEST_F(CatalogueDialogTest, OpenedFolderEndingInASlashShowsThatFolder) {
+  MakeEntries();
+  OpenedFile(Root() + "Alpha/");
+  Key(-1);
+  Key(27);
+  EXPECT_EQ(f_CatDialog(0, Root(), "T", "", 8, 14, 80, 0), "");
+  EXPECT_EQ(f_CatPath, Root() + "Alpha/");
+  // Without the slash the folder is an entry of its parent.
+  OpenedFile(Root() + "Alpha");
+  Key(-1);
+  Key(27);
+  f_CatDialog(0, Root() + "Alpha/", "T", "", 8, 14, 80, 0);
+  EXPECT_EQ(f_CatPath, Root());
+}
+
 TEST_F(CatalogueDialogTest, InputBoxEditsAndCancels) {
   Keys("abc");
   Key(127);
@@ -353,6 +368,45 @@ TEST_F(CatalogueDialogTest, SaveDialogReturnsTheTypedName) {
   EXPECT_EQ(f_CatSaveDialog(0, Root(), "T", "Dateiname:", "", 2, 20, 80, 0), "");
   Key('\r');
   EXPECT_EQ(f_CatSaveDialog(0, Root(), "T", "Dateiname:", "", 2, 20, 80, 0), "");
+}
+
+// A name typed in the save dialog is a name in the shown folder: one with a
+// folder part rings the bell and the dialog stays, so it never makes
+// another folder reachable or moves the prefix out.
+TEST_F(CatalogueDialogTest, SaveDialogTakesOnlyAPlainName) {
+  MakeEntries();
+  MakeFolder(Root() + "sub");
+  int bells = 0;
+  t_BellHandler = [&bells] { ++bells; };
+  struct Case {
+    String typed;
+    FSResult result;
+    String prefix;  // afterwards
+  };
+  const Case cases[] = {
+      {"x", 1, Root()},
+      {"sub/x", 0, Root()},
+      {"../x", 0, Root()},
+      {"../../../x", 0, Root()},
+      {"x\x85", 0, Root()},
+  };
+  for (const Case& c : cases) {
+    bells = 0;
+    FSPrefix = Root();
+    PutName("Speichern");
+    PutValue("Dateiname:");
+    PutBytes(0x1600, B(""));
+    Keys(c.typed + "\r");
+    // A refused name leaves the dialog waiting: Esc ends it.
+    if (c.result == 0) Key(27);
+    EXPECT_EQ(FSSaveDialog(kName, kValue, 0x1600, kResult, 2, 20), c.result) << c.typed;
+    EXPECT_EQ(bells, c.result == 0 ? 1 : 0) << c.typed;
+    EXPECT_EQ(FSPrefix, c.prefix) << c.typed;
+    EXPECT_EQ(PString(kResult), c.result == 1 ? B(c.typed) : Bytes{}) << c.typed;
+    for (const String& picked : FSPickedFolders()) EXPECT_EQ(picked, Root()) << c.typed;
+    EXPECT_FALSE(FSConfinePath(Outside() + "x")) << c.typed;
+    EXPECT_FALSE(FSConfinePath("/etc/passwd")) << c.typed;
+  }
 }
 
 TEST_F(CatalogueDialogTest, SaveDialogOptionKeysWorkInTheCatalogue) {
