@@ -1,6 +1,8 @@
 // Root folder choice, FSPrefix and the path resolver.
 #include "filesystem/root_folder.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -16,12 +18,15 @@ String FSPrefix;
 
 namespace {
 
-// A folder emulated programs may reach: its open handle and the paths it is
-// known by (the paths it was given as, and its physical path), each ending
-// in "/".
+// A folder emulated programs may reach: its open handle, the paths it is
+// known by (the paths it was given as, and its physical path, each ending in
+// "/") and which folder it is.
 struct AllowedFolder {
   HostFolder Folder;
   std::vector<String> Names;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  uint64_t LastUse = 0;
 };
 
 // The root folder of the latest initialisation and the folders the user
@@ -30,6 +35,12 @@ std::mutex gAllowedLock;
 String gRootPath;
 AllowedFolder gRoot;
 std::vector<AllowedFolder> gPicked;
+uint64_t gUses = 0;
+
+// Handles kept open for picked folders; beyond them the least recently used
+// is closed and opened again by its path when a name needs it, so a long
+// session of picks never runs out of descriptors.
+constexpr size_t kHeldPicked = 64;
 
 String withSlash(String folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
@@ -38,10 +49,27 @@ String withSlash(String folder) {
 
 AllowedFolder allowedFolder(const String& path) {
   AllowedFolder allowed{HostFolder::open(path), {}};
-  if (!allowed.Folder.valid()) return allowed;
+  struct stat st;
+  if (!allowed.Folder.valid() || fstat(allowed.Folder.fd(), &st) != 0) return {};
   allowed.Names.push_back(allowed.Folder.path());
   if (allowed.Folder.physical() != allowed.Folder.path()) allowed.Names.push_back(allowed.Folder.physical());
+  allowed.Device = st.st_dev;
+  allowed.Inode = st.st_ino;
   return allowed;
+}
+
+// Marks a picked folder used and makes sure its handle is open.
+void usePicked(AllowedFolder& allowed) {
+  allowed.LastUse = ++gUses;
+  if (!allowed.Folder.valid()) allowed.Folder = HostFolder::open(allowed.Names.front());
+  size_t held = 0;
+  AllowedFolder* oldest = nullptr;
+  for (AllowedFolder& picked : gPicked) {
+    if (!picked.Folder.valid()) continue;
+    ++held;
+    if (oldest == nullptr || picked.LastUse < oldest->LastUse) oldest = &picked;
+  }
+  if (held > kHeldPicked) oldest->Folder = HostFolder();
 }
 
 void addName(AllowedFolder& allowed, const String& name) {
@@ -55,9 +83,9 @@ std::optional<HostFile> beneathAllowed(const String& path) {
   std::lock_guard lock(gAllowedLock);
   // A root folder that did not exist at initialisation may have appeared.
   if (!gRoot.Folder.valid() && !gRootPath.empty()) gRoot = allowedFolder(gRootPath);
-  const AllowedFolder* best = nullptr;
+  AllowedFolder* best = nullptr;
   size_t bestLength = 0;
-  const auto consider = [&](const AllowedFolder& allowed) {
+  const auto consider = [&](AllowedFolder& allowed) {
     for (const String& name : allowed.Names) {
       const bool holds = path.compare(0, name.size(), name) == 0 || path + "/" == name;
       if (holds && (best == nullptr || name.size() < bestLength)) {
@@ -67,8 +95,10 @@ std::optional<HostFile> beneathAllowed(const String& path) {
     }
   };
   if (gRoot.Folder.valid()) consider(gRoot);
-  for (const AllowedFolder& picked : gPicked) consider(picked);
+  for (AllowedFolder& picked : gPicked) consider(picked);
   if (best == nullptr) return std::nullopt;
+  if (best != &gRoot) usePicked(*best);
+  if (!best->Folder.valid()) return std::nullopt;
   return HostFile(best->Folder, path.substr(std::min(bestLength, path.size())));
 }
 
@@ -122,17 +152,18 @@ void FSAllowFolder(const String& folder) {
   if (!allowed.Folder.valid()) return;
   std::lock_guard lock(gAllowedLock);
   for (AllowedFolder& picked : gPicked)
-    if (picked.Folder.samefolder(allowed.Folder)) {
+    if (picked.Device == allowed.Device && picked.Inode == allowed.Inode) {
       for (const String& known : allowed.Names) addName(picked, known);
       return;
     }
   gPicked.push_back(std::move(allowed));
+  usePicked(gPicked.back());
 }
 
 std::vector<String> FSPickedFolders() {
   std::lock_guard lock(gAllowedLock);
   std::vector<String> folders;
-  for (const AllowedFolder& picked : gPicked) folders.push_back(picked.Folder.path());
+  for (const AllowedFolder& picked : gPicked) folders.push_back(picked.Names.front());
   return folders;
 }
 

@@ -266,15 +266,12 @@ struct HostFolder::Handle {
   HostFd Fd;
   String Path;
   String Physical;
-  dev_t Device = 0;
-  ino_t Inode = 0;
 };
 
 HostFolder HostFolder::open(const String& path) {
   if (path.empty()) return {};
   HostFd fd(hostopen(HostFile(path), O_PATH | O_DIRECTORY));
-  struct stat st;
-  if (!fd.valid() || fstat(fd.get(), &st) != 0) return {};
+  if (!fd.valid()) return {};
   auto handle = std::make_shared<Handle>();
   String physical = hostfolderpath(fd.get());
   if (physical.empty()) {
@@ -285,8 +282,6 @@ HostFolder HostFolder::open(const String& path) {
   handle->Fd = std::move(fd);
   handle->Path = withSlash(path);
   handle->Physical = withSlash(physical);
-  handle->Device = st.st_dev;
-  handle->Inode = st.st_ino;
   HostFolder folder;
   folder.handle_ = std::move(handle);
   return folder;
@@ -302,11 +297,6 @@ const String& HostFolder::path() const {
 const String& HostFolder::physical() const {
   static const String none;
   return handle_ ? handle_->Physical : none;
-}
-
-bool HostFolder::samefolder(const HostFolder& other) const {
-  return handle_ && other.handle_ && handle_->Device == other.handle_->Device &&
-         handle_->Inode == other.handle_->Inode;
 }
 
 HostFile::HostFile(HostFolder folder, const String& path) : Folder(std::move(folder)), Path(path) {

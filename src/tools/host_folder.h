@@ -75,8 +75,6 @@ class HostFolder {
   // ending in "/" ("" for an empty handle).
   const String& path() const;
   const String& physical() const;
-  // Whether both are handles of the same folder.
-  bool samefolder(const HostFolder& other) const;
 
  private:
   struct Handle;

@@ -247,6 +247,29 @@ TEST_F(FileSystemTest, PickedFoldersAreReachableToo) {
   EXPECT_EQ(hostkind(*FSConfinePath(picked + "../other.txt")), HostKind::Outside);
 }
 
+// Many different picks keep a bounded number of handles open, and every
+// picked folder stays reachable.
+TEST_F(FileSystemTest, ManyPickedFoldersStayReachableWithoutRunningOutOfHandles) {
+  const auto openHandles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  };
+  const auto before = openHandles();
+  for (int i = 0; i < 300; ++i) {
+    const String folder = Outside() + "p" + std::to_string(i) + "/";
+    MakeFolder(folder);
+    WriteFile(folder + "x.txt", B(std::to_string(i)));
+    FSAllowFolder(folder);
+  }
+  EXPECT_EQ(FSPickedFolders().size(), 300u);
+  EXPECT_LE(openHandles() - before, 80);
+  for (int i = 0; i < 300; i += 7) {
+    const std::optional<HostFile> file = FSConfinePath(Outside() + "p" + std::to_string(i) + "/x.txt");
+    ASSERT_TRUE(file) << i;
+    EXPECT_EQ(getbinaryfromfile(*file), B(std::to_string(i)));
+  }
+  EXPECT_LE(openHandles() - before, 80);
+}
+
 TEST_F(FileSystemTest, AFolderPickedAThousandTimesIsKeptOnce) {
   const String picked = Outside() + "picked/";
   MakeFolder(picked);
