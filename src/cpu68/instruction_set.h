@@ -192,6 +192,10 @@ struct cpu68_Instruction {
   cpu68_Op Op;
   std::array<cpu68_OperandField, 3> Operands;  // in encoding order
   bool Privileged = false;       // supervisor state only: user state raises the privilege violation
+  // The status register may be written at .L and .X ("SR" as a destination of
+  // a long or extended form). Only the instructions made to work on SR take
+  // it; elsewhere the assemblers refuse it and the disassembler shows "???".
+  bool LongSR = false;
 };
 
 namespace cpu68_rows {
@@ -205,9 +209,11 @@ constexpr cpu68_OperandField Adr(uint8_t s = G) { return {F::Address, s}; }
 constexpr cpu68_OperandField Fld(F f) { return {f, G}; }
 inline constexpr uint8_t All = cpu68_GroupsAll, BWL = cpu68_GroupsBWL, GB = cpu68_GroupB,
                          GW = cpu68_GroupW, GL = cpu68_GroupL, GX = cpu68_GroupX;
+inline constexpr bool Unprivileged = false, OnSR = true;  // Privileged, LongSR
 
 inline constexpr cpu68_Instruction kRows[] = {
-    // Page 0: operation, size groups, mnemonic, suffixed, working size, operands.
+    // Page 0: operation, size groups, mnemonic, suffixed, working size, operands; OnSR
+    // for the instructions that take SR as a long or extended operand.
     {0x00, GB, "NOP", false, G, Nop, {}},
     {0x00, GW, "LEA.X", false, X, Lea, {Adr(X), Dst(X)}},
     {0x00, GL, "JSR.X", false, X, Jsr, {Adr(L)}},
@@ -216,40 +222,42 @@ inline constexpr cpu68_Instruction kRows[] = {
     {0x01, GL | GX, "BSWAP", true, G, BSwap, {Dst()}},
     {0x02, All, "ADD", true, G, Add, {Src(), Dst()}},
     {0x03, All, "ADDC", true, G, AddC, {Src(), Dst()}},
-    {0x04, All, "AND", true, G, And, {Src(), Dst()}},
+    {0x04, All, "AND", true, G, And, {Src(), Dst()}, Unprivileged, OnSR},
     {0x05, All, "ASL", true, G, Asl, {Src(), Dst()}},
     {0x06, BWL, "B", true, G, Bcc, {Fld(F::Condition), Fld(F::Displacement)}},
-    {0x07, GB, "BITCHG.X", false, X, BitChg, {Src(X), Src(X), Dst(X)}},
-    {0x07, GW, "BITCLR.X", false, X, BitClr, {Src(X), Src(X), Dst(X)}},
-    {0x07, GL, "BITSET.X", false, X, BitSet, {Src(X), Src(X), Dst(X)}},
-    {0x07, GX, "BITTST.X", false, X, BitTst, {Src(X), Src(X)}},
-    {0x08, All, "CLR", true, G, Clr, {Dst()}},
-    {0x09, All, "CMP", true, G, Cmp, {Src(), Src()}},
+    {0x07, GB, "BITCHG.X", false, X, BitChg, {Src(X), Src(X), Dst(X)}, Unprivileged, OnSR},
+    {0x07, GW, "BITCLR.X", false, X, BitClr, {Src(X), Src(X), Dst(X)}, Unprivileged, OnSR},
+    {0x07, GL, "BITSET.X", false, X, BitSet, {Src(X), Src(X), Dst(X)}, Unprivileged, OnSR},
+    {0x07, GX, "BITTST.X", false, X, BitTst, {Src(X), Src(X)}, Unprivileged, OnSR},
+    {0x08, All, "CLR", true, G, Clr, {Dst()}, Unprivileged, OnSR},
+    {0x09, All, "CMP", true, G, Cmp, {Src(), Src()}, Unprivileged, OnSR},
     {0x0A, BWL, "DB", true, G, DBcc, {Fld(F::CounterCondition), Fld(F::Displacement)}},
     {0x0B, All, "DIVS", true, G, DivS, {Src(), Dst(), Dst()}},
     {0x0C, All, "DIVU", true, G, DivU, {Src(), Dst(), Dst()}},
-    {0x0D, All, "EOR", true, G, Eor, {Src(), Dst()}},
-    {0x0E, All, "EXG", true, G, Exg, {Dst(), Dst()}},
+    {0x0D, All, "EOR", true, G, Eor, {Src(), Dst()}, Unprivileged, OnSR},
+    {0x0E, All, "EXG", true, G, Exg, {Dst(), Dst()}, Unprivileged, OnSR},
     {0x0F, GB, "SET", true, B, SetCC, {Fld(F::Condition), Dst(B)}},
     {0x0F, GW | GL | GX, "EXTB", true, G, ExtB, {Dst(B)}},
     {0x10, All, "ASR", true, G, Asr, {Src(), Dst()}},
-    {0x11, GB, "TAS.B", false, B, Tas, {Src(B)}},  // the assemblers accept address modes only
+    // TAS works on memory only. The core decodes the operand as a source and
+    // fails at the memory access when it names a register or an immediate.
+    {0x11, GB, "TAS.B", false, B, Tas, {Adr(B)}},
     {0x11, GW, "EXTL.X", false, X, ExtL, {Dst(L)}},
     {0x11, GL | GX, "EXTW", true, G, ExtW, {Dst(W)}},
     {0x12, All, "LSR", true, G, Lsr, {Src(), Dst()}},
-    {0x13, All, "MOVE", true, G, Move, {Src(), Dst()}},
+    {0x13, All, "MOVE", true, G, Move, {Src(), Dst()}, Unprivileged, OnSR},
     {0x14, All, "MOVEM", true, G, MovemToMemory, {Fld(F::RegisterList), Adr()}},
     {0x15, All, "MOVEM", true, G, MovemFromMemory, {Adr(), Fld(F::RegisterList)}},
     {0x16, All, "MULS", true, G, MulS, {Src(), Dst(), Dst()}},
     {0x17, All, "MULU", true, G, MulU, {Src(), Dst(), Dst()}},
     {0x18, All, "NEG", true, G, Neg, {Dst()}},
-    {0x19, All, "OR", true, G, Or, {Src(), Dst()}},
+    {0x19, All, "OR", true, G, Or, {Src(), Dst()}, Unprivileged, OnSR},
     {0x1A, All, "ROLC", true, G, RolC, {Src(), Dst()}},
     {0x1B, All, "RORC", true, G, RorC, {Src(), Dst()}},
     {0x1C, All, "SUB", true, G, Sub, {Src(), Dst()}},
     {0x1D, All, "SUBC", true, G, SubC, {Src(), Dst()}},
     {0x1E, All, "SWAP", true, G, Swap, {Dst()}},
-    {0x1F, All, "TST", true, G, Tst, {Src()}},
+    {0x1F, All, "TST", true, G, Tst, {Src()}, Unprivileged, OnSR},
 
     // Extension page: entry, mnemonic, working size, operands, privileged.
     {0x100, GB, "TRAP", false, B, Trap, {Fld(F::TrapNumber)}},
