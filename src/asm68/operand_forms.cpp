@@ -157,9 +157,17 @@ String Encode(const cpu68_FormRequest& r, std::string_view operand) {
 constexpr auto kMonitor = cpu68_FrontEnd::Monitor;
 constexpr auto kFile = cpu68_FrontEnd::File;
 
-cpu68_FormRequest Page0(cpu68_FrontEnd fe, uint8_t opcode, int count, std::array<int, 3> roles, bool sized,
-                        bool longSR, std::string_view logName) {
-  return {fe, opcode, false, sized, longSR, count, roles, false, true, logName};
+// The monitor's log lines name the form.
+std::string_view LogName(int count, bool secondOptional) {
+  static constexpr std::string_view kNames[4] = {"", "cpu68_Asm1Param", "cpu68_Asm2Param", "cpu68_Asm3Param"};
+  return secondOptional && count == 2 ? "cpu68_Asm2OptParam" : kNames[count & 3];
+}
+
+String Page0(cpu68_FrontEnd fe, std::string_view operand, uint8_t opcode, int count, std::array<int, 3> roles,
+             bool sized, bool longSR, bool secondOptional = false, bool thirdRequired = true) {
+  return Encode({fe, opcode, false, sized, longSR, count, roles, secondOptional, thirdRequired,
+                 LogName(count, secondOptional)},
+                operand);
 }
 
 int RoleOf(cpu68_Field field) {
@@ -177,8 +185,7 @@ cpu68_FormRequest ExtensionRow(cpu68_FrontEnd fe, uint8_t code, bool secondOptio
     for (const cpu68_OperandField& f : row->Operands)
       if (f.IsEffectiveAddress()) r.Roles[static_cast<size_t>(r.Count++)] = RoleOf(f.Field);
   }
-  static constexpr std::string_view kLogNames[4] = {"", "cpu68_Asm1Param", "cpu68_Asm2Param", "cpu68_Asm3Param"};
-  r.LogName = secondOptional && r.Count == 2 ? "cpu68_Asm2OptParam" : kLogNames[r.Count];
+  r.LogName = LogName(r.Count, secondOptional);
   return r;
 }
 
@@ -198,39 +205,31 @@ void FileExtension(const cpu68_FormRequest& r, std::string_view operand) { asm_e
 }  // namespace
 
 String cpu68_Asm1Param(std::string_view operand, uint8_t opcode, int role, bool sized, bool longSR) {
-  return Encode(Page0(kMonitor, opcode, 1, {role}, sized, longSR, "cpu68_Asm1Param"), operand);
+  return Page0(kMonitor, operand, opcode, 1, {role}, sized, longSR);
 }
 String cpu68_Asm2Param(std::string_view operand, uint8_t opcode, int role1, int role2, bool sized, bool longSR) {
-  return Encode(Page0(kMonitor, opcode, 2, {role1, role2}, sized, longSR, "cpu68_Asm2Param"), operand);
+  return Page0(kMonitor, operand, opcode, 2, {role1, role2}, sized, longSR);
 }
 String cpu68_Asm2OptParam(std::string_view operand, uint8_t opcode, int role1, int role2, bool sized) {
-  cpu68_FormRequest r = Page0(kMonitor, opcode, 2, {role1, role2}, sized, false, "cpu68_Asm2OptParam");
-  r.SecondOptional = true;
-  return Encode(r, operand);
+  return Page0(kMonitor, operand, opcode, 2, {role1, role2}, sized, false, true);
 }
 String cpu68_Asm3Param(std::string_view operand, uint8_t opcode, int role1, int role2, int role3,
                        bool thirdRequired, bool sized, bool longSR) {
-  cpu68_FormRequest r = Page0(kMonitor, opcode, 3, {role1, role2, role3}, sized, longSR, "cpu68_Asm3Param");
-  r.ThirdRequired = thirdRequired;
-  return Encode(r, operand);
+  return Page0(kMonitor, operand, opcode, 3, {role1, role2, role3}, sized, longSR, false, thirdRequired);
 }
 
 String asm_Asm68OneParam(std::string_view operand, uint8_t opcode, int role, bool sized, bool longSR) {
-  return Encode(Page0(kFile, opcode, 1, {role}, sized, longSR, ""), operand);
+  return Page0(kFile, operand, opcode, 1, {role}, sized, longSR);
 }
 String asm_Asm68TwoParam(std::string_view operand, uint8_t opcode, int role1, int role2, bool sized, bool longSR) {
-  return Encode(Page0(kFile, opcode, 2, {role1, role2}, sized, longSR, ""), operand);
+  return Page0(kFile, operand, opcode, 2, {role1, role2}, sized, longSR);
 }
 String asm_Asm68TwoOptParam(std::string_view operand, uint8_t opcode, int role1, int role2, bool sized, bool longSR) {
-  cpu68_FormRequest r = Page0(kFile, opcode, 2, {role1, role2}, sized, longSR, "");
-  r.SecondOptional = true;
-  return Encode(r, operand);
+  return Page0(kFile, operand, opcode, 2, {role1, role2}, sized, longSR, true);
 }
 String asm_Asm68ThreeParam(std::string_view operand, uint8_t opcode, int role1, int role2, int role3,
                            bool thirdRequired, bool sized, bool longSR) {
-  cpu68_FormRequest r = Page0(kFile, opcode, 3, {role1, role2, role3}, sized, longSR, "");
-  r.ThirdRequired = thirdRequired;
-  return Encode(r, operand);
+  return Page0(kFile, operand, opcode, 3, {role1, role2, role3}, sized, longSR, false, thirdRequired);
 }
 
 void asm_Asm68ExtOneParam(std::string_view operand, uint8_t code, int role) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +74,25 @@ inline std::string Written(size_t n) { return Hex(Peek(kAt, n + 1)); }
 inline std::string Expected(std::vector<uint8_t> bytes) {
   bytes.push_back(0);
   return Hex(bytes);
+}
+
+// One call of an operand form: the bytes it writes from kAt on, and its
+// message. Every form leaves the assembly address where it was.
+struct FormCase {
+  std::string name;
+  std::function<String()> form;
+  std::vector<uint8_t> bytes;
+  std::string message = "";
+};
+
+inline void CheckForms(const std::vector<FormCase>& cases) {
+  for (const FormCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    EXPECT_EQ(c.form(), c.message);
+    EXPECT_EQ(Written(c.bytes.size()), Expected(c.bytes));
+    EXPECT_EQ(cpu_Monitor_SetAdr, kAt);
+  }
 }
 
 }  // namespace asm68test

@@ -17,21 +17,6 @@ namespace {
 
 using namespace asm68test;
 
-struct Case {
-  std::string name;
-  std::function<String()> form;
-  std::vector<uint8_t> bytes;  // from the assembly address on
-  const char* message = "";
-};
-
-void Check(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Open();
-    EXPECT_EQ(c.form(), c.message);
-    EXPECT_EQ(Written(c.bytes.size()), Expected(c.bytes));
-  }
-}
 
 std::string Hex(int64_t v) {
   static const char* digits = "0123456789ABCDEF";
@@ -41,13 +26,13 @@ std::string Hex(int64_t v) {
 }
 
 // A monitor branch at kAt to kAt + d: the statement and its form.
-Case Monitor(const std::string& statement, int64_t d, std::vector<uint8_t> bytes, const char* message = "") {
+FormCase Monitor(const std::string& statement, int64_t d, std::vector<uint8_t> bytes, const char* message = "") {
   const std::string line = statement + " " + Hex(kAt + d);
   return {line, [=] { return cpu68_AsmConditionBranch(line, 0x06, false); }, std::move(bytes), message};
 }
 
 TEST(BranchForm, MonitorWidthAndReach) {
-  Check({
+  CheckForms({
       Monitor("BRA", 0, {0x06, 0x00, 0xFD}),
       Monitor("BEQ", 0x10, {0x06, 0x04, 0x0D}),
       Monitor("BSR", 130, {0x06, 0x01, 0x7F}),
@@ -75,7 +60,7 @@ TEST(BranchForm, MonitorWidthAndReach) {
 
 TEST(BranchForm, MonitorDecrementAndBranch) {
   const auto db = [](const char* line) { return [=] { return cpu68_AsmConditionBranch(line, 0x0A, true); }; };
-  Check({
+  CheckForms({
       {"DBRA is DBF", db("DBRA R1,1000"), {0x0A, 0x11, 0xFD}},
       {"counter RD", db("DBEQ.W RD, 1000"), {0x4A, 0xD4, 0xFF, 0xFC}},
       {"T", db("DBT R2,1010"), {0x0A, 0x20, 0x0D}},
@@ -98,7 +83,7 @@ TEST(BranchForm, FileBranches) {
   const auto db = [](const char* text, int code) {
     return [=] { return asm_Asm68ConditionBranch(text, 0x0A, true, code); };
   };
-  Check({
+  CheckForms({
       {"to itself", b("$1000", 0), {0x06, 0x00, 0xFD}},
       {"word", b(".W$1010", 5), {0x46, 0x05, 0x00, 0x0C}},
       {"decimal", b("4112", 4), {0x06, 0x04, 0x0D}},
@@ -160,7 +145,7 @@ TEST(ConditionDestination, Monitor) {
   const auto set = [](const char* text, bool anySize = false) {
     return [=] { return cpu68_AsmConditionDestination(text, 0x0F, anySize); };
   };
-  Check({
+  CheckForms({
       {"register", set("EQ R1"), {0x0F, 0x04, 0x11}},
       {"with data", set("EQ 8(R1)"), {0x0F, 0x04, 0x61, 0x08}},
       {".B", set("NE.B (R1)"), {0x0F, 0x05, 0x21}},
@@ -186,7 +171,7 @@ TEST(ConditionDestination, File) {
   const auto set = [](const char* text, bool sized, int code) {
     return [=] { return asm_Asm68QV64ConditionDestination(text, 0x0F, sized, code); };
   };
-  Check({
+  CheckForms({
       {"register", set("R1", false, 4), {0x0F, 0x04, 0x11}},
       {"optional .B", set(".BR1", true, 4), {0x0F, 0x04, 0x11}},
       {"no suffix", set("(R1)", true, 4), {0x0F, 0x04, 0x21}},

@@ -20,27 +20,10 @@ using namespace asm68test;
 
 constexpr int S = cpu68_RoleSource, D = cpu68_RoleDestination, A = cpu68_RoleAddress, L = cpu68_RoleList;
 
-struct Case {
-  const char* name;
-  std::function<String()> form;
-  std::vector<uint8_t> bytes;  // from the assembly address on
-  const char* message = "";
-};
-
-void Check(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Open();
-    asm_unresolvedBits = 32;
-    EXPECT_EQ(c.form(), c.message);
-    EXPECT_EQ(Written(c.bytes.size()), Expected(c.bytes));
-    EXPECT_EQ(cpu_Monitor_SetAdr, kAt);
-  }
-}
 
 TEST(OperandForms, MonitorOneOperand) {
   const auto clr = [](const char* operand) { return [=] { return cpu68_Asm1Param(operand, 0x08, D, true, true); }; };
-  Check({
+  CheckForms({
       {"no suffix is .X", clr(" R1"), {0xC8, 0x11}},
       {".B", clr(".B R1"), {0x08, 0x11}},
       {".W memory", clr(".W (R1)"), {0x48, 0x21}},
@@ -62,7 +45,7 @@ TEST(OperandForms, MonitorTwoOperands) {
     return [=] { return cpu68_Asm2Param(operand, 0x13, S, D, true, true); };
   };
   const auto add = [](const char* operand) { return [=] { return cpu68_Asm2Param(operand, 0x02, S, D, true, false); }; };
-  Check({
+  CheckForms({
       {"registers", move(".L R1,R2"), {0x93, 0x11, 0x12}},
       {"blanks", move(" .L  R1 ,  R2 "), {0x93, 0x11, 0x12}},
       {"immediate source", move(".L #12345678,R1"), {0x93, 0x3F, 0x12, 0x34, 0x56, 0x78, 0x11}},
@@ -98,7 +81,7 @@ TEST(OperandForms, RegisterListsOfMOVEM) {
   };
   constexpr auto M = cpu68_FrontEnd::Monitor;
   constexpr auto F = cpu68_FrontEnd::File;
-  Check({
+  CheckForms({
       {"store", store(M, ".L <R0125,SP>,-(SP)"), {0x94, 0x40, 0x27, 0x4E}},
       {"store, file", store(F, ".L<R0125,SP>,-(SP)"), {0x94, 0x40, 0x27, 0x4E}},
       {"load", load(M, ".L (SP)+,<R1,SP>"), {0x95, 0x3E, 0x40, 0x02}},
@@ -123,7 +106,7 @@ TEST(OperandForms, RegisterListsOfMOVEM) {
 }
 
 TEST(OperandForms, SecondOperandOptional) {
-  Check({
+  CheckForms({
       {"one stands for both", [] { return cpu68_Asm2OptParam("R1", 0x13, S, D, true); }, {0xD3, 0x11, 0x11}},
       {"two", [] { return cpu68_Asm2OptParam(".W R1 , R2", 0x13, S, D, true); }, {0x53, 0x11, 0x12}},
       {"file, one", [] { return asm_Asm68TwoOptParam("FP1", 0x13, S, D, false, false); }, {0x13, 0xE1, 0xE1}},
@@ -144,7 +127,7 @@ TEST(OperandForms, ThreeOperands) {
   };
   constexpr auto M = cpu68_FrontEnd::Monitor;
   constexpr auto F = cpu68_FrontEnd::File;
-  Check({
+  CheckForms({
       {"three", divs(M, ".W R1,R2,R3"), {0x4B, 0x11, 0x12, 0x13}},
       {"third left out is VOID", divs(M, ".W R1,R2"), {0x4B, 0x11, 0x12, 0x1F}},
       {"VOID written", divs(F, "R1,R2,VOID"), {0xCB, 0x11, 0x12, 0x1F}},
@@ -170,7 +153,7 @@ TEST(OperandForms, ThreeOperands) {
 }
 
 TEST(OperandForms, FileMessages) {
-  Check({
+  CheckForms({
       {"unknown suffix", [] { return asm_Asm68OneParam(".QR1", 0x08, D, true, true); }, {},
        "*** Illegal argument length '.Q'"},
       {"lone dot", [] { return asm_Asm68OneParam(".", 0x08, D, true, true); }, {}, "*** Illegal argument length '.'"},
@@ -211,7 +194,7 @@ TEST(OperandForms, ExtensionPage) {
       return asm_errorText;
     };
   };
-  Check({
+  CheckForms({
       {"one", file([] { asm_Asm68ExtOneParam("R1", 0x1F, D); }), {0x01, 0x1F, 0x11}},
       {"source and destination", file([] { asm_Asm68ExtSrcDst("R1,R2", 0x14); }), {0x01, 0x14, 0x11, 0x12}},
       {"two roles", file([] { asm_Asm68ExtTwoParam("(R1),R2", 0x11, A, D); }), {0x01, 0x11, 0x21, 0x12}},
@@ -246,7 +229,7 @@ TEST(ListForms, FloatingPointRegisterLists) {
       return message;
     };
   };
-  Check({
+  CheckForms({
       {"store", [] { return cpu68_AsmFPListStore("<FP01EF>,-(SP)", 0x83); }, {0x01, 0x83, 0xC0, 0x03, 0x4E}},
       {"store FP8", [] { return cpu68_AsmFPListStore("<FP8>,(R1)", 0x83); }, {0x01, 0x83, 0x01, 0x00, 0x21}},
       // Loading takes all sixteen registers, FP8-FPF too.
