@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "cpu68/executor.h"
+#include "cpu68/extension.h"
 
 namespace {
 

@@ -56,6 +56,13 @@ struct cpu68_Core {
     return table;
   }();
   int Number = 0;
+  // Set by a stop from another thread, besides clearing the Running-Flag: the
+  // core's own flag updates (a relaxed load and store of SR) could write the
+  // flag back, the request cannot be lost. Cleared by every start.
+  std::atomic<bool> StopRequested{false};
+  // Held by the one thread that executes the core (its task, or a run loop
+  // called for it); released (release order) when that thread leaves.
+  std::atomic<bool> Executing{false};
 };
 
 extern cpu68_Core cpu68_Cores[cpu68_CoreCount];
@@ -85,6 +92,12 @@ inline void cpu68_SetSRBits(cpu68_Core& core, int64_t bits) {
 }
 inline void cpu68_ClearSRBits(cpu68_Core& core, int64_t bits) {
   cpu68_SRRef(core).fetch_and(~bits, std::memory_order_relaxed);
+}
+
+// The run loops go on while this holds: the Running-Flag is set and no stop
+// from another thread waits to be honoured.
+[[gnu::always_inline]] inline bool cpu68_KeepRunning(cpu68_Core& core) {
+  return (cpu68_GetSR(core) & cpu68_RunningFlag) && !core.StopRequested.load(std::memory_order_relaxed);
 }
 
 // ---- Set-up -----------------------------------------------------------------------------------

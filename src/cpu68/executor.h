@@ -218,12 +218,9 @@ inline void cpu68_PrefixInstruction(cpu68_Core& core) {
 }
 
 // ---- Binding ------------------------------------------------------------------------------------------
-// Whether the executor has a body for an operation yet; the entries of the
-// others keep the illegal-instruction handler.
-constexpr bool cpu68_Implemented(cpu68_Op op) {
-  using enum cpu68_Op;
-  return op <= MovemFromMemory || op == Trap || op == Stop || op == IllegalInstruction || op == Rts;
-}
+// The extension page's frame (cpu68/extension.h).
+template <int Entry>
+void cpu68_ExecuteExtension(cpu68_Core& core);
 
 template <int Entry>
 void cpu68_Execute(cpu68_Core& core) {
@@ -287,14 +284,9 @@ constexpr cpu68_Handler cpu68_HandlerOf() {
   constexpr int index = cpu68_RowOfEntry[Entry];
   if constexpr (index < 0) {
     return &cpu68_CMD00_Illegal;
+  } else if constexpr (Entry >= 0x100) {
+    return &cpu68_ExecuteExtension<Entry>;
   } else {
-    using enum cpu68_Op;
-    constexpr cpu68_Op op = cpu68_Instructions[index].Op;
-    if constexpr (!cpu68_Implemented(op)) return &cpu68_CMD00_Illegal;
-    else if constexpr (op == Trap) return &cpu68_TrapInstruction;
-    else if constexpr (op == Stop) return &cpu68_StopInstruction;
-    else if constexpr (op == IllegalInstruction) return &cpu68_IllegalInstruction;
-    else if constexpr (op == Rts) return &cpu68_RtsInstruction;
-    else return &cpu68_Execute<Entry>;
+    return &cpu68_Execute<Entry>;
   }
 }

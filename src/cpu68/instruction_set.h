@@ -147,8 +147,7 @@ struct cpu68_OperandField {
 };
 
 // ---- Operations ------------------------------------------------------------------------------
-// What the executor does for a row. Operations not yet built run the
-// illegal-instruction exception (cpu68_Implemented).
+// What the executor does for a row.
 enum class cpu68_Op : uint8_t {
   Illegal,
   // Page 0

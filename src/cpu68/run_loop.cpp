@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "cpu68/machine.h"
 #include "tools/log.h"
 #include "tools/number_text.h"
 #include "windows/events.h"
@@ -25,15 +26,24 @@ namespace {
   return t_MenuAvailable.load(std::memory_order_relaxed) | t_MouseAvailable.load(std::memory_order_relaxed);
 }
 
-[[gnu::always_inline]] inline bool running(cpu68_Core& core) {
-  return (cpu68_GetSR(core) & cpu68_RunningFlag) != 0;
-}
-
-void startRun(cpu68_Core& core, const std::string& name) {
+// Takes the core for this thread and starts it; false (logged) when another
+// thread executes it.
+bool startRun(cpu68_Core& core, const std::string& name) {
+  if (!cpu68_AcquireCore(core)) {
+    printlog(name + ": " + cpu68_CoreTag(core) + " is already running");
+    return false;
+  }
   printlog(name + ": " + cpu68_CoreTag(core) + " started");
   core.Registers[cpu68_Level] = 1;
   core.Registers[cpu68_LastException] = 0;
-  cpu68_SetSRBits(core, cpu68_RunningFlag);
+  cpu68_StartCore(core);
+  return true;
+}
+
+int64_t endRun(cpu68_Core& core, const std::string& line, int64_t count) {
+  printlog(line);
+  cpu68_ReleaseCore(core);
+  return count;
 }
 
 // "PC = 00001000, Instruction = 13 11": the address and the two bytes fetched.
@@ -64,7 +74,7 @@ void traceAndDispatch(cpu68_Core& core) {
 // does not end it).
 template <bool Trace>
 int64_t runUntilReturn(cpu68_Core& core, const std::string& name) {
-  startRun(core, name);
+  if (!startRun(core, name)) return 0;
   const int64_t* r = core.Registers;
   const std::string tag = name + ": " + cpu68_CoreTag(core) + " stopped on ";
   int64_t count = 0;
@@ -73,39 +83,38 @@ int64_t runUntilReturn(cpu68_Core& core, const std::string& name) {
     else cpu68_FetchAndDispatch<-3>(core);
     ++count;
     if (eventsWaiting()) cpu68_HandEvents();
-    if (!running(core)) {
-      printlog(tag + (r[cpu68_Level] == 0 ? "RTS" : "Running-Flag cleared"));
-      return count;
-    }
-    if (r[cpu68_Level] == 0) {
-      printlog(tag + "RTS");
-      return count;
-    }
+    if (!cpu68_KeepRunning(core)) return endRun(core, tag + (r[cpu68_Level] == 0 ? "RTS" : "Running-Flag cleared"), count);
+    if (r[cpu68_Level] == 0) return endRun(core, tag + "RTS", count);
     if (r[cpu68_Level] < 0 || r[cpu68_LastException] != 0) break;
   }
   if (r[cpu68_LastException] != 0) printlog(tag + "exception");
+  cpu68_ReleaseCore(core);
   return count;
 }
 
 }  // namespace
 
-int64_t cpu68_Run() {
-  cpu68_Core& core = cpu68_Cores[0];
-  startRun(core, "cpu68_Run");
+int64_t cpu68_Run(cpu68_Core& core) {
+  if (!startRun(core, "cpu68_Run")) return 0;
   int64_t count = 0;
   do {
     cpu68_FetchAndDispatch<-3>(core);
     if (eventsWaiting()) [[unlikely]]
       cpu68_HandEvents();
     ++count;
-  } while (running(core));
-  printlog("cpu68_Run: " + cpu68_CoreTag(core) + " stopped on Running-Flag cleared");
-  return count;
+  } while (cpu68_KeepRunning(core));
+  return endRun(core, "cpu68_Run: " + cpu68_CoreTag(core) + " stopped on Running-Flag cleared", count);
 }
 
-int64_t cpu68_Trace() { return runUntilReturn<true>(cpu68_Cores[0], "cpu68_Trace"); }
+int64_t cpu68_Trace(cpu68_Core& core) { return runUntilReturn<true>(core, "cpu68_Trace"); }
 
-int64_t cpu68_Call() { return runUntilReturn<false>(cpu68_Cores[0], "cpu68_Call"); }
+int64_t cpu68_Call(cpu68_Core& core) { return runUntilReturn<false>(core, "cpu68_Call"); }
+
+int64_t cpu68_Run() { return cpu68_Run(cpu68_Cores[0]); }
+
+int64_t cpu68_Trace() { return cpu68_Trace(cpu68_Cores[0]); }
+
+int64_t cpu68_Call() { return cpu68_Call(cpu68_Cores[0]); }
 
 void cpu68_Step() {
   cpu68_Core& core = cpu68_Cores[0];

@@ -43,5 +43,10 @@ int64_t cpu68_Run();
 // that was taken; cpu68_Trace logs every instruction.
 int64_t cpu68_Trace();
 int64_t cpu68_Call();
+// The same on any core, executed by the calling thread; 0 (logged) when
+// another thread executes the core.
+int64_t cpu68_Run(cpu68_Core& core);
+int64_t cpu68_Trace(cpu68_Core& core);
+int64_t cpu68_Call(cpu68_Core& core);
 // One instruction of core 0, without the Running-Flag and without events.
 void cpu68_Step();

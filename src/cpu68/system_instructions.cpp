@@ -1,8 +1,8 @@
-// The extension-page instructions the integer programs need: TRAP, STOP,
-// ILLEGAL and RTS.
+// TRAP, COP, STOP, ILLEGAL and RESET.
 #include <string>
 
 #include "cpu68/executor.h"
+#include "cpu68/machine.h"
 #include "tools/log.h"
 #include "tools/number_text.h"
 
@@ -16,6 +16,11 @@ void cpu68_TrapInstruction(cpu68_Core& core) {
   }
   printlog(cpu68_HandlerName(core, "100") + ": TRAP #" + std::to_string(n.Value));
   cpu68_Exception(core, static_cast<int64_t>(n.Value));
+}
+
+// The coprocessor reads its command byte at this core's PC itself.
+void cpu68_CopInstruction(cpu68_Core& core) {
+  if (cpu68_CoprocessorHook) cpu68_CoprocessorHook(core.Number);
 }
 
 // STOP clears the Running-Flag, so the run loop ends behind it.
@@ -33,11 +38,6 @@ void cpu68_StopInstruction(cpu68_Core& core) {
 
 void cpu68_IllegalInstruction(cpu68_Core& core) { cpu68_Exception(core, -3); }
 
-void cpu68_RtsInstruction(cpu68_Core& core) {
-  int64_t* r = core.Registers;
-  const cpu68_Read v = cpu68_ReadMemory<8>(r[cpu68_SP], cpu68_Supervisor(core));
-  r[cpu68_SP] += 8;
-  if (cpu68_Failed(core, v.Status)) return;
-  r[cpu68_PC] = static_cast<int64_t>(v.Value);
-  --r[cpu68_Level];
-}
+// RESET restarts the core that executes it: each core resets only itself,
+// since another core's registers belong to the thread that runs it.
+void cpu68_ResetInstruction(cpu68_Core& core) { cpu68_ResetCore(core); }

@@ -1,8 +1,15 @@
 #include "tools/date_time.h"
 
+#include <chrono>
 #include <ctime>
 
 #include "tools/number_text.h"
+
+double absolutetime() {
+  constexpr double kUnixTo2001 = 978307200.0;
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count() - kUnixTo2001;
+}
 
 namespace {
 

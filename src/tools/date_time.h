@@ -7,6 +7,9 @@
 
 #include "tools/bytes.h"
 
+// Seconds since 2001-01-01 00:00 UTC, the absolute time of the system's clocks.
+double absolutetime();
+
 // "HH:mm:ss", or "" for an invalid time.
 String timestring(const String& text);
 // "dd.MM.yyyy" (year unpadded), or "" for an invalid date.

@@ -79,12 +79,11 @@ TEST(InstructionSet, ModeTableAgreesWithTheDecoder) {
     }
 }
 
-TEST(CommandTable, IllegalAndUnbuiltEntriesRaiseTheIllegalInstructionException) {
+TEST(CommandTable, IllegalEntriesRaiseTheIllegalInstructionException) {
   const LogCapture log;
   for (const auto& code : std::vector<std::vector<uint8_t>>{
            {0x20, 0x11}, {0x41, 0x11}, {0xC6, 0x00}, {0xCA, 0x00}, {0xFF, 0xFF},
-           {0x01, 0x0B}, {0x01, 0x82}, {0x01, 0x92}, {0x01, 0xFF}, {0x01, 0x03},
-           {0x01, 0x88, 0x11, 0x12}}) {
+           {0x01, 0x0B}, {0x01, 0x82}, {0x01, 0x92}, {0x01, 0xFF}, {0x01, 0x03}}) {
     Open();
     Execute(code);
     EXPECT_EQ(Reg(cpu68_LastException), -3) << std::hex << int{code[0]} << " " << int{code[1]};

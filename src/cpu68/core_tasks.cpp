@@ -1,0 +1,98 @@
+// The tasks of cores 1 to 3: each waits for its core's Running-Flag, then
+// executes the core until the flag is cleared, and ends once the machine is
+// shut down. Every initialisation replaces them, and no core is ever served
+// by two tasks.
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "cpu68/machine.h"
+#include "cpu68/run_loop.h"
+#include "tools/log.h"
+#include "tools/threads.h"
+
+namespace {
+
+// Orders a task's end with the start of new tasks: a task ends, and a new one
+// is started, only under it.
+std::mutex g_taskLock;
+bool g_taskAlive[cpu68_CoreCount] = {};  // under g_taskLock
+
+// An idle task ends within one pause once the cores are disabled, an
+// executing one after its instruction; this long is far beyond both.
+constexpr auto kEndBound = std::chrono::seconds(10);
+
+std::string taskName(int n) { return "cpu68_Core0" + std::to_string(n); }
+
+// Whether the task may go on; when the cores are disabled it ends here.
+bool mayGoOn(int n) {
+  if (cpu68_CoresEnabled.load(std::memory_order_acquire)) return true;
+  const std::lock_guard lock(g_taskLock);
+  if (cpu68_CoresEnabled.load(std::memory_order_relaxed)) return true;
+  g_taskAlive[n] = false;
+  return false;
+}
+
+// Acquire: what the starter wrote before it raised the flag (a PC) is seen here.
+bool flagRaised(cpu68_Core& core) {
+  return (cpu68_SRRef(core).load(std::memory_order_acquire) & cpu68_RunningFlag) != 0;
+}
+
+// Executes the core until its Running-Flag is cleared; no events are taken.
+void execute(cpu68_Core& core, const std::string& name) {
+  printlog(name + ": Core started");
+  core.Registers[cpu68_Level] = 1;
+  core.Registers[cpu68_LastException] = 0;
+  cpu68_SetSRBits(core, cpu68_RunningFlag);
+  do {
+    cpu68_FetchAndDispatch<-3>(core);
+  } while (cpu68_KeepRunning(core));
+  printlog(name + ": Core stopped on Running-Flag cleared");
+}
+
+void coreTask(int n) {
+  cpu68_Core& core = cpu68_Cores[n];
+  const std::string name = taskName(n);
+  setthreadname(name);
+  if (!mayGoOn(n)) return;
+  for (;;) {
+    if (flagRaised(core) && cpu68_AcquireCore(core)) {
+      execute(core, name);
+      cpu68_ReleaseCore(core);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!mayGoOn(n)) return;
+  }
+}
+
+bool anyTaskAlive() {
+  const std::lock_guard lock(g_taskLock);
+  for (int n = 1; n < cpu68_CoreCount; ++n)
+    if (g_taskAlive[n]) return true;
+  return false;
+}
+
+}  // namespace
+
+bool cpu68_WaitForCoreTasks() {
+  const auto until = std::chrono::steady_clock::now() + kEndBound;
+  while (anyTaskAlive()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A task that outlived the wait goes on serving its core, since the cores
+// are enabled again: each core keeps exactly one task.
+void cpu68_StartCoreTasks() {
+  const std::lock_guard lock(g_taskLock);
+  cpu68_CoresEnabled.store(true, std::memory_order_release);
+  for (int n = 1; n < cpu68_CoreCount; ++n) {
+    if (g_taskAlive[n]) continue;
+    g_taskAlive[n] = true;
+    startasyncprocess([n] { coreTask(n); });
+  }
+}
