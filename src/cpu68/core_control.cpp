@@ -37,7 +37,9 @@ bool holdWhenLeft(cpu68_Core& core) {
 
 std::string coreName(int64_t n) { return "_Core0" + std::to_string(n); }
 
-bool isRunning(cpu68_Core& core) { return (cpu68_GetSR(core) & cpu68_RunningFlag) != 0; }
+// A core with a stop on its way counts as stopped: its own flag update may
+// have written the flag back, but it leaves its loop all the same.
+bool isRunning(cpu68_Core& core) { return cpu68_KeepRunning(core); }
 
 }  // namespace
 
@@ -85,7 +87,7 @@ void cpu68_CORERUN(int64_t n, int64_t address) {
   if (static_cast<uint64_t>(n) > 3) return;
   cpu68_Core& core = cpu68_Cores[n];
   const int64_t s = cpu68_GetSR(core);
-  if (s & cpu68_RunningFlag) {
+  if (isRunning(core)) {
     printlog("cpu68_CORERUN: Suspending " + coreName(n));
     cpu68_StopCore(core);
   }
