@@ -253,6 +253,7 @@ TEST(FloatingPoint, AnyOperandIsTakenAsADouble) {
 TEST(FloatingPoint, PushAndPopOfRegisterLists) {
   LogCapture log;
   Open();
+  log.clear();
   Reg(cpu68_SP) = 0x2000;
   FPReg(0) = Bits(1.0);
   FPReg(1) = Bits(2.0);

@@ -249,6 +249,7 @@ TEST(Suspend, WaitsWhileRunningAndNotAtAllWhenStopped) {
 TEST(CoreControl, InstructionsOnTheCores) {
   LogCapture log;
   Open();
+  log.clear();
   for (int n = 1; n < cpu68_CoreCount; ++n) cpu68_ClearRegisters(cpu68_Cores[n]);
   // CORERUN #2,$3000 without a task: core 2's PC and Running-Flag.
   Execute({0x01, 0x60, 0x02, 0xBE, 0x30, 0x00});
