@@ -2,6 +2,7 @@
 #include "cpu68/machine.h"
 
 #include "cpu68/command_table.h"
+#include "cpu68/names.h"
 #include "cpu68/run_loop.h"
 #include "filesystem/file_table.h"
 #include "filesystem/root_folder.h"
@@ -13,13 +14,7 @@
 #include "tools/text_buffer.h"
 #include "windows/printer.h"
 
-std::array<std::string, 256> cpu68_COPNames = [] {
-  std::array<std::string, 256> names;
-  names.fill("Illegal");
-  return names;
-}();
 std::function<void(int64_t)> cpu68_CoprocessorHook = [](int64_t) {};
-std::array<std::string, 10> cpu68_OperandNames;
 std::atomic<bool> cpu68_CoresEnabled{false};
 
 namespace {

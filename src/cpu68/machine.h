@@ -10,24 +10,16 @@
 // core is executed by one thread at a time (cpu68_Core::Executing).
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "cpu68/core.h"
 
-// ---- Globals ------------------------------------------------------------------------------------
-// The coprocessor command names by command byte; "Illegal" until the COP
-// services fill them.
-extern std::array<std::string, 256> cpu68_COPNames;
+// ---- Globals (the COP and operand-role names are in cpu68/names.h) --------------------------------
 // Called by the COP instruction with the number of the executing core; the
 // COP services install their dispatcher here. Does nothing until then.
 extern std::function<void(int64_t core)> cpu68_CoprocessorHook;
-// Names of the operand roles 1 to 4 for the assemblers' messages; set by
-// cpu68_Init.
-extern std::array<std::string, 10> cpu68_OperandNames;
 // True while the tasks of cores 1 to 3 may live; a task ends once it sees it false.
 extern std::atomic<bool> cpu68_CoresEnabled;
 

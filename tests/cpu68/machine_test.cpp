@@ -11,6 +11,7 @@
 #include "cpu68/command_table.h"
 #include "cpu68/machine.h"
 #include "cpu68/machine68.h"
+#include "cpu68/names.h"
 #include "memory/binary_files.h"
 #include "support/log_capture.h"
 #include "tools/host.h"
