@@ -91,6 +91,14 @@ void putFlags(cpu68_Core& core, bool n, bool z, bool v, bool c) {
 
 bool predecrement(uint8_t mode) { return mode >= 0x40 && mode <= 0x4E; }
 
+// The list word or the mode byte of FPMOVEM, read at the PC and logged as read.
+template <int Bytes>
+cpu68_Read readLogged(cpu68_Core& core, bool supervisor, const std::string& line) {
+  const cpu68_Read r = cpu68_ReadAtPC<Bytes>(core, supervisor);
+  printlog(line + hexstring(r.Status < 0 ? r.Status : static_cast<int64_t>(r.Value)));
+  return r;
+}
+
 }  // namespace
 
 void cpu68_IntToFP(cpu68_Core& core, const cpu68_Operands& f, bool supervisor, cpu68_Op) {
@@ -153,11 +161,9 @@ void cpu68_FPTest(cpu68_Core& core, const cpu68_Operands& f, bool, cpu68_Op) {
 void cpu68_FPMovemToMemory(cpu68_Core& core) {
   const bool supervisor = cpu68_Supervisor(core);
   const std::string name = cpu68_HandlerName(core, "183");
-  const cpu68_Read list = cpu68_ReadAtPC<2>(core, supervisor);
-  printlog(name + ": reglist = " + hexstring(list.Status < 0 ? list.Status : static_cast<int64_t>(list.Value)));
+  const cpu68_Read list = readLogged<2>(core, supervisor, name + ": reglist = ");
   if (cpu68_Failed(core, list.Status)) return;
-  const cpu68_Read mode = cpu68_ReadAtPC<1>(core, supervisor);
-  printlog(name + ": adrmode = " + hexstring(mode.Status < 0 ? mode.Status : static_cast<int64_t>(mode.Value)));
+  const cpu68_Read mode = readLogged<1>(core, supervisor, name + ": adrmode = ");
   if (cpu68_Failed(core, mode.Status)) return;
   const auto m = static_cast<uint8_t>(mode.Value);
   const cpu68_Operand a = cpu68_Decode<cpu68_SizeX, cpu68_A>(core, m, supervisor);
@@ -180,14 +186,12 @@ void cpu68_FPMovemToMemory(cpu68_Core& core) {
 void cpu68_FPMovemFromMemory(cpu68_Core& core) {
   const bool supervisor = cpu68_Supervisor(core);
   const std::string name = cpu68_HandlerName(core, "184");
-  const cpu68_Read mode = cpu68_ReadAtPC<1>(core, supervisor);
-  printlog(name + ": adrmode = " + hexstring(mode.Status < 0 ? mode.Status : static_cast<int64_t>(mode.Value)));
+  const cpu68_Read mode = readLogged<1>(core, supervisor, name + ": adrmode = ");
   if (cpu68_Failed(core, mode.Status)) return;
   const auto m = static_cast<uint8_t>(mode.Value);
   const cpu68_Operand a = cpu68_Decode<cpu68_SizeX, cpu68_A>(core, m, supervisor);
   if (cpu68_Failed(core, a.Status)) return;
-  const cpu68_Read list = cpu68_ReadAtPC<2>(core, supervisor);
-  printlog(name + ": reglist = " + hexstring(list.Status < 0 ? list.Status : static_cast<int64_t>(list.Value)));
+  const cpu68_Read list = readLogged<2>(core, supervisor, name + ": reglist = ");
   if (cpu68_Failed(core, list.Status)) return;
   auto address = static_cast<uint64_t>(a.Location);
   bool first = true;

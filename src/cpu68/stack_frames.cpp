@@ -7,11 +7,14 @@
 
 namespace {
 
-// The register byte of LINK and UNLINK: Rx in the high nibble (R0-R13 or SP),
-// Ry in the low one (R0-R13), two different registers.
-bool valid(uint64_t r) {
+// Whether the register byte of LINK and UNLINK names Rx (R0-R13 or SP) in the
+// high nibble and another register Ry (R0-R13) in the low one; raises the
+// illegal-instruction exception when not.
+bool validPair(cpu68_Core& core, uint64_t r) {
   const uint64_t x = r >> 4, y = r & 15;
-  return x <= 14 && y <= 13 && x != y;
+  if (x <= 14 && y <= 13 && x != y) return true;
+  cpu68_Exception(core, -3);
+  return false;
 }
 
 // 8 bytes popped at SP; SP moves also when the read fails.
@@ -32,11 +35,7 @@ void cpu68_LinkInstruction(cpu68_Core& core) {
   if (cpu68_Failed(core, mode.Status)) return;
   const cpu68_Operand size = cpu68_Decode<cpu68_SizeL, cpu68_S>(core, static_cast<uint8_t>(mode.Value), supervisor);
   const cpu68_Read pair = cpu68_ReadAtPC<1>(core, supervisor);
-  if (cpu68_Failed(core, pair.Status) || cpu68_Failed(core, size.Status)) return;
-  if (!valid(pair.Value)) {
-    cpu68_Exception(core, -3);
-    return;
-  }
+  if (cpu68_Failed(core, pair.Status) || cpu68_Failed(core, size.Status) || !validPair(core, pair.Value)) return;
   int64_t* r = core.Registers;
   int64_t& x = r[pair.Value >> 4];
   int64_t& y = r[pair.Value & 15];
@@ -53,11 +52,7 @@ void cpu68_LinkInstruction(cpu68_Core& core) {
 void cpu68_UnlinkInstruction(cpu68_Core& core) {
   const bool supervisor = cpu68_Supervisor(core);
   const cpu68_Read pair = cpu68_ReadAtPC<1>(core, supervisor);
-  if (cpu68_Failed(core, pair.Status)) return;
-  if (!valid(pair.Value)) {
-    cpu68_Exception(core, -3);
-    return;
-  }
+  if (cpu68_Failed(core, pair.Status) || !validPair(core, pair.Value)) return;
   int64_t* r = core.Registers;
   int64_t& x = r[pair.Value >> 4];
   int64_t& y = r[pair.Value & 15];
