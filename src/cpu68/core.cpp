@@ -5,7 +5,8 @@
 
 #include "cpu68/command_table.h"
 
-cpu68_Core cpu68_Cores[cpu68_CoreCount] = {{.Number = 0}, {.Number = 1}, {.Number = 2}, {.Number = 3}};
+cpu68_Core cpu68_Cores[cpu68_CoreCount] = {
+    {.Number = 0, .Code = {}}, {.Number = 1, .Code = {}}, {.Number = 2, .Code = {}}, {.Number = 3, .Code = {}}};
 
 void cpu68_ClearRegisters(cpu68_Core& core) {
   std::fill(std::begin(core.Registers), std::end(core.Registers), 0);

@@ -45,6 +45,17 @@ using cpu68_CommandTableType = std::array<cpu68_Handler, cpu68_CommandCount>;
 
 void cpu68_CMD00_Illegal(cpu68_Core& core);
 
+// The page the core last read instruction bytes from, as host bytes: kept
+// while the page table is unchanged (mmu_MapGeneration) and the core stays
+// in the state (the rights) it was read in. Bytes beyond it, and every read
+// while it is empty, go through the accessors.
+struct cpu68_CodeWindow {
+  uint64_t Start = 0;             // virtual address of the page's first byte
+  uint64_t Limit = 0;             // the last offset at which 8 bytes still fit
+  const uint8_t* Host = nullptr;  // the host byte of Start
+  uint64_t Key = ~uint64_t{0};    // generation * 2 + supervisor flag; all ones: empty
+};
+
 struct cpu68_Core {
   // The 40 slots: R0-R15, FP0-FP15, SR and the slots above. SR is shared with
   // other threads (its Running-Flag); reach it through the cpu68_..SR
@@ -63,6 +74,7 @@ struct cpu68_Core {
   // Held by the one thread that executes the core (its task, or a run loop
   // called for it); released (release order) when that thread leaves.
   std::atomic<bool> Executing{false};
+  cpu68_CodeWindow Code;
 };
 
 extern cpu68_Core cpu68_Cores[cpu68_CoreCount];

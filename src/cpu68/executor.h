@@ -30,31 +30,99 @@ inline constexpr cpu68_Role cpu68_S = cpu68_Role::Source;
 inline constexpr cpu68_Role cpu68_D = cpu68_Role::Destination;
 inline constexpr cpu68_Role cpu68_A = cpu68_Role::Address;
 
+// ---- Register operands -------------------------------------------------------------------------------
+// The common case of two register (or quick immediate) operands takes a short
+// path of its own; every other form goes through the fetchers out of line.
+constexpr bool cpu68_IsRegisterMode(uint64_t b) { return (b & 0xF0) == 0x10 && b != 0x1F; }
+constexpr bool cpu68_IsSimpleSource(uint64_t b) { return b < 0x10 || cpu68_IsRegisterMode(b); }
+
+// The value of a register or quick-immediate mode byte at the size.
+template <uint8_t Size>
+[[gnu::always_inline]] inline uint64_t cpu68_SimpleValue(const int64_t* r, uint64_t b) {
+  const int n = static_cast<int>(b & 15);
+  const uint64_t v = b < 0x10 ? static_cast<uint64_t>(n < 8 ? n : n - 16) : static_cast<uint64_t>(r[n]);
+  return v & cpu68_Mask<Size>;
+}
+
+// When byte 1 is a simple source and the next mode byte names a register:
+// that register's number, the PC moved past the byte; otherwise -1.
+[[gnu::always_inline]] inline int cpu68_RegisterPair(cpu68_Core& core, bool supervisor) {
+  int64_t* r = core.Registers;
+  if (!cpu68_IsSimpleSource(static_cast<uint64_t>(r[cpu68_SecondByte]))) return -1;
+  const int64_t pc = r[cpu68_PC];
+  const cpu68_Read d = cpu68_ReadCode<1>(core, pc, supervisor);
+  if (d.Status != 0 || !cpu68_IsRegisterMode(d.Value)) return -1;
+  r[cpu68_PC] = pc + 1;
+  return static_cast<int>(d.Value & 15);
+}
+
+template <uint8_t Size>
+[[gnu::always_inline]] inline void cpu68_PutRegister(int64_t* r, int n, uint64_t v) {
+  if constexpr (Size == cpu68_SizeX)
+    r[n] = static_cast<int64_t>(v);
+  else
+    r[n] = static_cast<int64_t>((static_cast<uint64_t>(r[n]) & ~cpu68_Mask<Size>) | v);
+}
+
+template <uint8_t Size>
+[[gnu::always_inline]] inline void cpu68_PutFlags(cpu68_Core& core, int64_t keep, int64_t flags) {
+  cpu68_PutSR(core, (cpu68_GetSR(core) & (keep & ~cpu68_Bit63)) | flags);
+}
+
 // ---- Arithmetic and logic on a source and a destination ------------------------------------------
 enum class cpu68_BinaryOp : uint8_t { Add, AddC, Sub, SubC, And, Or, Eor, Move };
 
+template <cpu68_BinaryOp Op>
+inline constexpr bool cpu68_Arithmetic =
+    Op == cpu68_BinaryOp::Add || Op == cpu68_BinaryOp::AddC || Op == cpu68_BinaryOp::Sub || Op == cpu68_BinaryOp::SubC;
+
+// The result of d op s, with its V and C for the arithmetic ones.
 template <cpu68_BinaryOp Op, uint8_t Size>
-[[gnu::always_inline]] inline void cpu68_Binary(cpu68_Core& core) {
-  const bool supervisor = cpu68_Supervisor(core);
-  const auto f = cpu68_Fetch<Size, cpu68_S, cpu68_D>(core, supervisor);
-  if (cpu68_Failed(core, f.Status)) return;
-  const auto s = static_cast<uint64_t>(f.Op[0].Value), d = static_cast<uint64_t>(f.Op[1].Value);
-  const int64_t location = f.Op[1].Location;
-  int64_t status;
+[[gnu::always_inline]] inline cpu68_AluResult cpu68_BinaryResult(cpu68_Core& core, uint64_t s, uint64_t d) {
   using enum cpu68_BinaryOp;
-  if constexpr (Op == Add || Op == AddC || Op == Sub || Op == SubC) {
+  if constexpr (cpu68_Arithmetic<Op>) {
     const unsigned c = (Op == AddC || Op == SubC) ? (cpu68_GetSR(core) & cpu68_FlagC) : 0;
-    const cpu68_AluResult r = (Op == Add || Op == AddC) ? cpu68_Add<Size>(s, d, c) : cpu68_Subtract<Size>(s, d, c);
-    status = cpu68_SetResultNZVC<Size>(core, r.Value, location, r.Overflow, r.Carry, supervisor);
+    return (Op == Add || Op == AddC) ? cpu68_Add<Size>(s, d, c) : cpu68_Subtract<Size>(s, d, c);
   } else {
     uint64_t r;
     if constexpr (Op == And) r = s & d;
     else if constexpr (Op == Or) r = s | d;
     else if constexpr (Op == Eor) r = s ^ d;
     else r = s;  // a wide immediate counts only with its low bits, flags included
-    status = cpu68_SetResultNZ<Size>(core, r & cpu68_Mask<Size>, location, supervisor);
+    return {r & cpu68_Mask<Size>, false, false};
   }
-  cpu68_Failed(core, status);
+}
+
+template <cpu68_BinaryOp Op, uint8_t Size>
+[[gnu::noinline]] void cpu68_BinaryGeneral(cpu68_Core& core, bool supervisor) {
+  const auto f = cpu68_Fetch<Size, cpu68_S, cpu68_D>(core, supervisor);
+  if (cpu68_Failed(core, f.Status)) return;
+  const cpu68_AluResult r =
+      cpu68_BinaryResult<Op, Size>(core, static_cast<uint64_t>(f.Op[0].Value), static_cast<uint64_t>(f.Op[1].Value));
+  const int64_t location = f.Op[1].Location;
+  if constexpr (cpu68_Arithmetic<Op>)
+    cpu68_Failed(core, cpu68_SetResultNZVC<Size>(core, r.Value, location, r.Overflow, r.Carry, supervisor));
+  else
+    cpu68_Failed(core, cpu68_SetResultNZ<Size>(core, r.Value, location, supervisor));
+}
+
+template <cpu68_BinaryOp Op, uint8_t Size>
+[[gnu::always_inline]] inline void cpu68_Binary(cpu68_Core& core) {
+  const bool supervisor = cpu68_Supervisor(core);
+  const int n = cpu68_RegisterPair(core, supervisor);
+  if (n < 0) [[unlikely]] {
+    cpu68_BinaryGeneral<Op, Size>(core, supervisor);
+    return;
+  }
+  int64_t* r = core.Registers;
+  const uint64_t s = cpu68_SimpleValue<Size>(r, static_cast<uint64_t>(r[cpu68_SecondByte]));
+  const cpu68_AluResult result = cpu68_BinaryResult<Op, Size>(core, s, static_cast<uint64_t>(r[n]) & cpu68_Mask<Size>);
+  cpu68_PutRegister<Size>(r, n, result.Value);
+  if constexpr (cpu68_Arithmetic<Op>)
+    cpu68_PutFlags<Size>(core, ~int64_t{15}, cpu68_NZOf<Size>(result.Value) | (result.Overflow ? cpu68_FlagV : 0) |
+                                                 (result.Carry ? cpu68_FlagC : 0));
+  else
+    cpu68_PutFlags<Size>(core, ~(cpu68_FlagN | cpu68_FlagZ), cpu68_NZOf<Size>(result.Value));
 }
 
 // CMP: flags of d - s into the scratch slot; nothing else is written.

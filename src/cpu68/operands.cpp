@@ -2,8 +2,46 @@
 // test and the setters that are not on the hot path.
 #include "cpu68/operands.h"
 
+#include <algorithm>
+
 #include "tools/log.h"
 #include "tools/number_text.h"
+
+namespace {
+
+// Makes the page of an address the core's code window, when it maps plain
+// memory that the state may read. The generation is read before the entry,
+// so a change made meanwhile empties the window at the next read.
+void refillCodeWindow(cpu68_Core& core, uint64_t address, bool supervisor) {
+  const uint64_t generation = mmu_MapGeneration.load(std::memory_order_acquire);
+  const auto bits = static_cast<uint64_t>(mmu_PageBits.load(std::memory_order_relaxed));
+  if (address >> (bits + 24)) return;
+  const uint32_t entry = mmu_LoadEntry(static_cast<int64_t>(address >> bits));
+  const uint32_t type = entry & mmu_TypeMask;
+  if (type < mmu_TypeCPU || type > mmu_TypeROM) return;
+  if (!(entry & (mmu_UserRead << (supervisor ? 2 : 0)))) return;
+  const uint64_t physical = uint64_t{entry >> 8} << bits;
+  const uint64_t last = mmu_MemoryLast[type];
+  if (physical > last) return;
+  const uint64_t size = std::min(uint64_t{1} << bits, last + 1 - physical);
+  if (size < 8) return;
+  core.Code = {address & ~((uint64_t{1} << bits) - 1), size - 8, mmu_Memory(type) + physical,
+               (generation << 1) | (supervisor ? 1 : 0)};
+}
+
+}  // namespace
+
+cpu68_Read cpu68_ReadCodeSlow(cpu68_Core& core, int64_t address, int bytes, bool supervisor) {
+  cpu68_Read r;
+  switch (bytes) {
+    case 1: r = cpu68_ReadMemory<1>(address, supervisor); break;
+    case 2: r = cpu68_ReadMemory<2>(address, supervisor); break;
+    case 4: r = cpu68_ReadMemory<4>(address, supervisor); break;
+    default: r = cpu68_ReadMemory<8>(address, supervisor); break;
+  }
+  if (r.Status == 0) refillCodeWindow(core, static_cast<uint64_t>(address), supervisor);
+  return r;
+}
 
 namespace {
 
@@ -172,30 +210,6 @@ cpu68_Operand cpu68_GetOperand(cpu68_Core& core, uint8_t mode, uint8_t size, cpu
   }
 }
 
-int64_t cpu68_TestCondition(cpu68_Core& core, int64_t condition) {
-  const int64_t sr = cpu68_GetSR(core);
-  const bool c = sr & cpu68_FlagC, v = sr & cpu68_FlagV, z = sr & cpu68_FlagZ, n = sr & cpu68_FlagN;
-  switch (condition) {
-    case 0: return 1;
-    case 1: return 0;
-    case 2: return !c;
-    case 3: return c;
-    case 4: return z;
-    case 5: return !z;
-    case 6: return c || z;
-    case 7: return !c && !z;
-    case 8: return !n;
-    case 9: return n;
-    case 10: return !v;
-    case 11: return v;
-    case 12: return n == v;
-    case 13: return n != v;
-    case 14: return !z && n == v;
-    case 15: return z || n != v;
-    default: return -3;
-  }
-}
-
 namespace {
 
 struct SetterTexts {
@@ -251,6 +265,26 @@ int64_t cpu68_WriteSR(cpu68_Core& core, int64_t value, cpu68_Setter setter) {
   cpu68_PutSR(core, isLong ? ((sr & ~int64_t{0xFFFFFFFF}) | (value & 0xFFFFFFFF)) : value);
   return 0;
 }
+
+// VOID drops the write and the flag update; SR takes the low byte or word
+// without a check, or a Long or 64-bit value by the SR rule.
+template <uint8_t Size>
+int64_t cpu68_SetResultSpecialNZ(cpu68_Core& core, uint64_t v, int64_t location) {
+  if (location == cpu68_LocationPC) return 0;
+  if constexpr (Size == cpu68_SizeB || Size == cpu68_SizeW) {
+    const auto sr = static_cast<uint64_t>(cpu68_GetSR(core));
+    cpu68_PutSR(core, static_cast<int64_t>((sr & ~cpu68_Mask<Size>) | (v & cpu68_Mask<Size>)));
+    return 0;
+  } else {
+    return cpu68_WriteSR(core, static_cast<int64_t>(v),
+                         Size == cpu68_SizeL ? cpu68_Setter::LongNZ : cpu68_Setter::ExtendedNZ);
+  }
+}
+
+template int64_t cpu68_SetResultSpecialNZ<cpu68_SizeB>(cpu68_Core&, uint64_t, int64_t);
+template int64_t cpu68_SetResultSpecialNZ<cpu68_SizeW>(cpu68_Core&, uint64_t, int64_t);
+template int64_t cpu68_SetResultSpecialNZ<cpu68_SizeL>(cpu68_Core&, uint64_t, int64_t);
+template int64_t cpu68_SetResultSpecialNZ<cpu68_SizeX>(cpu68_Core&, uint64_t, int64_t);
 
 int64_t cpu68_SetResultExtended(cpu68_Core& core, int64_t v, int64_t location, bool supervisor) {
   if (location >= 0) return mmu_SetExtended(location, v, supervisor);

@@ -82,13 +82,31 @@ template <int Bytes>
   else return mmu_SetExtended(address, v, supervisor);
 }
 
+// Instruction bytes: big-endian reads as the accessors make them, through
+// the core's code window when it covers them (cpu68_CodeWindow).
+[[gnu::noinline]] cpu68_Read cpu68_ReadCodeSlow(cpu68_Core& core, int64_t address, int bytes, bool supervisor);
+
+template <int Bytes>
+[[gnu::always_inline]] inline cpu68_Read cpu68_ReadCode(cpu68_Core& core, int64_t address, bool supervisor) {
+  const cpu68_CodeWindow& w = core.Code;
+  const uint64_t offset = static_cast<uint64_t>(address) - w.Start;
+  const uint64_t key = (mmu_MapGeneration.load(std::memory_order_relaxed) << 1) | (supervisor ? 1 : 0);
+  if (key == w.Key && offset <= w.Limit + (8 - Bytes)) [[likely]] {
+    const uint8_t* p = w.Host + offset;
+    uint64_t v = 0;
+    for (int i = 0; i < Bytes; ++i) v = (v << 8) | mmu_HostLoad(p + i);
+    return {v, 0};
+  }
+  return cpu68_ReadCodeSlow(core, address, Bytes, supervisor);
+}
+
 // Reads Bytes bytes at the PC and moves the PC past them, also when the read fails.
 template <int Bytes>
 [[gnu::always_inline]] inline cpu68_Read cpu68_ReadAtPC(cpu68_Core& core, bool supervisor) {
   int64_t& pc = core.Registers[cpu68_PC];
-  const cpu68_Read r = cpu68_ReadMemory<Bytes>(pc, supervisor);
-  pc += Bytes;
-  return r;
+  const int64_t at = pc;
+  pc = at + Bytes;
+  return cpu68_ReadCode<Bytes>(core, at, supervisor);
 }
 
 // ---- Decoding ----------------------------------------------------------------------------------
@@ -136,47 +154,51 @@ template <uint8_t Size>
 // failed, so all bytes are consumed and all register steps happen; only a
 // mode byte that cannot be read ends the decoding there, since what follows
 // it cannot be known. Status: the first failure; then every value is 0.
-template <int N>
+template <std::size_t N>
 struct cpu68_Fetched {
   std::array<cpu68_Operand, N> Op;
-  int64_t Status;
+  int64_t Status = 0;
 };
 
-template <uint8_t Size, cpu68_Role... Roles>
-[[gnu::always_inline]] inline cpu68_Fetched<sizeof...(Roles)> cpu68_Fetch(cpu68_Core& core, bool supervisor) {
-  cpu68_Fetched<sizeof...(Roles)> f{};
-  f.Status = 0;
-  int k = 0;
-  bool readable = true;
-  (
-      [&] {
-        if (!readable) return;
-        uint8_t mode;
-        if (k == 0) {
-          mode = static_cast<uint8_t>(core.Registers[cpu68_SecondByte]);
-        } else {
-          const cpu68_Read m = cpu68_ReadAtPC<1>(core, supervisor);
-          if (m.Status < 0) [[unlikely]] {
-            if (f.Status == 0) f.Status = m.Status;
-            readable = false;
-            return;
-          }
-          mode = static_cast<uint8_t>(m.Value);
-        }
-        f.Op[k] = cpu68_Decode<Size, Roles>(core, mode, supervisor);
-        if (f.Op[k].Status < 0 && f.Status == 0) [[unlikely]]
-          f.Status = f.Op[k].Status;
-        ++k;
-      }(),
-      ...);
+// The operands after the first, each behind the data of the one before.
+template <uint8_t Size, int K, cpu68_Role Role, cpu68_Role... Rest, std::size_t N>
+[[gnu::always_inline]] inline void cpu68_FetchMore(cpu68_Core& core, bool supervisor, cpu68_Fetched<N>& f) {
+  const cpu68_Read mode = cpu68_ReadAtPC<1>(core, supervisor);
+  if (mode.Status < 0) [[unlikely]] {
+    if (f.Status == 0) f.Status = mode.Status;
+    return;
+  }
+  f.Op[K] = cpu68_Decode<Size, Role>(core, static_cast<uint8_t>(mode.Value), supervisor);
+  if (f.Op[K].Status < 0 && f.Status == 0) [[unlikely]]
+    f.Status = f.Op[K].Status;
+  if constexpr (sizeof...(Rest) > 0) cpu68_FetchMore<Size, K + 1, Rest...>(core, supervisor, f);
+}
+
+template <uint8_t Size, cpu68_Role First, cpu68_Role... More>
+[[gnu::always_inline]] inline cpu68_Fetched<1 + sizeof...(More)> cpu68_Fetch(cpu68_Core& core, bool supervisor) {
+  cpu68_Fetched<1 + sizeof...(More)> f;
+  f.Op[0] = cpu68_Decode<Size, First>(core, static_cast<uint8_t>(core.Registers[cpu68_SecondByte]), supervisor);
+  f.Status = f.Op[0].Status < 0 ? f.Op[0].Status : 0;
+  if constexpr (sizeof...(More) > 0) cpu68_FetchMore<Size, 1, More...>(core, supervisor, f);
   if (f.Status < 0) [[unlikely]]
     f.Op = {};
   return f;
 }
 
 // ---- Conditions ----------------------------------------------------------------------------------
+// For each condition 0-15, bit f is set when it holds for the flags f =
+// N Z V C (SR bits 3-0): T, F, CC, CS, EQ, NE, LS, HI, PL, MI, VC, VS, GE,
+// LT, GT, LE.
+inline constexpr uint16_t cpu68_ConditionTable[16] = {0xFFFF, 0x0000, 0x5555, 0xAAAA, 0xF0F0, 0x0F0F,
+                                                      0xFAFA, 0x0505, 0x00FF, 0xFF00, 0x3333, 0xCCCC,
+                                                      0xCC33, 0x33CC, 0x0C03, 0xF3FC};
+
 // 1 when the condition holds, 0 when not, -3 for a number above 15.
-int64_t cpu68_TestCondition(cpu68_Core& core, int64_t condition);
+[[gnu::always_inline]] inline int64_t cpu68_TestCondition(cpu68_Core& core, int64_t condition) {
+  if (static_cast<uint64_t>(condition) > 15) [[unlikely]]
+    return -3;
+  return (cpu68_ConditionTable[condition] >> (cpu68_GetSR(core) & 15)) & 1;
+}
 
 // ---- Result setters --------------------------------------------------------------------------------
 enum class cpu68_Setter : uint8_t { LongNZ, ExtendedNZ, Extended, Bit };
@@ -192,31 +214,48 @@ enum class cpu68_Setter : uint8_t { LongNZ, ExtendedNZ, Extended, Bit };
 // low byte or word without a check, or a Long or 64-bit value by the SR rule,
 // and no flag update follows. N is the size's top bit of the value handed in,
 // Z says that value is 0.
+// The stores to VOID and SR (out of line).
+template <uint8_t Size>
+[[gnu::noinline]] int64_t cpu68_SetResultSpecialNZ(cpu68_Core& core, uint64_t v, int64_t location);
+
+// A memory address or a register other than PC (VOID) and SR.
+constexpr bool cpu68_PlainLocation(int64_t location) {
+  return location >= 0 || (location != cpu68_LocationPC && location != cpu68_LocationSR);
+}
+
+// The store of a plain location; 0 or the memory write's status.
+// Memory stores of the setters, out of line so that register results stay short.
+template <int Bytes>
+[[gnu::noinline]] int64_t cpu68_WriteResult(int64_t address, uint64_t value, bool supervisor) {
+  return cpu68_WriteMemory<Bytes>(address, value, supervisor);
+}
+
+template <uint8_t Size>
+[[gnu::always_inline]] inline int64_t cpu68_StorePlain(cpu68_Core& core, uint64_t v, int64_t location, bool supervisor) {
+  if (location >= 0) [[unlikely]]
+    return cpu68_WriteResult<cpu68_Bytes<Size>>(location, v, supervisor);
+  int64_t& slot = core.Registers[cpu68_SlotOfLocation(location)];
+  if constexpr (Size == cpu68_SizeX)
+    slot = static_cast<int64_t>(v);
+  else
+    slot = static_cast<int64_t>((static_cast<uint64_t>(slot) & ~cpu68_Mask<Size>) | (v & cpu68_Mask<Size>));
+  return 0;
+}
+
+template <uint8_t Size>
+constexpr int64_t cpu68_NZOf(uint64_t v) {
+  return (v & cpu68_SignBit<Size>) ? cpu68_FlagN : v == 0 ? cpu68_FlagZ : 0;
+}
+
 template <uint8_t Size>
 [[gnu::always_inline]] inline int64_t cpu68_SetResultNZ(cpu68_Core& core, uint64_t v, int64_t location,
                                                        bool supervisor) {
-  if (location >= 0) {
-    const int64_t status = cpu68_WriteMemory<cpu68_Bytes<Size>>(location, v, supervisor);
-    if (status != 0) [[unlikely]]
-      return status;
-  } else if (location == cpu68_LocationPC) [[unlikely]] {
-    return 0;
-  } else if (location == cpu68_LocationSR) [[unlikely]] {
-    if constexpr (Size == cpu68_SizeB || Size == cpu68_SizeW) {
-      const uint64_t sr = static_cast<uint64_t>(cpu68_GetSR(core));
-      cpu68_PutSR(core, static_cast<int64_t>((sr & ~cpu68_Mask<Size>) | (v & cpu68_Mask<Size>)));
-      return 0;
-    } else {
-      return cpu68_WriteSR(core, static_cast<int64_t>(v),
-                           Size == cpu68_SizeL ? cpu68_Setter::LongNZ : cpu68_Setter::ExtendedNZ);
-    }
-  } else {
-    int64_t& slot = core.Registers[cpu68_SlotOfLocation(location)];
-    slot = static_cast<int64_t>((static_cast<uint64_t>(slot) & ~cpu68_Mask<Size>) | (v & cpu68_Mask<Size>));
-  }
-  const int64_t sr = cpu68_GetSR(core) & ~(cpu68_FlagZ | cpu68_FlagN | cpu68_Bit63);
-  const int64_t nz = (v & cpu68_SignBit<Size>) ? cpu68_FlagN : v == 0 ? cpu68_FlagZ : 0;
-  cpu68_PutSR(core, sr | nz);
+  if (!cpu68_PlainLocation(location)) [[unlikely]]
+    return cpu68_SetResultSpecialNZ<Size>(core, v, location);
+  const int64_t status = cpu68_StorePlain<Size>(core, v, location, supervisor);
+  if (status != 0) [[unlikely]]
+    return status;
+  cpu68_PutSR(core, (cpu68_GetSR(core) & ~(cpu68_FlagZ | cpu68_FlagN | cpu68_Bit63)) | cpu68_NZOf<Size>(v));
   return 0;
 }
 
@@ -238,11 +277,21 @@ inline int64_t cpu68_SetResultExtendedNZ(cpu68_Core& c, int64_t v, int64_t l, bo
 template <uint8_t Size>
 [[gnu::always_inline]] inline int64_t cpu68_SetResultNZVC(cpu68_Core& core, uint64_t v, int64_t location,
                                                          bool overflow, bool carry, bool supervisor) {
+  const int64_t vc = (overflow ? cpu68_FlagV : 0) | (carry ? cpu68_FlagC : 0);
+  if (cpu68_PlainLocation(location)) [[likely]] {
+    const int64_t status = cpu68_StorePlain<Size>(core, v, location, supervisor);
+    if (status != 0) [[unlikely]] {
+      cpu68_PutSR(core, cpu68_GetSR(core) & ~(cpu68_FlagC | cpu68_FlagV | cpu68_Bit63));
+      return status;
+    }
+    cpu68_PutSR(core, (cpu68_GetSR(core) & ~(int64_t{15} | cpu68_Bit63)) | cpu68_NZOf<Size>(v) | vc);
+    return 0;
+  }
+  // VOID and SR: C and V are set on what the store left.
   cpu68_PutSR(core, cpu68_GetSR(core) & ~(cpu68_FlagC | cpu68_FlagV | cpu68_Bit63));
-  const int64_t status = cpu68_SetResultNZ<Size>(core, v, location, supervisor);
-  if (status != 0) [[unlikely]]
-    return status;
-  cpu68_PutSR(core, cpu68_GetSR(core) | (overflow ? cpu68_FlagV : 0) | (carry ? cpu68_FlagC : 0));
+  const int64_t status = cpu68_SetResultSpecialNZ<Size>(core, v, location);
+  if (status != 0) return status;
+  cpu68_PutSR(core, cpu68_GetSR(core) | vc);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "cpu68/core.h"
 #include "cpu68/handlers.h"
+#include "cpu68/operands.h"
 #include "memory/mmu.h"
 
 // Called by the run loops of every core after they took a menu event; the
@@ -22,13 +23,15 @@ template <int64_t FetchFailure>
   int64_t* r = core.Registers;
   const int64_t pc = r[cpu68_PC];
   r[cpu68_InstructionAddress] = pc;
-  const int64_t w = mmu_GetWord(pc, cpu68_Supervisor(core));
-  r[cpu68_SecondByte] = w & 0xFF;
+  const cpu68_Read w = cpu68_ReadCode<2>(core, pc, cpu68_Supervisor(core));
   r[cpu68_PC] = pc + 2;
-  if (w < 0) [[unlikely]]
+  if (w.Status < 0) [[unlikely]] {
+    r[cpu68_SecondByte] = w.Status & 0xFF;
     cpu68_Exception(core, FetchFailure);
-  else
-    core.Commands[static_cast<uint64_t>(w) >> 8](core);
+  } else {
+    r[cpu68_SecondByte] = static_cast<int64_t>(w.Value & 0xFF);
+    core.Commands[w.Value >> 8](core);
+  }
 }
 
 // The hand-over after an instruction: at most one menu event (then the menu

@@ -59,11 +59,17 @@ inline constexpr uint32_t mmu_EntryIo = 0xC5;         // supervisor read and wri
 inline constexpr uint64_t mmu_MemoryLast[8] = {0, 0x3FFFFFF, 0xFFFFFF, 0xFFFFFF,
                                                0x3FFFF,  0x7FFFF, 0, 0};
 
+// Counts the changes of the page table and the page size: a processor may
+// keep a translation (the page it fetches from) while this stays the same.
+// Read it (acquire) before the entries the translation comes from.
+extern std::atomic<uint64_t> mmu_MapGeneration;
+
 inline uint32_t mmu_LoadEntry(int64_t page) {
   return std::atomic_ref<uint32_t>(mmu_PageTable[page]).load(std::memory_order_relaxed);
 }
 inline void mmu_StoreEntry(int64_t page, uint32_t entry) {
   std::atomic_ref<uint32_t>(mmu_PageTable[page]).store(entry, std::memory_order_relaxed);
+  mmu_MapGeneration.fetch_add(1, std::memory_order_release);
 }
 
 // ---- Memories ------------------------------------------------------------------

@@ -16,6 +16,7 @@
 std::atomic<int64_t> mmu_PageBits{8};
 std::atomic<int64_t> mmu_OffsetMask{0xFF};
 std::atomic<int64_t> mmu_topV{0xFFFFFFFF};
+std::atomic<uint64_t> mmu_MapGeneration{0};
 
 namespace {
 
@@ -95,6 +96,7 @@ bool mmu_Init(uint8_t cpu, int64_t pageBits) {
   mmu_PageBits.store(pageBits, std::memory_order_relaxed);
   mmu_OffsetMask.store((int64_t{1} << pageBits) - 1, std::memory_order_relaxed);
   mmu_topV.store((mmu_VirtualPages << pageBits) - 1, std::memory_order_relaxed);
+  mmu_MapGeneration.fetch_add(1, std::memory_order_release);
   printlog("mmu_Init: MMU-page-size:    " + std::to_string(pageBits) + " bit (" +
            grouped(int64_t{1} << pageBits) + " bytes), " + grouped(mmu_VirtualPages) +
            " total pages = " + grouped(int64_t{1} << (pageBits - 6)) + " giga-bytes virtual memory");

@@ -133,6 +133,34 @@ TEST(Call, ATrapZeroDoesNotEndItATrapOneDoes) {
   EXPECT_TRUE(log.contains("cpu68_Call: _Core00 stopped on exception"));
 }
 
+// Instruction bytes are read through the page last fetched from; a change of
+// the page table, of the state's rights or of the code itself must show at
+// the next read.
+TEST(CodeWindow, FollowsThePageTableTheRightsAndTheCode) {
+  const LogCapture log;
+  Open();
+  Load(kCode, {0xD3, Quick(1), R(0), 0xD3, Quick(2), R(0), 0xD3, Quick(3), R(0)});
+  Step();
+  EXPECT_EQ(Reg(0), 1);
+  Load(kCode + 4, {Quick(5)});  // the next MOVE now moves 5
+  Step();
+  EXPECT_EQ(Reg(0), 5);
+  Unmap(kCode);
+  Step();
+  EXPECT_EQ(Reg(cpu68_LastException), -3);
+  // Supervisor-only code is not readable once the core is in user state.
+  Open();
+  SetPageRights(kCode, mmu_SupervisorRead | mmu_SupervisorWrite);
+  Load(kCode, {0xD3, Quick(1), R(0), 0xD3, Quick(2), R(0)});
+  Step();
+  EXPECT_EQ(Reg(0), 1);
+  Reg(cpu68_SR) = 0;
+  Reg(cpu68_SavedSSP) = kStack;
+  Step();
+  EXPECT_EQ(Reg(0), 1);
+  EXPECT_EQ(Reg(cpu68_LastException), -3);
+}
+
 TEST(Step, OneInstructionWithoutTheRunningFlag) {
   const LogCapture log;
   Open();
