@@ -63,15 +63,17 @@ int main(int argc, char** argv) {
   const double begin = threadMilliseconds();
   int64_t n = 0;
   const char* stop = "limit";
+  int64_t sr = cpu68_GetSR(core);
   while (n < limit) {
     const int64_t before = core.Registers[cpu68_PC];
-    cpu68_FetchAndDispatch<-3>(core);
+    cpu68_FetchAndDispatch<-3>(core, sr);
     ++n;
     if (core.Registers[cpu68_PC] == before) {
       stop = "self-loop";
       break;
     }
-    if (!(cpu68_GetSR(core) & cpu68_RunningFlag)) {
+    sr = cpu68_GetSR(core);
+    if (!(sr & cpu68_RunningFlag)) {
       stop = "stopped";
       break;
     }

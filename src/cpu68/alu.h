@@ -27,7 +27,8 @@ template <uint8_t Size>
 constexpr cpu68_AluResult cpu68_Add(uint64_t s, uint64_t d, unsigned carry) {
   const unsigned __int128 sum = static_cast<unsigned __int128>(s) + d + carry;
   const uint64_t r = static_cast<uint64_t>(sum) & cpu68_Mask<Size>;
-  const bool v = cpu68_Negative<Size>(s) == cpu68_Negative<Size>(d) && cpu68_Negative<Size>(r) != cpu68_Negative<Size>(d);
+  // Bitwise rather than short-circuit: no branch on the operands.
+  const bool v = (cpu68_Negative<Size>(s) == cpu68_Negative<Size>(d)) & (cpu68_Negative<Size>(r) != cpu68_Negative<Size>(d));
   return {r, v, sum > cpu68_Mask<Size>};
 }
 
@@ -35,7 +36,7 @@ constexpr cpu68_AluResult cpu68_Add(uint64_t s, uint64_t d, unsigned carry) {
 template <uint8_t Size>
 constexpr cpu68_AluResult cpu68_Subtract(uint64_t s, uint64_t d, unsigned borrow) {
   const uint64_t r = (d - s - borrow) & cpu68_Mask<Size>;
-  const bool v = cpu68_Negative<Size>(s) != cpu68_Negative<Size>(d) && cpu68_Negative<Size>(r) != cpu68_Negative<Size>(d);
+  const bool v = (cpu68_Negative<Size>(s) != cpu68_Negative<Size>(d)) & (cpu68_Negative<Size>(r) != cpu68_Negative<Size>(d));
   return {r, v, static_cast<unsigned __int128>(d) < static_cast<unsigned __int128>(s) + borrow};
 }
 

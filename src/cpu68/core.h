@@ -52,7 +52,7 @@ void cpu68_CMD00_Illegal(cpu68_Core& core);
 struct cpu68_CodeWindow {
   uint64_t Start = 0;             // virtual address of the page's first byte
   uint64_t Limit = 0;             // the last offset at which 8 bytes still fit
-  const uint8_t* Host = nullptr;  // the host byte of Start
+  const uint8_t* Host = nullptr;  // the host byte of Start, 8-aligned
   uint64_t Key = ~uint64_t{0};    // generation * 2 + supervisor flag; all ones: empty
 };
 
@@ -108,8 +108,11 @@ inline void cpu68_ClearSRBits(cpu68_Core& core, int64_t bits) {
 
 // The run loops go on while this holds: the Running-Flag is set and no stop
 // from another thread waits to be honoured.
+[[gnu::always_inline]] inline bool cpu68_KeepRunning(cpu68_Core& core, int64_t sr) {
+  return (sr & cpu68_RunningFlag) && !core.StopRequested.load(std::memory_order_relaxed);
+}
 [[gnu::always_inline]] inline bool cpu68_KeepRunning(cpu68_Core& core) {
-  return (cpu68_GetSR(core) & cpu68_RunningFlag) && !core.StopRequested.load(std::memory_order_relaxed);
+  return cpu68_KeepRunning(core, cpu68_GetSR(core));
 }
 
 // ---- Set-up -----------------------------------------------------------------------------------

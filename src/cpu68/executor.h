@@ -33,14 +33,15 @@ inline constexpr cpu68_Role cpu68_A = cpu68_Role::Address;
 // ---- Register operands -------------------------------------------------------------------------------
 // The common case of two register (or quick immediate) operands takes a short
 // path of its own; every other form goes through the fetchers out of line.
-constexpr bool cpu68_IsRegisterMode(uint64_t b) { return (b & 0xF0) == 0x10 && b != 0x1F; }
-constexpr bool cpu68_IsSimpleSource(uint64_t b) { return b < 0x10 || cpu68_IsRegisterMode(b); }
+// Registers R0-R14 are 0x10-0x1E, quick immediates 0x00-0x0F.
+constexpr bool cpu68_IsRegisterMode(uint64_t b) { return b - 0x10 < 15; }
+constexpr bool cpu68_IsSimpleSource(uint64_t b) { return b < 0x1F; }
 
 // The value of a register or quick-immediate mode byte at the size.
 template <uint8_t Size>
 [[gnu::always_inline]] inline uint64_t cpu68_SimpleValue(const int64_t* r, uint64_t b) {
-  const int n = static_cast<int>(b & 15);
-  const uint64_t v = b < 0x10 ? static_cast<uint64_t>(n < 8 ? n : n - 16) : static_cast<uint64_t>(r[n]);
+  const auto quick = static_cast<uint64_t>(static_cast<int64_t>(b << 60) >> 60);  // the signed nibble
+  const uint64_t v = b < 0x10 ? quick : static_cast<uint64_t>(r[b & 15]);
   return v & cpu68_Mask<Size>;
 }
 
@@ -71,6 +72,26 @@ template <uint8_t Size>
 
 // ---- Arithmetic and logic on a source and a destination ------------------------------------------
 enum class cpu68_BinaryOp : uint8_t { Add, AddC, Sub, SubC, And, Or, Eor, Move };
+
+// The operations of a row that are such a binary operation.
+constexpr bool cpu68_IsBinary(cpu68_Op op) {
+  using enum cpu68_Op;
+  return op == Add || op == AddC || op == Sub || op == SubC || op == And || op == Or || op == Eor || op == Move;
+}
+constexpr cpu68_BinaryOp cpu68_BinaryOpOf(cpu68_Op op) {
+  using enum cpu68_Op;
+  using B = cpu68_BinaryOp;
+  switch (op) {
+    case Add: return B::Add;
+    case AddC: return B::AddC;
+    case Sub: return B::Sub;
+    case SubC: return B::SubC;
+    case And: return B::And;
+    case Or: return B::Or;
+    case Eor: return B::Eor;
+    default: return B::Move;
+  }
+}
 
 template <cpu68_BinaryOp Op>
 inline constexpr bool cpu68_Arithmetic =
@@ -106,6 +127,20 @@ template <cpu68_BinaryOp Op, uint8_t Size>
     cpu68_Failed(core, cpu68_SetResultNZ<Size>(core, r.Value, location, supervisor));
 }
 
+// The register (or quick) source of mode byte b into register n.
+template <cpu68_BinaryOp Op, uint8_t Size>
+[[gnu::always_inline]] inline void cpu68_BinaryOnRegisters(cpu68_Core& core, uint64_t b, int n) {
+  int64_t* r = core.Registers;
+  const uint64_t s = cpu68_SimpleValue<Size>(r, b);
+  const cpu68_AluResult result = cpu68_BinaryResult<Op, Size>(core, s, static_cast<uint64_t>(r[n]) & cpu68_Mask<Size>);
+  cpu68_PutRegister<Size>(r, n, result.Value);
+  if constexpr (cpu68_Arithmetic<Op>)
+    cpu68_PutFlags<Size>(core, ~int64_t{15}, cpu68_NZOf<Size>(result.Value) | (result.Overflow ? cpu68_FlagV : 0) |
+                                                 (result.Carry ? cpu68_FlagC : 0));
+  else
+    cpu68_PutFlags<Size>(core, ~(cpu68_FlagN | cpu68_FlagZ), cpu68_NZOf<Size>(result.Value));
+}
+
 template <cpu68_BinaryOp Op, uint8_t Size>
 [[gnu::always_inline]] inline void cpu68_Binary(cpu68_Core& core) {
   const bool supervisor = cpu68_Supervisor(core);
@@ -114,15 +149,7 @@ template <cpu68_BinaryOp Op, uint8_t Size>
     cpu68_BinaryGeneral<Op, Size>(core, supervisor);
     return;
   }
-  int64_t* r = core.Registers;
-  const uint64_t s = cpu68_SimpleValue<Size>(r, static_cast<uint64_t>(r[cpu68_SecondByte]));
-  const cpu68_AluResult result = cpu68_BinaryResult<Op, Size>(core, s, static_cast<uint64_t>(r[n]) & cpu68_Mask<Size>);
-  cpu68_PutRegister<Size>(r, n, result.Value);
-  if constexpr (cpu68_Arithmetic<Op>)
-    cpu68_PutFlags<Size>(core, ~int64_t{15}, cpu68_NZOf<Size>(result.Value) | (result.Overflow ? cpu68_FlagV : 0) |
-                                                 (result.Carry ? cpu68_FlagC : 0));
-  else
-    cpu68_PutFlags<Size>(core, ~(cpu68_FlagN | cpu68_FlagZ), cpu68_NZOf<Size>(result.Value));
+  cpu68_BinaryOnRegisters<Op, Size>(core, static_cast<uint64_t>(core.Registers[cpu68_SecondByte]), n);
 }
 
 // CMP: flags of d - s into the scratch slot; nothing else is written.
@@ -216,36 +243,44 @@ template <uint8_t Size>
   return {static_cast<uint64_t>(cpu68_SignExtend<Size>(d.Value)), d.Status};
 }
 
-// Bcc: 1 when the branch (or the subroutine call BSR, condition 1) was taken,
-// 0 when not, a negative status on failure.
+// BSR: the return address pushed, one level deeper; 1, or the push's status.
+[[gnu::noinline]] inline int64_t cpu68_BranchToSubroutine(cpu68_Core& core, uint64_t displacement, bool supervisor) {
+  int64_t* r = core.Registers;
+  r[cpu68_SP] -= 8;
+  const int64_t status = mmu_SetExtended(r[cpu68_SP], r[cpu68_PC], supervisor);
+  if (status != 0) return status;
+  r[cpu68_PC] = static_cast<int64_t>(static_cast<uint64_t>(r[cpu68_PC]) + displacement);
+  ++r[cpu68_Level];
+  return 1;
+}
+
+// Bcc once its displacement is read and the PC stands behind it: 1 when the
+// branch (or the subroutine call BSR, condition 1) was taken, 0 when not, a
+// negative status on failure.
+[[gnu::always_inline]] inline int64_t cpu68_Branch(cpu68_Core& core, int64_t condition, uint64_t displacement,
+                                                  bool supervisor) {
+  int64_t* r = core.Registers;
+  if (condition == 1) [[unlikely]]
+    return cpu68_BranchToSubroutine(core, displacement, supervisor);
+  const int64_t t = cpu68_TestCondition(core, condition);
+  if (t <= 0) return t;
+  r[cpu68_PC] = static_cast<int64_t>(static_cast<uint64_t>(r[cpu68_PC]) + displacement);
+  return 1;
+}
+
 template <uint8_t Size>
 [[gnu::always_inline]] inline int64_t cpu68_BranchConditional(cpu68_Core& core, int64_t condition, bool supervisor) {
   const cpu68_Read d = cpu68_BranchDisplacement<Size>(core, supervisor);
   if (d.Status < 0) [[unlikely]]
     return d.Status;
-  int64_t* r = core.Registers;
-  if (condition == 1) [[unlikely]] {
-    r[cpu68_SP] -= 8;
-    const int64_t status = mmu_SetExtended(r[cpu68_SP], r[cpu68_PC], supervisor);
-    if (status != 0) return status;
-    r[cpu68_PC] = static_cast<int64_t>(static_cast<uint64_t>(r[cpu68_PC]) + d.Value);
-    ++r[cpu68_Level];
-    return 1;
-  }
-  const int64_t t = cpu68_TestCondition(core, condition);
-  if (t <= 0) return t;
-  r[cpu68_PC] = static_cast<int64_t>(static_cast<uint64_t>(r[cpu68_PC]) + d.Value);
-  return 1;
+  return cpu68_Branch(core, condition, d.Value, supervisor);
 }
 
-// DBcc: unless the condition holds, counts the register down in the size
-// (bits 32-63 of the register are cleared) and branches while the count did
-// not pass 0.
+// DBcc once its displacement is read: unless the condition holds, counts the
+// register down in the size (bits 32-63 of the register are cleared) and
+// branches while the count did not pass 0.
 template <uint8_t Size>
-inline int64_t cpu68_DecrementAndBranch(cpu68_Core& core, int64_t b, bool supervisor) {
-  const cpu68_Read d = cpu68_BranchDisplacement<Size>(core, supervisor);
-  if (d.Status < 0) [[unlikely]]
-    return d.Status;
+[[gnu::always_inline]] inline int64_t cpu68_CountAndBranch(cpu68_Core& core, int64_t b, uint64_t displacement) {
   if (cpu68_TestCondition(core, b & 15) == 1) return 1;
   if (b > 0xDF) return -3;
   int64_t* r = core.Registers;
@@ -255,8 +290,16 @@ inline int64_t cpu68_DecrementAndBranch(cpu68_Core& core, int64_t b, bool superv
   const uint64_t next = (counter - 1) & cpu68_Mask<Size>;
   r[n] = static_cast<int64_t>(((old & 0xFFFFFFFF) & ~cpu68_Mask<Size>) | next);
   if (counter == 0) return 0;
-  r[cpu68_PC] = static_cast<int64_t>(static_cast<uint64_t>(r[cpu68_PC]) + d.Value);
+  r[cpu68_PC] = static_cast<int64_t>(static_cast<uint64_t>(r[cpu68_PC]) + displacement);
   return 1;
+}
+
+template <uint8_t Size>
+inline int64_t cpu68_DecrementAndBranch(cpu68_Core& core, int64_t b, bool supervisor) {
+  const cpu68_Read d = cpu68_BranchDisplacement<Size>(core, supervisor);
+  if (d.Status < 0) [[unlikely]]
+    return d.Status;
+  return cpu68_CountAndBranch<Size>(core, b, d.Value);
 }
 
 template <uint8_t Size, bool Decrement>
@@ -296,19 +339,11 @@ void cpu68_Execute(cpu68_Core& core) {
   constexpr uint8_t S = cpu68_ResolvedSize(row.Size, Entry);
   constexpr uint8_t G = cpu68_GroupOfEntry(Entry);
   using enum cpu68_Op;
-  using B = cpu68_BinaryOp;
   using U = cpu68_UnaryOp;
   using Sh = cpu68_ShiftOp;
   if constexpr (row.Op == Nop) cpu68_NopInstruction(core);
   else if constexpr (row.Op == Prefix) cpu68_PrefixInstruction(core);
-  else if constexpr (row.Op == Add) cpu68_Binary<B::Add, S>(core);
-  else if constexpr (row.Op == AddC) cpu68_Binary<B::AddC, S>(core);
-  else if constexpr (row.Op == Sub) cpu68_Binary<B::Sub, S>(core);
-  else if constexpr (row.Op == SubC) cpu68_Binary<B::SubC, S>(core);
-  else if constexpr (row.Op == And) cpu68_Binary<B::And, S>(core);
-  else if constexpr (row.Op == Or) cpu68_Binary<B::Or, S>(core);
-  else if constexpr (row.Op == Eor) cpu68_Binary<B::Eor, S>(core);
-  else if constexpr (row.Op == Move) cpu68_Binary<B::Move, S>(core);
+  else if constexpr (cpu68_IsBinary(row.Op)) cpu68_Binary<cpu68_BinaryOpOf(row.Op), S>(core);
   else if constexpr (row.Op == Cmp) cpu68_Compare<S>(core);
   else if constexpr (row.Op == Clr) {
     if constexpr (S == cpu68_SizeX) cpu68_ClearExtendedInstruction(core);

@@ -24,8 +24,10 @@ void refillCodeWindow(cpu68_Core& core, uint64_t address, bool supervisor) {
   const uint64_t last = mmu_MemoryLast[type];
   if (physical > last) return;
   const uint64_t size = std::min(uint64_t{1} << bits, last + 1 - physical);
-  if (size < 8) return;
-  core.Code = {address & ~((uint64_t{1} << bits) - 1), size - 8, mmu_Memory(type) + physical,
+  const uint8_t* host = mmu_Memory(type) + physical;
+  // Reads ahead take two aligned words (cpu68_ReadAhead).
+  if (size < 16 || (reinterpret_cast<uintptr_t>(host) & 7) != 0) return;
+  core.Code = {address & ~((uint64_t{1} << bits) - 1), size - 8, host,
                (generation << 1) | (supervisor ? 1 : 0)};
 }
 

@@ -100,6 +100,25 @@ template <int Bytes>
   return cpu68_ReadCodeSlow(core, address, Bytes, supervisor);
 }
 
+// The 8 bytes at an address as one big-endian number (the first byte on top)
+// when the code window holds them and the aligned word behind them; false
+// sends the caller to the accessors. Two aligned loads: no byte is read by a
+// torn access, whatever another core writes meanwhile.
+[[gnu::always_inline]] inline bool cpu68_ReadAhead(const cpu68_Core& core, int64_t address, int64_t sr,
+                                                  uint64_t& bytes) {
+  const cpu68_CodeWindow& w = core.Code;
+  const uint64_t offset = static_cast<uint64_t>(address) - w.Start;
+  const uint64_t key = (mmu_MapGeneration.load(std::memory_order_relaxed) << 1) | ((sr & cpu68_FlagS) ? 1 : 0);
+  if (key != w.Key || offset >= w.Limit) [[unlikely]]
+    return false;
+  auto* p = reinterpret_cast<uint64_t*>(const_cast<uint8_t*>(w.Host + (offset & ~uint64_t{7})));
+  const uint64_t high = __builtin_bswap64(std::atomic_ref<uint64_t>(p[0]).load(std::memory_order_relaxed));
+  const uint64_t low = __builtin_bswap64(std::atomic_ref<uint64_t>(p[1]).load(std::memory_order_relaxed));
+  const unsigned shift = static_cast<unsigned>(offset & 7) * 8;
+  bytes = static_cast<uint64_t>(((static_cast<unsigned __int128>(high) << 64 | low) << shift) >> 64);
+  return true;
+}
+
 // Reads Bytes bytes at the PC and moves the PC past them, also when the read fails.
 template <int Bytes>
 [[gnu::always_inline]] inline cpu68_Read cpu68_ReadAtPC(cpu68_Core& core, bool supervisor) {

@@ -97,12 +97,14 @@ int64_t runUntilReturn(cpu68_Core& core, const std::string& name) {
 int64_t cpu68_Run(cpu68_Core& core) {
   if (!startRun(core, "cpu68_Run")) return 0;
   int64_t count = 0;
+  int64_t sr = cpu68_GetSR(core);
   do {
-    cpu68_FetchAndDispatch<-3>(core);
+    cpu68_FetchAndDispatch<-3>(core, sr);
     if (eventsWaiting()) [[unlikely]]
       cpu68_HandEvents();
     ++count;
-  } while (cpu68_KeepRunning(core));
+    sr = cpu68_GetSR(core);
+  } while (cpu68_KeepRunning(core, sr));
   return endRun(core, "cpu68_Run: " + cpu68_CoreTag(core) + " stopped on Running-Flag cleared", count);
 }
 

@@ -9,21 +9,23 @@
 #include "cpu68/core.h"
 #include "cpu68/handlers.h"
 #include "cpu68/operands.h"
+#include "cpu68/short_forms.h"
 #include "memory/mmu.h"
 
 // Called by the run loops of every core after they took a menu event; the
 // 68QV64 program run installs its menu handler here. Does nothing by default.
 extern std::function<void()> cpu_RunMenuCallback;
 
-// One instruction: slot 35 := PC, one 16-bit read at the PC (rights of the
-// current state), slot 37 := its low byte, PC += 2, then the handler of the
-// first byte; a word that cannot be read raises FetchFailure instead.
+// One instruction as its command-table entry sees it: slot 35 := PC, one
+// 16-bit read at the PC (rights of the current state), slot 37 := its low
+// byte, PC += 2, then the handler of the first byte; a word that cannot be
+// read raises FetchFailure instead.
 template <int64_t FetchFailure>
-[[gnu::always_inline]] inline void cpu68_FetchAndDispatch(cpu68_Core& core) {
+[[gnu::noinline]] void cpu68_FetchWordAndDispatch(cpu68_Core& core, bool supervisor) {
   int64_t* r = core.Registers;
   const int64_t pc = r[cpu68_PC];
   r[cpu68_InstructionAddress] = pc;
-  const cpu68_Read w = cpu68_ReadCode<2>(core, pc, cpu68_Supervisor(core));
+  const cpu68_Read w = cpu68_ReadCode<2>(core, pc, supervisor);
   r[cpu68_PC] = pc + 2;
   if (w.Status < 0) [[unlikely]] {
     r[cpu68_SecondByte] = w.Status & 0xFF;
@@ -32,6 +34,23 @@ template <int64_t FetchFailure>
     r[cpu68_SecondByte] = static_cast<int64_t>(w.Value & 0xFF);
     core.Commands[w.Value >> 8](core);
   }
+}
+
+// One instruction, sr being SR as it stands before it: its first 8 bytes
+// read at once and handed to the opcode's short form (cpu68/short_forms.h),
+// or, where the code window does not hold them, the word read as above.
+template <int64_t FetchFailure>
+[[gnu::always_inline]] inline void cpu68_FetchAndDispatch(cpu68_Core& core, int64_t sr) {
+  uint64_t bytes;
+  if (cpu68_ReadAhead(core, core.Registers[cpu68_PC], sr, bytes)) [[likely]]
+    cpu68_ShortForms[bytes >> 56](core, bytes, sr);
+  else
+    cpu68_FetchWordAndDispatch<FetchFailure>(core, (sr & cpu68_FlagS) != 0);
+}
+
+template <int64_t FetchFailure>
+[[gnu::always_inline]] inline void cpu68_FetchAndDispatch(cpu68_Core& core) {
+  cpu68_FetchAndDispatch<FetchFailure>(core, cpu68_GetSR(core));
 }
 
 // The hand-over after an instruction: at most one menu event (then the menu

@@ -1,0 +1,23 @@
+// Instructions executed straight from their bytes. The run loops read the
+// first 8 bytes of an instruction at once (cpu68_ReadAhead) and call the
+// short form of its opcode, which executes the frequent cases (register and
+// quick operands, branches) without reading a byte again; every other case
+// goes to the command-table entry in the state that entry expects.
+//
+// A short form leaves what the entry would: slot 35 the instruction's
+// address, slot 37 its byte 1, the PC behind the instruction (or at the
+// branch target), the same registers and flags; an exception is raised with
+// all of these in place.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "cpu68/core.h"
+
+// bytes: the instruction's first 8 bytes, byte 0 on top; sr: SR as the loop
+// read it before the instruction.
+using cpu68_ShortForm = void (*)(cpu68_Core& core, uint64_t bytes, int64_t sr);
+
+// Indexed by the opcode (byte 0); built from the instruction rows.
+extern const std::array<cpu68_ShortForm, 256> cpu68_ShortForms;
