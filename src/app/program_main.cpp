@@ -10,7 +10,6 @@
 #include "windows/window_startup.h"
 
 String g_ProgramInfo = "für 65xx und 68QV64";
-String asm_LibraryFolder65;
 
 void asm_ProgramMain() {
   t_InitWindow(0, 24, 80, 25, 16, "MenloRegular 16x32.font");
@@ -23,6 +22,7 @@ void asm_ProgramMain() {
   g_BannerNote = g_ProgramInfo;
   cpu65_Init(cpu_Type65QV24, false);
   cpu65_InitCoprocessor();
+  // The assembler looks for includes in the root folder this chose.
   asm_LibraryFolder65 = FSPrefix;
   p_InitPrinter();
   asm_AssemblerLoop(FSPrefix);

@@ -2,13 +2,11 @@
 // machines and the virtual printer, then runs the assembler loop.
 #pragma once
 
+#include "assembler/assembler.h"  // the library folders it sets
 #include "tools/bytes.h"
 
 // An information text for the banner and window 0's title.
 extern String g_ProgramInfo;
-// FSPrefix right after the 65xx initialisation at start-up: the include
-// search of the assembler looks there.
-extern String asm_LibraryFolder65;
 
 // The body of the main program thread (started by app_DidFinishLaunching).
 void asm_ProgramMain();

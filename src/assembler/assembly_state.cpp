@@ -3,6 +3,8 @@
 #include "assembler/symbols.h"
 
 int64_t asm_address = 0;
+int64_t asm_startAddress = 0;
+bool asm_skipModule = false;
 String asm_errorText;
 int64_t asm_errorCount = 0;
 int64_t asm_pageWidth = 139;
@@ -12,6 +14,8 @@ asm_StatementView asm_statement;
 
 void asm_BeginAssembly(int64_t pageWidth) {
   asm_address = 0;
+  asm_startAddress = 0;
+  asm_skipModule = false;
   asm_errorText.clear();
   asm_errorCount = 0;
   asm_pageWidth = pageWidth;

@@ -11,6 +11,11 @@
 
 // Current assembly address: advanced by every statement, set by ORG.
 extern int64_t asm_address;
+// Start of the code: the object file covers asm_startAddress up to
+// asm_address (exclusive).
+extern int64_t asm_startAddress;
+// The lines of a skipped module are being passed over (up to its MDE).
+extern bool asm_skipModule;
 
 // Error of the statement being handled, "" when none. A host text: bytes of
 // the source that it quotes are carried as their code points (stringfrombytes),
@@ -42,8 +47,8 @@ struct asm_StatementView {
 extern asm_StatementView asm_statement;
 
 // Empties what one assembly fills (listing, symbols, fix-ups, errors) and sets
-// the address to 0 and the page width; the options and the processor choice
-// stay as they are.
+// both addresses to 0 and the page width; the options and the processor
+// choice stay as they are.
 void asm_BeginAssembly(int64_t pageWidth);
 
 // A byte string seen as text, for the scanners that must not copy.

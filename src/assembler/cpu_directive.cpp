@@ -74,6 +74,14 @@ String asm_SetCPU(const String& name) {
   return "*** Error: CPU-type unknown";
 }
 
+bool asm_FamilyMemoryHolds(int64_t first, int64_t end) {
+  if (first < 0 || end < first) return false;
+  if (asm_cpuFamily == asm_Family65) return end <= kHighMemory;
+  if (end <= cpu_memorySize) return true;
+  const int64_t block = mmu_HardwareStart[3].load(std::memory_order_relaxed);
+  return block >= 0 && first >= block && end - block <= kHighMemory;
+}
+
 void asm_ClearCPU() {
   asm_cpuType = cpu_TypeNone;
   asm_cpuName.clear();

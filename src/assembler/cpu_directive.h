@@ -29,6 +29,12 @@ inline constexpr uint8_t asm_Family65 = 1;
 // nothing.
 String asm_SetCPU(const String& name);
 
+// Whether the bytes from first up to end (exclusive) lie in memory that code
+// of the selected family is written to: the 16 MiB of the 65xx family; the
+// main memory of the 68QV64 or the block that an origin above it mapped. A
+// fill toward anything else would only run over memory that is not there.
+bool asm_FamilyMemoryHolds(int64_t first, int64_t end);
+
 // No processor selected; the family falls back to the 65xx, whose byte order
 // data directives use before any CPU directive.
 void asm_ClearCPU();

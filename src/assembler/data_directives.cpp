@@ -191,8 +191,14 @@ asm_LineResult asm_FillBlock(const asm_StatementText& s) {
   if (fillTerm.empty() || countTerm.empty()) return {0, {}, false};
   const asm_TermValue fill = asm_EvaluateTerm(fillTerm, false);
   const asm_TermValue count = asm_EvaluateTerm(countTerm, false);
+  // A failed term has no meaningful byte or count to fill with.
+  if (!asm_errorText.empty()) return {0, {}, false};
   if (count.Value < 0 || count.Value > kMaxFillCount) {
     asm_errorText = "*** Error: DSD.B count must be in range (0..." + std::to_string(kMaxFillCount) + ")";
+    return {0, {}, false};
+  }
+  if (!asm_FamilyMemoryHolds(s.Address, s.Address + count.Value)) {
+    asm_errorText = "*** Error: DSD.B block beyond the memory of the CPU-family";
     return {0, {}, false};
   }
   if (asm_Unsigned(fill.Value) > 0xFF) {

@@ -244,3 +244,31 @@ asm_TermValue asm_EvaluateOrDefer(std::string_view term, int64_t size, int64_t r
   if (v.Unresolved && asm_errorText.empty()) asm_AddFixup(term, size, relative, address);
   return v;
 }
+
+int asm_ValueBytes(int64_t value) {
+  int digits = 1;
+  while (digits < 16 && (static_cast<uint64_t>(value) >> (4 * digits)) != 0) ++digits;
+  return (digits + 1) / 2;
+}
+
+void asm_ForEachSymbol(std::string_view term, const std::function<void(std::string_view)>& f) {
+  for (size_t i = 0; i < term.size();) {
+    if (!IsOperandChar(At(term, i))) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    bool quoted = false;
+    for (; i < term.size() && (quoted || IsOperandChar(At(term, i))); ++i)
+      if (term[i] == '"') quoted = !quoted;
+    const uint8_t first = At(term, start);
+    if (first == '$' || first == '"' || IsDigit(first)) continue;
+    char name[asm_SymbolLength];
+    size_t length = 0;
+    for (size_t k = start; k < i && length < asm_SymbolLength; ++k) {
+      const uint8_t c = At(term, k);
+      name[length++] = static_cast<char>(IsLower(c) ? c - 32 : c);
+    }
+    f(std::string_view(name, length));
+  }
+}

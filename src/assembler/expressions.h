@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "tools/bytes.h"
@@ -36,3 +37,12 @@ asm_TermValue asm_EvaluateTerm(const Bytes& term, bool allowUnresolved);
 // a fix-up record with the reserved size, relative flag and patch address.
 asm_TermValue asm_EvaluateOrDefer(std::string_view term, int64_t size, int64_t relative,
                                   int64_t address);
+
+// The bytes a value needs: half its fewest hex digits, rounded up (a
+// negative value, read unsigned, needs eight).
+int asm_ValueBytes(int64_t value);
+
+// Calls f with the table name (upper case, first 31 bytes) of every symbol
+// the term names, in order, whatever numbers, characters, selectors and
+// operators stand around them.
+void asm_ForEachSymbol(std::string_view term, const std::function<void(std::string_view)>& f);

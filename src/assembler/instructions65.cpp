@@ -52,14 +52,6 @@ Operand Split(std::string_view operand) {
   return o;
 }
 
-// Bytes the value needs: half its fewest hex digits, rounded up (a negative
-// value has sixteen).
-int ValueBytes(int64_t value) {
-  int digits = 1;
-  while (digits < 16 && (asm_Unsigned(value) >> (4 * digits)) != 0) ++digits;
-  return (digits + 1) / 2;
-}
-
 // What the search found: the slot and the operand to write (its bytes low
 // first), or a failure that ends the search.
 struct Match {
@@ -158,7 +150,7 @@ asm_CommandResult asm_Asm65Command(int64_t address, const Bytes& mnemonic, const
   if (!o.Argument.empty() || !o.Suffix.empty()) {
     search.Term = asm_EvaluateTerm(o.Argument, true);
     if (!asm_errorText.empty()) return {1, {}};
-    search.ArgBytes = ValueBytes(search.Term.Value);
+    search.ArgBytes = asm_ValueBytes(search.Term.Value);
     // Assembled again in the link phase, the statement keeps its width.
     if (!search.Term.Unresolved && reservedSize > search.ArgBytes && reservedSize <= 4)
       search.ArgBytes = static_cast<int>(reservedSize);

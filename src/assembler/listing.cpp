@@ -1,5 +1,8 @@
 #include "assembler/listing.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "assembler/assembly_state.h"
 #include "assembler/cpu_directive.h"
 #include "assembler/options.h"
@@ -59,12 +62,14 @@ void asm_ListingBlankLine() {
   if (!asm_listingLines.empty() && !asm_listingLines.back().empty()) asm_listingLines.emplace_back();
 }
 
-Bytes asm_StripComment(const Bytes& line) {
+Bytes asm_StripComment(const Bytes& line) { return asm_StripComment(asm_View(line)); }
+
+Bytes asm_StripComment(std::string_view line) {
   Bytes out;
   out.reserve(line.size());
   bool quoted = false;
   for (size_t i = 0; i < line.size(); ++i) {
-    const uint8_t b = line[i];
+    const auto b = static_cast<uint8_t>(line[i]);
     if (b == '"') quoted = !quoted;
     if (!quoted) {
       if (b == ';' || b == '\'') break;
@@ -77,25 +82,55 @@ Bytes asm_StripComment(const Bytes& line) {
   return out;
 }
 
-void asm_InsertErrorLine(const String& message, const Bytes& statement, int64_t index) {
+Bytes asm_ErrorEntry(const String& message, const Bytes& statement) {
   // Bytes of the statement travel as their code points, so bytesfromstring
   // gives them back as they were.
   Bytes entry = bytesfromstring(message);
   Append(entry, ": \"");
   Append(entry, statement);
   entry.push_back('"');
+  return entry;
+}
+
+void asm_InsertErrorLine(const String& message, const Bytes& statement, int64_t index) {
+  std::vector<asm_ListingError> errors;
+  errors.push_back({index, asm_ErrorEntry(message, statement)});
+  asm_InsertErrorLines(std::move(errors));
+}
+
+void asm_InsertErrorLines(std::vector<asm_ListingError> errors) {
+  if (errors.empty()) return;
   auto& lines = asm_listingLines;
+  const auto count = static_cast<int64_t>(lines.size());
   // An index past the listing puts the error at its end rather than losing it.
-  const size_t k = index < -1 || static_cast<uint64_t>(index + 1) > lines.size()
-                       ? lines.size()
-                       : static_cast<size_t>(index + 1);
-  // Without a following entry the frame is completed the same way.
-  if (k == lines.size() || !lines[k].empty()) {
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(k), Bytes{});
-    ++asm_listingShift;
+  for (asm_ListingError& e : errors)
+    if (e.Index < -1 || e.Index >= count) e.Index = count - 1;
+  std::stable_sort(errors.begin(), errors.end(),
+                   [](const asm_ListingError& a, const asm_ListingError& b) { return a.Index < b.Index; });
+  std::vector<Bytes> out;
+  out.reserve(lines.size() + 3 * errors.size());
+  size_t next = 0;
+  int64_t inserted = 0;
+  // Under the entry: an empty entry and the error, for each error; then an
+  // empty entry unless one follows anyway (also at the end of the listing).
+  auto errorsUnder = [&](int64_t index) {
+    if (next == errors.size() || errors[next].Index != index) return;
+    for (; next < errors.size() && errors[next].Index == index; ++next) {
+      out.emplace_back();
+      out.push_back(std::move(errors[next].Entry));
+      inserted += 2;
+    }
+    if (index + 1 == count || !lines[static_cast<size_t>(index + 1)].empty()) {
+      out.emplace_back();
+      ++inserted;
+    }
+  };
+  errorsUnder(-1);
+  for (int64_t i = 0; i < count; ++i) {
+    out.push_back(std::move(lines[static_cast<size_t>(i)]));
+    errorsUnder(i);
   }
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(k), std::move(entry));
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(k), Bytes{});
-  ++asm_errorCount;
-  asm_listingShift += 2;
+  lines = std::move(out);
+  asm_errorCount += static_cast<int64_t>(errors.size());
+  asm_listingShift += inserted;
 }

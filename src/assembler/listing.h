@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "tools/bytes.h"
 
@@ -29,9 +31,22 @@ void asm_ListingBlankLine();
 
 // The line without its comment (";", "'" or "//" outside double quotes) and
 // without the blanks and tabs outside double quotes.
+Bytes asm_StripComment(std::string_view line);
 Bytes asm_StripComment(const Bytes& line);
 
 // Puts an error entry (message, ": " and the statement in double quotes)
 // under the entry at index, framed by empty entries; counts the error and the
-// inserted entries (asm_errorCount, asm_listingShift).
+// inserted entries (asm_errorCount, asm_listingShift). An index past the
+// listing puts it at the end.
 void asm_InsertErrorLine(const String& message, const Bytes& statement, int64_t index);
+
+// An error entry as asm_InsertErrorLine makes it, and the entry it goes under.
+struct asm_ListingError {
+  int64_t Index;
+  Bytes Entry;
+};
+Bytes asm_ErrorEntry(const String& message, const Bytes& statement);
+// Inserts all the error entries in one pass over the listing, each framed
+// and counted as asm_InsertErrorLine does it; several under one entry stay in
+// their order. The indices are those before any of them is inserted.
+void asm_InsertErrorLines(std::vector<asm_ListingError> errors);

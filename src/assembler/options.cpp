@@ -44,7 +44,12 @@ constexpr MetaCommand kMetaCommands[] = {
     {"LISTON", [] { asm_optList = true; }},
     {"PRINTEROFF", [] { asm_optPrinter = false; }},
     {"PRINTERON", [] { asm_optPrinter = true; }},
-    {"PRINTERCLEAR", [] { p_SetPrinter(""); }},
+    {"PRINTERCLEAR",
+     [] {
+       // The buffer first, so the printer task cannot bring the old text back.
+       p_PrinterBuffer.Clear();
+       p_SetPrinter("");
+     }},
     {"SOURCEOFF", [] { asm_optSource = false; }},
     {"SOURCEON", [] { asm_optSource = true; }},
     {"STATISTICOFF", [] { asm_optStatistic = false; }},

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "assembler/assembly_state.h"
+#include "assembler/expressions.h"
 #include "tools/byte_strings.h"
 
 namespace {
@@ -28,6 +29,8 @@ SymbolTable symbols;
 
 std::deque<AsmFixup> fixups;
 TextIndex fixupTerms;
+// The symbol names the recorded terms contain, each with its number of uses.
+TextIndex referencedNames;
 
 }  // namespace
 
@@ -77,9 +80,12 @@ void asm_AddFixup(std::string_view term, int64_t size, int64_t relative, int64_t
   record.Mnemonic = asm_Bytes(asm_statement.Mnemonic);
   record.Operand = asm_Bytes(asm_statement.Operand);
   ++fixupTerms[std::string(term)];
+  asm_ForEachSymbol(term, [](std::string_view name) { ++referencedNames[std::string(name)]; });
 }
 
 bool asm_IsUnresolved(std::string_view name) { return fixupTerms.find(name) != fixupTerms.end(); }
+
+bool asm_IsReferenced(std::string_view name) { return referencedNames.find(name) != referencedNames.end(); }
 
 void asm_ClearSymbols() {
   symbols.Names.clear();
@@ -91,4 +97,5 @@ void asm_ClearSymbols() {
 void asm_ClearFixups() {
   fixups.clear();
   fixupTerms.clear();
+  referencedNames.clear();
 }

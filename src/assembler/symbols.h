@@ -62,6 +62,9 @@ extern const std::deque<AsmFixup>& asm_fixups;
 void asm_AddFixup(std::string_view term, int64_t size, int64_t relative, int64_t patchAddress);
 // A fix-up record holds exactly this term text.
 bool asm_IsUnresolved(std::string_view name);
+// A fix-up record's term names this symbol (an upper-case table name),
+// alone or among other symbols, numbers and operators.
+bool asm_IsReferenced(std::string_view name);
 
 // Empties both tables (the start of an assembly).
 void asm_ClearSymbols();

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "assembler/assembler.h"
 #include "assembler/assembly_state.h"
 #include "assembler/cpu_directive.h"
 #include "assembler/options.h"
@@ -82,5 +87,74 @@ inline std::string WithStatement(std::string line, const std::string& statement)
   line.resize(100, ' ');
   return line + "// " + statement;
 }
+
+// Assembles the source with the listing as the only report (no object file,
+// nothing printed); options and processor stay as set before.
+inline void Assemble(std::string_view source) {
+  asm_optSource = asm_optSymbols = asm_optStatistic = asm_optBinary = false;
+  asm_optBinarySave = asm_optPrinter = false;
+  asm_Assemble(B(source), "", 139);
+}
+
+// The listing entries after the listing heading and its empty entry.
+inline std::vector<std::string> Entries() {
+  std::vector<std::string> out;
+  for (size_t i = 2; i < asm_listingLines.size(); ++i) out.push_back(Text(asm_listingLines[i]));
+  return out;
+}
+
+// An entry the driver makes for a directive: the address, the code text, and
+// from column 100 the statement.
+inline std::string Entry(int64_t address, const std::string& code, const std::string& statement) {
+  return WithStatement(Text(hex10bytes(address)) + ":  " + code, statement);
+}
+
+// The code text of a directive the driver shows as executed: the hex column
+// blank, the directive padded to nine columns, its text.
+inline std::string Executed(const std::string& directive, const std::string& text) {
+  std::string code(51, ' ');
+  code += directive;
+  code.resize(60, ' ');
+  return code + text;
+}
+
+// The four entries of a statement's error: the statement, the error quoting
+// it, framed by empty entries.
+inline std::vector<std::string> ErrorEntries(const std::string& code, const std::string& line,
+                                             const std::string& error) {
+  return {WithStatement(code, line), "", error + ": " + line, ""};
+}
+
+// A fresh temporary folder, removed with everything in it at the end.
+class TempFolder {
+ public:
+  TempFolder() {
+    char pattern[] = "/tmp/korvel-asm-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) path_ = std::string(pattern) + "/";
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // The folder's path, ending in "/".
+  const std::string& Path() const { return path_; }
+  // Writes the file (folders created); returns its full path.
+  std::string Write(const std::string& name, std::string_view text) const {
+    const std::string path = path_ + name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(path_ + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  std::string path_;
+};
 
 }  // namespace asmtest

@@ -185,19 +185,34 @@ TEST(FillBlock, Errors) {
       {"5,", "*** Error: DSD.B count missing", 0},
       {"256,4", "*** Error: DSD.B parameter must be in byte-range (0...255)", 4},
       {"-1,4", "*** Error: DSD.B parameter must be in byte-range (0...255)", 4},
-      {"0,LATER", "*** Symbol could not be resolved", 0xFFFF},
+      // A failed term fills nothing: its value is only a placeholder.
+      {"0,LATER", "*** Symbol could not be resolved", 0},
+      {"LATER,4", "*** Symbol could not be resolved", 0},
+      {"$1G,4", "*** Error: Illegal character in hexadecimal value", 0},
       // A count beyond the address space would only run for ages.
       {"0,-1", "*** Error: DSD.B count must be in range (0...16777216)", 0},
       {"0,$1000001", "*** Error: DSD.B count must be in range (0...16777216)", 0},
   };
   for (const auto& c : cases) {
+    asmtest::Fill(0x1000, 8, 0xEE);
     const asm_LineResult r = Line(0x1000, "DSB", c.operand);
     EXPECT_EQ(asm_errorText, c.error) << c.operand;
     EXPECT_EQ(r.Size, c.size) << c.operand;
+    EXPECT_EQ(asmtest::Peek(0x1000, 1), std::vector<uint8_t>{0xEE}) << c.operand;
   }
   asm_MetaCommand(B("UNRESOLVED64"));
   EXPECT_EQ(Line(0x1000, "DSB", "0,LATER").Size, 0);
-  EXPECT_EQ(asm_errorText, "*** Error: DSD.B count must be in range (0...16777216)");
+  EXPECT_EQ(asm_errorText, "*** Symbol could not be resolved");
+}
+
+TEST(FillBlock, EndsWithinTheFamilysMemory) {
+  Use("65QV24");
+  EXPECT_EQ(Line(0xFFFFF0, "DSB", "1,$10").Size, 0x10);
+  EXPECT_EQ(asm_errorText, "");
+  EXPECT_EQ(Line(0xFFFFF0, "DSB", "1,$11").Size, 0);
+  EXPECT_EQ(asm_errorText, "*** Error: DSD.B block beyond the memory of the CPU-family");
+  EXPECT_EQ(Line(0x1000000, "DSB", "1,0").Size, 0);
+  EXPECT_EQ(asm_errorText, "");
 }
 
 struct StringCase {

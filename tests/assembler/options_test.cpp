@@ -92,8 +92,11 @@ TEST(MetaCommand, UnresolvedWidths) {
 TEST(MetaCommand, PrinterClearEmptiesThePrinterAtOnce) {
   Reset();
   p_SetPrinter("Alter Bericht");
+  p_PrinterBuffer.Assign(B("Alter Bericht"));
   asm_MetaCommand(B("PRINTERCLEAR"));
   EXPECT_EQ(p_GetPrinter(), "");
+  // Also the text the printer task copies into the view.
+  EXPECT_TRUE(p_PrinterBuffer.Empty());
 }
 
 struct Selection {

@@ -1,0 +1,28 @@
+// The source assembler as a whole: one call turns a source file into code in
+// emulated memory, a listing and reports on the virtual printer, the
+// statistics for the console and an object file.
+#pragma once
+
+#include <cstdint>
+
+#include "tools/bytes.h"
+
+// The library folders that includes are looked up in (each ending in "/"):
+// the file-system root folders that the 65xx and the 68QV64 machine chose at
+// start-up, set there by the application. An empty one is skipped.
+extern String asm_LibraryFolder65;
+extern String asm_LibraryFolder68;
+
+struct asm_AssemblyResult {
+  Bytes ConsoleText;  // the statistics lines, each followed by CR; empty without them
+  String ObjectPath;  // the object file written; "" when none was
+};
+
+// Assembles the source (bytes of the program's character set) in one pass,
+// runs the link phase for the forward references, prints the reports and
+// writes the object file. sourcePath is the source file's full path: its
+// folder receives the object file and holds relative include names. The
+// options and the processor choice stay as the caller set them; the caller
+// offers to run the object file when asm_errorCount is 0 and the path is
+// not empty.
+asm_AssemblyResult asm_Assemble(const Bytes& source, const String& sourcePath, int64_t pageWidth);

@@ -1,0 +1,326 @@
+// The pass over the source: comments and blanks go, meta-commands and the
+// driver's own directives (includes, banners, processor, symbols, modules,
+// object name, origin) are executed here, every other statement goes to
+// asm_AsmLine; then the link phase and the reports follow.
+#include "assembler/assembler.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "assembler/assembly_state.h"
+#include "assembler/cpu_directive.h"
+#include "assembler/expressions.h"
+#include "assembler/link_phase.h"
+#include "assembler/listing.h"
+#include "assembler/options.h"
+#include "assembler/reports.h"
+#include "assembler/source_reader.h"
+#include "assembler/statement_parts.h"
+#include "assembler/statements.h"
+#include "assembler/symbols.h"
+#include "cpu65/cpu65.h"
+#include "memory/mmu.h"
+#include "tools/byte_search.h"
+#include "tools/byte_strings.h"
+#include "tools/conversion.h"
+#include "tools/number_text.h"
+#include "tools/paths.h"
+#include "windows/events.h"
+
+namespace {
+
+// One source line on its way through the pass. Kept from line to line, so
+// its buffers are reused.
+struct Statement {
+  Bytes Line;         // without comment and blanks
+  Bytes Mnemonic;     // as written
+  Bytes Operand;
+  std::string Upper;  // the mnemonic in upper case, for the directives
+  Bytes Code;         // the code column of its listing entry
+};
+
+// What the pass keeps besides the shared state.
+struct Pass {
+  asm_SourceReader Reader;
+  String ObjectName;
+  // The module being skipped, for the error should its MDE never come.
+  Bytes SkippedModule;
+  int64_t SkippedAddress = 0;
+};
+
+// How a directive leaves the listing.
+enum class Listed : uint8_t {
+  NotDirective,  // no directive after all: the statement goes to asm_AsmLine
+  Entry,         // the code column completed with the statement
+  Own,           // the directive made its own entry, or none
+};
+
+void AppendText(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+void Append(Bytes& out, const Bytes& text) { out.insert(out.end(), text.begin(), text.end()); }
+
+// The mnemonic is three characters, or five when the fourth is "."; a
+// shorter line is a mnemonic alone.
+void Split(Statement& st) {
+  const Bytes& s = st.Line;
+  size_t n = s.size();
+  if (s.size() >= 5 && s[3] == '.') n = 5;
+  else if (s.size() >= 4 && s[3] != '.') n = 3;
+  st.Mnemonic.assign(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
+  st.Operand.assign(s.begin() + static_cast<std::ptrdiff_t>(n), s.end());
+  st.Upper.assign(st.Mnemonic.begin(), st.Mnemonic.end());
+  for (char& c : st.Upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+}
+
+bool IsUpper(const Bytes& line, std::string_view word) {
+  if (line.size() != word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const uint8_t c = line[i];
+    if ((c >= 'a' && c <= 'z' ? c - 32 : c) != static_cast<uint8_t>(word[i])) return false;
+  }
+  return true;
+}
+
+// The statement as the driver executed it: the hex column left blank, the
+// directive and its text.
+void Normalised(Bytes& code, std::string_view mnemonic, const Bytes& text) {
+  code.insert(code.end(), static_cast<size_t>(asm_listBannerWidth), ' ');
+  asm_AppendMnemonicField(code, mnemonic);
+  Append(code, text);
+}
+
+// ---- The directives ----------------------------------------------------------
+
+Listed Include(Pass& p, Statement& st) {
+  String name = stringfrombytes(st.Operand);
+  if (!name.empty() && name[0] == '"') {
+    name.erase(0, 1);
+    if (!name.empty() && name.back() == '"') name.pop_back();
+  }
+  asm_errorText = p.Reader.Include(name);
+  return Listed::Entry;
+}
+
+Listed Banner(Pass&, Statement&) { return Listed::Entry; }
+
+Listed Cpu(Pass&, Statement& st) {
+  if (st.Operand.empty() || st.Operand[0] != '6') return Listed::NotDirective;
+  const Bytes name = uppercasebytes(st.Operand);
+  asm_errorText = asm_SetCPU(stringfrombytes(name));
+  Normalised(st.Code, st.Upper, name);
+  return Listed::Entry;
+}
+
+// Defines the symbol unless it exists; the same value again is no error.
+void Define(Statement& st, const Bytes& name, int64_t value, const Bytes& shown, const char* duplicate) {
+  const asm_SymbolLookup found = asm_FindSymbol(name);
+  if (found.Index < 0) {
+    asm_AddSymbol(name, value);
+    Normalised(st.Code, st.Upper, shown);
+  } else if (found.Value != value) {
+    asm_errorText = duplicate;
+  }
+}
+
+Listed Equate(Pass&, Statement& st) {
+  auto [before, after] = splitbytesquoted(st.Operand, B(","));
+  if (before.empty()) std::tie(before, after) = splitbytesquoted(st.Operand, B("="));
+  const Bytes name = asm_SymbolName(trimleadingblanks(before));
+  // An error stays with the statement; the symbol still takes the value.
+  const int64_t value = asm_EvaluateTerm(trimleadingblanks(after), false).Value;
+  Bytes shown = name;
+  shown.push_back(',');
+  Append(shown, hexbytes(value));
+  Define(st, name, value, shown, "*** Error: Duplicate symbol (with different value)");
+  return Listed::Entry;
+}
+
+Listed Label(Pass&, Statement& st) {
+  const Bytes name = asm_SymbolName(st.Operand);
+  Define(st, name, asm_address, name, "*** Error: Duplicate label (with different value)");
+  return Listed::Entry;
+}
+
+Listed ModuleEnd(Pass&, Statement& st) {
+  st.Code.insert(st.Code.end(), static_cast<size_t>(asm_listBannerWidth), ' ');
+  AppendText(st.Code, st.Upper);
+  return Listed::Entry;
+}
+
+// A module is assembled only when an earlier statement referred to its name
+// before it was defined (or when MODULESON is in force).
+Listed Module(Pass& p, Statement& st) {
+  const Bytes name = asm_SymbolName(st.Operand);
+  if (asm_optModulesAuto && (!asm_IsReferenced(asm_View(name)) || asm_FindSymbol(name).Index >= 0)) {
+    asm_skipModule = true;
+    p.SkippedModule = st.Line;
+    p.SkippedAddress = asm_address;
+    return Listed::Own;
+  }
+  asm_AddSymbol(name, asm_address);
+  Bytes entry = std::move(st.Code);
+  AppendText(entry, "// ");
+  entry.insert(entry.end(), static_cast<size_t>(asm_listBannerWidth - 4), '-');
+  entry.push_back(' ');
+  AppendText(entry, st.Upper);
+  entry.push_back(' ');
+  Append(entry, name);
+  entry.push_back(' ');
+  const int64_t rule = asm_pageWidth - static_cast<int64_t>(st.Mnemonic.size()) - asm_listBannerWidth - 10;
+  if (rule > 0) entry.insert(entry.end(), static_cast<size_t>(rule), '-');
+  asm_listingLines.push_back(std::move(entry));
+  return Listed::Own;
+}
+
+Listed ObjectName(Pass& p, Statement& st) {
+  if (st.Operand.empty()) asm_errorText = "*** Error: OBJ filename empty";
+  else p.ObjectName = stringfrombytes(st.Operand);
+  return Listed::Entry;
+}
+
+// The gap up to a higher origin is filled with zeros and listed like DSD.B.
+void FillGap(Statement& st, int64_t gap) {
+  for (int64_t a = asm_address; a < asm_address + gap; ++a) mmu_SetByte(a, 0, true);
+  const size_t start = st.Code.size();
+  if (gap >= 9) {
+    AppendText(st.Code, "00 (" + std::to_string(gap) + " Bytes)");
+  } else {
+    for (int64_t i = 0; i < gap; ++i) AppendText(st.Code, "00 ");
+  }
+  asm_PadColumn(st.Code, start, asm_listBannerWidth);
+  asm_AppendMnemonicField(st.Code, "DSD.B");
+  AppendText(st.Code, "00,");
+  Append(st.Code, hexbytes(gap));
+}
+
+Listed Origin(Pass&, Statement& st) {
+  const int64_t value = asm_EvaluateTerm(st.Operand, false).Value;
+  // A failed term has no address to go to.
+  if (!asm_errorText.empty()) return Listed::Entry;
+  if (value < 0) {
+    asm_errorText = "*** Error: ORG address must not be negative";
+    return Listed::Entry;
+  }
+  if (asm_startAddress == asm_address) {
+    asm_startAddress = asm_address = value;
+    Normalised(st.Code, st.Upper, hexbytes(value));
+    return Listed::Entry;
+  }
+  if (value < asm_address) {
+    asm_errorText = "*** Error: ORG must be >= current address ($" + stringfrombytes(hexbytes(asm_address)) + ")";
+    return Listed::Entry;
+  }
+  if (!asm_FamilyMemoryHolds(asm_address, value)) {
+    asm_errorText = "*** Error: ORG beyond the memory of the CPU-family";
+    return Listed::Entry;
+  }
+  FillGap(st, value - asm_address);
+  asm_address = value;
+  return Listed::Entry;
+}
+
+using Handler = Listed (*)(Pass&, Statement&);
+struct Directive {
+  std::string_view Name;
+  Handler Run;
+};
+
+constexpr Directive kDirectives[] = {
+    {"ASM", Include},  {"INS", Include}, {"BAS", Banner},    {"CPU", Cpu},
+    {"EQU", Equate},   {"LBL", Label},   {"MDE", ModuleEnd}, {"MDL", Module},
+    {"OBJ", ObjectName}, {"ORG", Origin},
+};
+
+Listed RunDirective(Pass& p, Statement& st) {
+  for (const Directive& d : kDirectives)
+    if (d.Name == st.Upper) return d.Run(p, st);
+  return Listed::NotDirective;
+}
+
+// ---- Statements and errors ----------------------------------------------------
+
+// A failed statement that still takes room shows it as FF bytes and "???".
+void ShowFailedRoom(Statement& st, int64_t size) {
+  const size_t start = st.Code.size();
+  if (size > asm_listBytesPerLine) {
+    AppendText(st.Code, "FF (" + std::to_string(size) + " Bytes)");
+  } else {
+    for (int64_t i = 0; i < size; ++i) AppendText(st.Code, "FF ");
+  }
+  asm_PadColumn(st.Code, start, asm_listBannerWidth);
+  AppendText(st.Code, "???");
+}
+
+void AssembleStatement(Statement& st) {
+  asm_LineResult r = asm_AsmLine(asm_address, st.Mnemonic, st.Operand);
+  asm_address += r.Size;
+  if (r.Text.empty()) {
+    if (r.Size != 0) ShowFailedRoom(st, r.Size);
+  } else if (r.WholeLine) {
+    asm_listingLines.push_back(std::move(r.Text));
+  } else {
+    Append(st.Code, r.Text);
+    asm_listingLines.push_back(asm_ListingLine(st.Code, st.Mnemonic, st.Operand));
+  }
+}
+
+// The statement's line, then the error quoting it, each framed by empty entries.
+void ErrorEntry(const Bytes& code, const Bytes& line, const String& message) {
+  asm_listingLines.push_back(asm_ListingLine(code, line, {}));
+  asm_listingLines.emplace_back();
+  Bytes entry = bytesfromstring(message);
+  AppendText(entry, ": ");
+  Append(entry, line);
+  asm_listingLines.push_back(std::move(entry));
+  asm_listingLines.emplace_back();
+  ++asm_errorCount;
+}
+
+void HandleLine(Pass& p, Statement& st) {
+  asm_errorText.clear();
+  st.Code = asm_ListingAddress(asm_address);
+  if (st.Line[0] == '@') {
+    asm_MetaCommand(Bytes(st.Line.begin() + 1, st.Line.end()));
+  } else {
+    Split(st);
+    const Listed listed = RunDirective(p, st);
+    if (listed == Listed::NotDirective) {
+      AssembleStatement(st);
+    } else if (listed == Listed::Entry) {
+      // A banner is recognised in any case, like every directive.
+      const bool banner = st.Upper == "BAS";
+      asm_listingLines.push_back(asm_ListingLine(st.Code, banner ? B("BAS") : st.Mnemonic, st.Operand));
+    }
+  }
+  if (!asm_errorText.empty()) ErrorEntry(st.Code, st.Line, asm_errorText);
+}
+
+void RunPass(Pass& p) {
+  Statement st;
+  std::string_view raw;
+  while (p.Reader.NextLine(raw)) {
+    st.Line = asm_StripComment(raw);
+    if (st.Line.empty()) continue;
+    if (asm_skipModule) {
+      if (IsUpper(st.Line, "MDE")) asm_skipModule = false;
+      continue;
+    }
+    HandleLine(p, st);
+  }
+  // A module skipped up to the end would hide every line after its MDL.
+  if (asm_skipModule)
+    ErrorEntry(asm_ListingAddress(p.SkippedAddress), p.SkippedModule, "*** Error: MDE missing");
+}
+
+}  // namespace
+
+asm_AssemblyResult asm_Assemble(const Bytes& source, const String& sourcePath, int64_t pageWidth) {
+  const int64_t startTime = t_EventTime();
+  cpu65_SizedMnemonics = true;
+  asm_BeginAssembly(pageWidth);
+  Pass p{asm_SourceReader(source, sourcePath), lastpathcomponent(sourcePath), {}, 0};
+  RunPass(p);
+  if (!asm_fixups.empty()) asm_LinkPhase();
+  return asm_Report({source, sourcePath, p.ObjectName, p.Reader.SourceBytes(), startTime});
+}

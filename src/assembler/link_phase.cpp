@@ -1,0 +1,101 @@
+#include "assembler/link_phase.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "assembler/assembly_state.h"
+#include "assembler/cpu_directive.h"
+#include "assembler/expressions.h"
+#include "assembler/listing.h"
+#include "assembler/statements.h"
+#include "tools/conversion.h"
+#include "tools/log.h"
+
+asm_FixupLinker asm_Link68Hook;
+
+namespace {
+
+// The errors found so far, inserted when the last record is done.
+std::vector<asm_ListingError> pendingErrors;
+
+const char* const kUnresolved = "*** Linker Error: Symbol could not be resolved";
+
+Bytes Joined(const Bytes& a, const Bytes& b) {
+  Bytes out = a;
+  out.insert(out.end(), b.begin(), b.end());
+  return out;
+}
+
+bool IsDataDirective(const Bytes& mnemonic) {
+  return mnemonic.size() >= 2 && (mnemonic[0] | 0x20) == 'd' && (mnemonic[1] | 0x20) == 'c';
+}
+
+// The 65xx family: the value must fit the room the pass reserved (branches
+// and data directives test their own ranges when assembled again), then the
+// statement is assembled again at its address and width.
+void Link65(const AsmFixup& f) {
+  const asm_TermValue v = asm_EvaluateTerm(f.Name, false);
+  if (v.Unresolved) return asm_LinkError(f, kUnresolved, f.Name);
+  const int needed = asm_ValueBytes(v.Value);
+  if (f.Size < needed && f.Relative != 1 && !IsDataDirective(f.Mnemonic)) {
+    return asm_LinkError(f,
+                         "*** Linker Error: Symbol '" + stringfrombytes(f.Name) + "' size (" +
+                             std::to_string(needed) + " bytes) is greater than the reserved size (" +
+                             std::to_string(f.Size) + " bytes)",
+                         f.Name);
+  }
+  asm_LineResult r = asm_AsmLine(f.StatementAddress, f.Mnemonic, f.Operand, f.Size);
+  if (!asm_errorText.empty())
+    return asm_LinkError(f, asm_LinkerErrorText(asm_errorText), Joined(f.Mnemonic, f.Operand));
+  if (r.Size == 0) return asm_LinkError(f, "*** Linker Error: Symbol could not be linked", f.Name);
+  Bytes& entry = asm_LinkEntry(f);
+  if (r.WholeLine) {
+    entry = std::move(r.Text);
+  } else {
+    Bytes code = asm_ListingAddress(f.StatementAddress);
+    code.insert(code.end(), r.Text.begin(), r.Text.end());
+    entry = asm_ListingLine(code, f.Mnemonic, f.Operand);
+  }
+}
+
+void Link68(const AsmFixup& f) {
+  if (asm_Link68Hook) return asm_Link68Hook(f);
+  asm_LinkError(f, "*** Linker Error: No linker for 68QV64 references available", f.Name);
+}
+
+}  // namespace
+
+Bytes& asm_LinkEntry(const AsmFixup& f) {
+  if (f.Line >= 0 && static_cast<size_t>(f.Line) < asm_listingLines.size())
+    return asm_listingLines[static_cast<size_t>(f.Line)];
+  // A statement that made no entry gets one at the end.
+  return asm_listingLines.emplace_back();
+}
+
+void asm_LinkError(const AsmFixup& f, const String& message, const Bytes& quoted) {
+  pendingErrors.push_back({f.Line, asm_ErrorEntry(message, quoted)});
+}
+
+String asm_LinkerErrorText(const String& message) {
+  String text = message;
+  const size_t at = text.find("Error");
+  if (at != String::npos) text.replace(at, 5, "Linker Error");
+  return text;
+}
+
+void asm_LinkPhase() {
+  printlog("*** Linker is starting...");
+  pendingErrors.clear();
+  // Assembling a statement again may append records; only the pass's count.
+  const size_t count = asm_fixups.size();
+  for (size_t k = 0; k < count; ++k) {
+    const AsmFixup& f = asm_fixups[k];
+    asm_errorText.clear();
+    if (asm_cpuFamily == asm_Family68) Link68(f);
+    else Link65(f);
+  }
+  asm_errorText.clear();
+  asm_InsertErrorLines(std::move(pendingErrors));
+  pendingErrors.clear();
+}

@@ -1,0 +1,75 @@
+// The object file: the assembled range as hex text, written once into the
+// source's folder.
+#include <string>
+
+#include "assembler/assembly_state.h"
+#include "assembler/cpu_directive.h"
+#include "assembler/listing.h"
+#include "assembler/reports.h"
+#include "memory/binary_files.h"
+#include "tools/conversion.h"
+#include "tools/host_folder.h"
+#include "tools/hostfile.h"
+#include "tools/log.h"
+#include "tools/paths.h"
+
+namespace {
+
+bool EndsWithLower(const String& name, std::string_view suffix) {
+  if (name.size() < suffix.size()) return false;
+  for (size_t i = 0; i < suffix.size(); ++i) {
+    const char c = name[name.size() - suffix.size() + i];
+    if ((c >= 'A' && c <= 'Z' ? c + 32 : c) != suffix[i]) return false;
+  }
+  return true;
+}
+
+void ListError(const String& message) {
+  asm_ListingBlankLine();
+  asm_listingLines.push_back(bytesfromstringescaped(message, true));
+  asm_listingLines.emplace_back();
+}
+
+}  // namespace
+
+String asm_ObjectFileName(const String& objectName) {
+  String name = objectName;
+  if (EndsWithLower(name, ".asm") || EndsWithLower(name, ".obj")) name.resize(name.size() - 4);
+  if (!name.empty()) name += ".obj";
+  return name;
+}
+
+Bytes asm_ObjectText(const String& objectFileName) {
+  if (asm_startAddress >= asm_address) return {};
+  const bool family65 = asm_cpuFamily == asm_Family65;
+  return cpu_BinHexText(bytesfromstringescaped(lastpathcomponent(objectFileName), true), asm_startAddress,
+                        asm_address - asm_startAddress, B(family65 ? "65x" : "68QV64"), family65 ? 5 : 6);
+}
+
+String asm_WriteObjectFile(const String& sourcePath, const String& objectFileName, const Bytes& text) {
+  const String sourceFolder = parentpath(sourcePath);
+  const HostFolder folder = sourceFolder.empty() ? HostFolder() : HostFolder::open(sourceFolder);
+  // A folder part of the name is taken beneath the source's folder, never
+  // from the process's working folder, and can never lead out of it.
+  const String objectFolder = parentpath(objectFileName);
+  const int64_t objectFolderKind =
+      objectFolder.empty() ? -1 : folder.valid() ? pathkind(HostFile(folder, objectFolder)) : 0;
+  printlog("Save ObjectFile 1: '" + objectFolder + "', #" + std::to_string(objectFolderKind) + "'");
+  printlog("Save ObjectFile 2: '" + sourceFolder + "', #" + std::to_string(pathkind(sourceFolder)) + "'");
+  if (sourceFolder.empty()) {
+    ListError("*** Error: Objectfile could not be saved in empty path");
+    return {};
+  }
+  if (!folder.valid() || (!objectFolder.empty() && objectFolderKind != 2)) {
+    ListError("*** Error: Objectfile could not be saved in non existing path");
+    return {};
+  }
+  const String path = sourceFolder + objectFileName;
+  if (setstringtofile(HostFile(folder, objectFileName), stringfrombytes(text)) != 0) {
+    // Nothing to run: the caller must not offer a file that is not there.
+    ListError("*** Error: Objectfile could not be written: " + path);
+    ++asm_errorCount;
+    return {};
+  }
+  return path;
+}

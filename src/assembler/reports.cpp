@@ -1,0 +1,261 @@
+// The reports of an assembly, each under its heading, joined into one text
+// in the order source, listing, symbols, statistics, binary data, and handed
+// to the virtual printer in one piece.
+#include "assembler/reports.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "assembler/assembly_state.h"
+#include "assembler/cpu_directive.h"
+#include "assembler/listing.h"
+#include "assembler/options.h"
+#include "assembler/symbols.h"
+#include "tools/conversion.h"
+#include "tools/number_text.h"
+#include "tools/paths.h"
+#include "windows/events.h"
+#include "windows/printer.h"
+
+namespace {
+
+constexpr uint8_t kCR = 13;
+constexpr int64_t kSymbolColumns = 45;
+
+// The titles in the program's character set ($E4 is the "ä").
+constexpr std::string_view kListingTitle = " Korvel Listing ";
+constexpr std::string_view kSymbolsTitle = " Korvel Symbole ";
+constexpr std::string_view kStatisticsTitle = " Korvel Statistik ";
+constexpr std::string_view kSourceTitle = " Korvel Quellcode ";
+constexpr std::string_view kBinaryTitle = " Korvel Bin\xE4rdaten ";
+
+void Append(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+void Append(Bytes& out, const Bytes& text) { out.insert(out.end(), text.begin(), text.end()); }
+
+bool StartsWith(const Bytes& entry, std::string_view text) {
+  return entry.size() >= text.size() && std::equal(text.begin(), text.end(), entry.begin());
+}
+
+// Entries wider than the page: a single line is cut; of several lines the
+// first is cut with "..." and the others stay.
+void FitToPage(Bytes& entry) {
+  const auto width = static_cast<size_t>(asm_pageWidth < 0 ? 0 : asm_pageWidth);
+  if (entry.size() <= width) return;
+  const auto cr = std::find(entry.begin(), entry.end(), kCR);
+  if (cr == entry.end()) {
+    entry.resize(width);
+    return;
+  }
+  const auto first = static_cast<size_t>(cr - entry.begin());
+  if (first <= width) return;
+  const size_t keep = width >= 3 ? width - 3 : 0;
+  Bytes cut(entry.begin(), entry.begin() + static_cast<std::ptrdiff_t>(keep));
+  Append(cut, "...");
+  cut.insert(cut.end(), cr, entry.end());
+  entry = std::move(cut);
+}
+
+// Without the listing only its error entries stay, so that LISTOFF never
+// hides an error.
+void KeepErrorsOnly() {
+  std::vector<Bytes> errors;
+  for (Bytes& entry : asm_listingLines) {
+    if (!StartsWith(entry, "*** ")) continue;
+    errors.push_back(std::move(entry));
+    errors.emplace_back();
+  }
+  asm_listingLines = std::move(errors);
+}
+
+void ListingReport() {
+  if (!asm_optList) return KeepErrorsOnly();
+  for (Bytes& entry : asm_listingLines) FitToPage(entry);
+  asm_listingLines.insert(asm_listingLines.begin(), {asm_ReportHeading(kListingTitle), Bytes{}});
+}
+
+void SymbolReport() {
+  if (!asm_optSymbols || asm_symbolNames.empty()) return;
+  asm_ListingBlankLine();
+  asm_listingLines.push_back(asm_ReportHeading(kSymbolsTitle));
+  asm_listingLines.emplace_back();
+  const int64_t perEntry = asm_pageWidth / kSymbolColumns;
+  const size_t count = asm_symbolNames.size();
+  Bytes entry;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t start = entry.size();
+    const int64_t value = asm_symbolValues[i];
+    Append(entry, asm_cpuFamily == asm_Family65 ? hex6bytes(value) : hex10bytes(value));
+    Append(entry, " = ");
+    Append(entry, asm_symbolNames[i]);
+    const bool last = i + 1 == count || (perEntry > 0 && (i + 1) % static_cast<size_t>(perEntry) == 0);
+    if (!last) {
+      if (entry.size() - start < kSymbolColumns) entry.resize(start + kSymbolColumns, ' ');
+      continue;
+    }
+    asm_listingLines.push_back(std::move(entry));
+    entry.clear();
+  }
+}
+
+// ---- Statistics ----------------------------------------------------------------
+
+Bytes Grouped(int64_t value) { return B(padnumber(value, 32, 0, true)); }
+
+// "$" and the address in ten digits, " = ", a grouped count and its unit.
+Bytes Area(std::string_view label, int64_t address, int64_t count, std::string_view unit) {
+  Bytes line = B(label);
+  Append(line, "$");
+  Append(line, hex10bytes(address));
+  Append(line, " = ");
+  Append(line, Grouped(count));
+  Append(line, unit);
+  return line;
+}
+
+Bytes Address(std::string_view label, int64_t address) {
+  Bytes line = B(label);
+  Append(line, "$");
+  Append(line, hex10bytes(address));
+  return line;
+}
+
+Bytes Text(std::string_view label, const Bytes& text) {
+  Bytes line = B(label);
+  Append(line, text);
+  return line;
+}
+
+int64_t SymbolValue(std::string_view name) { return asm_FindSymbol(name).Value; }
+
+// The memory map of a program that marks its areas with the symbols
+// STARTRUNTIME, DATA/ENDOFDATA, VAR/ENDOFVAR and ARRAY/ENDOFARRAY.
+std::vector<Bytes> StatisticLines(const asm_AssemblyFacts& facts, const String& objectFileName, int64_t endTime) {
+  const int64_t start = asm_startAddress;
+  const int64_t end = asm_address;
+  std::vector<Bytes> lines;
+  lines.push_back(Text("Verzeichnis      = ", bytesfromstringescaped(parentpath(facts.SourcePath), true)));
+  lines.push_back(Text("Korvel Datei     = ", bytesfromstringescaped(lastpathcomponent(facts.SourcePath), true)));
+  lines.push_back(Text("Korvel Fehler    = ", B(std::to_string(asm_errorCount))));
+  Bytes duration = Grouped(endTime - facts.StartTime);
+  Append(duration, " ms.");
+  lines.push_back(Text("Korvel Dauer     = ", duration));
+  lines.push_back(Text("Korvel CPU       = ", asm_cpuName));
+  lines.push_back(Area("Korvel Daten     = ", facts.SourceBytes, facts.SourceBytes, " Bytes"));
+  lines.push_back(Text("Objektdatei      = ", bytesfromstringescaped(objectFileName, true)));
+  lines.push_back(Area("Objektdaten      = ", end - start, end - start, " Bytes"));
+  const int64_t runtime = SymbolValue("STARTRUNTIME");
+  lines.push_back(Area("Programm Start   = ", start, (runtime >= 0 ? runtime : end) - start, " Bytes Programm Daten"));
+  if (const int64_t data = SymbolValue("DATA"); data >= 0) {
+    const int64_t dataEnd = SymbolValue("ENDOFDATA");
+    lines.push_back(Area("DATA Start       = ", data, dataEnd - data, " Bytes DATA Daten"));
+    if (data < dataEnd) lines.push_back(Address("DATA Ende        = ", dataEnd - 1));
+  }
+  if (runtime >= 0) {
+    lines.push_back(Area("Runtime Start    = ", runtime, end - runtime, " Bytes Runtime Daten"));
+    if (runtime < end) lines.push_back(Address("Runtime Ende     = ", end - 1));
+  }
+  if (end != 0) lines.push_back(Address("Programm Ende    = ", end - 1));
+  // Variables and arrays show their end also when the area is empty.
+  if (const int64_t var = SymbolValue("VAR"); var >= 0) {
+    const int64_t varEnd = SymbolValue("ENDOFVAR");
+    lines.push_back(Area("Variablen Start  = ", var, varEnd - var, " Bytes Variablen"));
+    if (var <= varEnd) lines.push_back(Address("Variablen Ende   = ", varEnd - 1));
+  }
+  if (const int64_t array = SymbolValue("ARRAY"); array >= 0) {
+    const int64_t arrayEnd = SymbolValue("ENDOFARRAY");
+    lines.push_back(Area("Arrays Start     = ", array, arrayEnd - array, " Bytes Arrays"));
+    if (array <= arrayEnd) lines.push_back(Address("Arrays Ende      = ", arrayEnd - 1));
+  }
+  return lines;
+}
+
+Bytes StatisticReport(const asm_AssemblyFacts& facts, const String& objectFileName, int64_t endTime) {
+  Bytes console;
+  if (!asm_optStatistic) return console;
+  asm_ListingBlankLine();
+  asm_listingLines.push_back(asm_ReportHeading(kStatisticsTitle));
+  asm_listingLines.emplace_back();
+  for (Bytes& line : StatisticLines(facts, objectFileName, endTime)) {
+    Append(console, line);
+    console.push_back(kCR);
+    asm_listingLines.push_back(std::move(line));
+  }
+  asm_listingLines.emplace_back();
+  return console;
+}
+
+// ---- The report text -------------------------------------------------------------
+
+void SourceReport(Bytes& report, const Bytes& source) {
+  Append(report, asm_ReportHeading(kSourceTitle));
+  report.push_back(kCR);
+  if (source.empty() || source.front() != kCR) report.push_back(kCR);
+  Append(report, source);
+  const size_t n = source.size();
+  if (n >= 2 && source[n - 1] == kCR && source[n - 2] == kCR) return;
+  if (n == 0 || source.back() != kCR) report.push_back(kCR);
+  report.push_back(kCR);
+}
+
+Bytes ReportText(const Bytes& source) {
+  size_t size = source.size() + 512;
+  for (const Bytes& entry : asm_listingLines) size += entry.size() + 1;
+  Bytes report;
+  report.reserve(size);
+  if (asm_optSource) SourceReport(report, source);
+  for (size_t i = 0; i < asm_listingLines.size(); ++i) {
+    if (i > 0) report.push_back(kCR);
+    Append(report, asm_listingLines[i]);
+  }
+  return report;
+}
+
+void BinaryReport(Bytes& report, const Bytes& objectText) {
+  if (!report.empty()) report.push_back(kCR);
+  Append(report, asm_ReportHeading(kBinaryTitle));
+  report.push_back(kCR);
+  report.push_back(kCR);
+  Append(report, objectText);
+}
+
+// The printer shows its text as UTF-8: the report's bytes become their
+// characters, appended in one piece with a closing CR.
+void Print(const Bytes& report) {
+  String text = stringfrombytes(report);
+  text.push_back('\r');
+  p_PrinterBuffer.Append(std::string_view(text));
+}
+
+}  // namespace
+
+Bytes asm_ReportHeading(std::string_view title) {
+  const auto length = static_cast<int64_t>(title.size());
+  const int64_t before = (asm_pageWidth - length) / 2;
+  Bytes line;
+  if (before > 0) line.insert(line.end(), static_cast<size_t>(before), '-');
+  Append(line, title);
+  const int64_t after = asm_pageWidth - static_cast<int64_t>(line.size());
+  if (after > 0) line.insert(line.end(), static_cast<size_t>(after), '-');
+  return line;
+}
+
+asm_AssemblyResult asm_Report(const asm_AssemblyFacts& facts) {
+  ListingReport();
+  SymbolReport();
+  const String objectFileName = asm_ObjectFileName(facts.ObjectName);
+  // Errors of the pass and the link phase keep the code from the object file
+  // and from the binary report.
+  const bool clean = asm_errorCount == 0;
+  const Bytes objectText = clean ? asm_ObjectText(objectFileName) : Bytes{};
+  const int64_t endTime = t_EventTime();
+  asm_AssemblyResult result;
+  if (asm_optBinarySave && !objectFileName.empty() && clean)
+    result.ObjectPath = asm_WriteObjectFile(facts.SourcePath, objectFileName, objectText);
+  result.ConsoleText = StatisticReport(facts, objectFileName, endTime);
+  Bytes report = ReportText(facts.Source);
+  if (asm_optBinary && clean) BinaryReport(report, objectText);
+  if (asm_optPrinter) Print(report);
+  return result;
+}

@@ -1,0 +1,236 @@
+// The pass over a whole source: lines, statements, the driver's directives,
+// meta-commands, modules and the error entries.
+#include "assembler/assembler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "assembler_fixture.h"
+#include "tools/number_text.h"
+
+namespace {
+
+using asmtest::Assemble;
+using asmtest::Entries;
+using asmtest::Entry;
+using asmtest::ErrorEntries;
+using asmtest::Executed;
+using asmtest::Listed;
+using asmtest::Peek;
+using asmtest::WithStatement;
+using Lines = std::vector<std::string>;
+
+std::string At(int64_t address) { return asmtest::Text(hex10bytes(address)) + ":  "; }
+
+// The code column of a statement that failed but still takes room.
+std::string FailedRoom(int64_t address, int bytes) {
+  std::string code;
+  for (int i = 0; i < bytes; ++i) code += "FF ";
+  code.resize(51, ' ');
+  return At(address) + code + "???";
+}
+
+Lines Joined(std::initializer_list<Lines> parts) {
+  Lines out;
+  for (const Lines& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+TEST(Driver, LineEndsCommentsAndBlanks) {
+  const Lines expected = {
+      Entry(0, Executed("CPU", "6502"), "CPU 6502"),
+      Entry(0, Executed("ORG", "1000"), "ORG $1000"),
+      WithStatement(Listed(0x1000, "A9 41", "LDA.B    #41"), "LDA #$41"),
+      WithStatement(Listed(0x1002, "A2 3B", "LDX.B    #3B"), "LDX #\";\""),
+  };
+  // CR, LF and CR LF end lines alike; comments of every form and blanks and
+  // tabs outside quotes go; lines left empty are not listed.
+  const char* sources[] = {
+      "CPU 6502\rORG $1000\rLDA #$41\rLDX #\";\"",
+      "CPU 6502\r\nORG $1000\r\nLDA #$41\r\nLDX #\";\"\r\n",
+      "  CPU\t6502 ; processor\n\n  ORG $1000 // origin\n' a remark\n\tLDA\t# $41\t\t; load\n LDX #\";\" ;\n",
+  };
+  for (const char* source : sources) {
+    asmtest::Reset();
+    Assemble(source);
+    EXPECT_EQ(Entries(), expected) << source;
+    EXPECT_EQ(Peek(0x1000, 4), (std::vector<uint8_t>{0xA9, 0x41, 0xA2, 0x3B}));
+    EXPECT_EQ(asm_errorCount, 0);
+  }
+}
+
+TEST(Driver, MnemonicIsThreeOrFiveCharacters) {
+  asmtest::Use("65QV24");
+  Assemble("ORG $2000\nlda.b#$12\nLDA$1234\nnop\nLDA.\nAB");
+  EXPECT_EQ(Peek(0x2000, 6), (std::vector<uint8_t>{0xA9, 0x12, 0xAD, 0x34, 0x12, 0xEA}));
+  const Lines e = Entries();
+  ASSERT_EQ(e.size(), 12u);
+  EXPECT_EQ(e[1], WithStatement(Listed(0x2000, "A9 12", "LDA.B    #12"), "lda.b #$12"));
+  EXPECT_EQ(e[3], WithStatement(Listed(0x2005, "EA", "NOP"), "nop"));
+  // "LDA." and "AB" are mnemonics alone, unknown ones.
+  EXPECT_EQ(Lines(e.begin() + 4, e.begin() + 8),
+            ErrorEntries(FailedRoom(0x2006, 1), "LDA.", "*** Error: Unknown mnemonic"));
+  EXPECT_EQ(Lines(e.begin() + 8, e.end()), ErrorEntries(FailedRoom(0x2007, 1), "AB", "*** Error: Unknown mnemonic"));
+  EXPECT_EQ(asm_errorCount, 2);
+}
+
+TEST(Driver, LabelsAndEquates) {
+  asmtest::Use("6502");
+  Assemble(
+      "ORG $0800\nlbl start\nLBL START\nNOP\nEQU ten,10\nEQU TEN=$A\nLBL Start2\nEQU 5\n"
+      "EQU TEN,11\nNOP\nLBL start");
+  EXPECT_EQ(asm_FindSymbol(B("START")).Value, 0x800);
+  EXPECT_EQ(asm_FindSymbol(B("TEN")).Value, 10);
+  EXPECT_EQ(asm_FindSymbol(B("START2")).Value, 0x801);
+  EXPECT_EQ(asm_FindSymbol(B("")).Value, 5);  // no separator: the name is empty
+  const Lines expected = Joined({
+      {Entry(0, Executed("ORG", "800"), "ORG $0800"), Entry(0x800, Executed("LBL", "START"), "lbl start"),
+       // The same value again is no error and shows only the address.
+       Entry(0x800, "", "LBL START"), WithStatement(Listed(0x800, "EA", "NOP"), "NOP"),
+       Entry(0x801, Executed("EQU", "TEN,A"), "EQU ten,10"), Entry(0x801, "", "EQU TEN=$A"),
+       Entry(0x801, Executed("LBL", "START2"), "LBL Start2"), Entry(0x801, Executed("EQU", ",5"), "EQU 5"),
+       // A directive that failed is listed, then its error.
+       Entry(0x801, "", "EQU TEN,11")},
+      ErrorEntries(At(0x801), "EQUTEN,11", "*** Error: Duplicate symbol (with different value)"),
+      {WithStatement(Listed(0x801, "EA", "NOP"), "NOP"), Entry(0x802, "", "LBL start")},
+      ErrorEntries(At(0x802), "LBLstart", "*** Error: Duplicate label (with different value)"),
+  });
+  EXPECT_EQ(Entries(), expected);
+  EXPECT_EQ(asm_errorCount, 2);
+}
+
+TEST(Driver, ProcessorAndObjectName) {
+  asmtest::Reset();
+  Assemble("cpu 65c02\nCPU X\nOBJ\n@LISTOFF ; a remark\n@LISTON\n@list-off");
+  EXPECT_EQ(asm_cpuType, cpu_Type65C02);
+  EXPECT_EQ(asmtest::Text(asm_cpuName), "65c02");
+  const Lines expected = Joined({
+      {Entry(0, Executed("CPU", "65C02"), "cpu 65c02")},
+      // An operand that is no processor name makes CPU an instruction.
+      // X is taken for a symbol not yet defined: two operand bytes.
+      ErrorEntries(FailedRoom(0, 3), "CPUX", "*** Error: Unknown mnemonic"),
+      {Entry(3, "", "OBJ")},
+      ErrorEntries(At(3), "OBJ", "*** Error: OBJ filename empty"),
+      ErrorEntries(At(3), "@list-off", "*** Error: Illegal meta-command: LIST-OFF"),
+  });
+  EXPECT_EQ(Entries(), expected);
+}
+
+TEST(Driver, BannerAndFailedRoom) {
+  asmtest::Use("6502");
+  Assemble("ORG $1000\nbas Main program\nLDA #$100");
+  const Lines e = Entries();
+  ASSERT_EQ(e.size(), 6u);
+  const std::string banner = At(0x1000) + "// " + std::string(47, '=') + " Mainprogram " + std::string(63, '=');
+  EXPECT_EQ(e[1], banner);
+  EXPECT_EQ(e[1].size(), 139u);
+  EXPECT_EQ(Lines(e.begin() + 2, e.end()),
+            ErrorEntries(FailedRoom(0x1000, 3), "LDA#$100", "*** Error: Addressing mode not possible for this mnemonic"));
+  // The failed statement still takes its room.
+  EXPECT_EQ(asm_address, 0x1003);
+}
+
+struct OriginCase {
+  const char* source;  // after ORG $1000 and three bytes of code
+  int64_t address;     // afterwards
+  std::string code;    // the ORG's code column after the address ("" for none)
+  const char* error;
+};
+
+TEST(Driver, OriginSetsTheStartOrFillsUpToIt) {
+  const OriginCase cases[] = {
+      {"ORG $1008", 0x1008, "00 00 00 00 00 " + std::string(36, ' ') + "DSD.B    00,5", ""},
+      {"ORG $1003", 0x1003, std::string(51, ' ') + "DSD.B    00,0", ""},
+      {"ORG $1020", 0x1020, "00 (29 Bytes)" + std::string(38, ' ') + "DSD.B    00,1D", ""},
+      {"ORG $0FFF", 0x1003, "", "*** Error: ORG must be >= current address ($1003)"},
+      // A term that failed goes nowhere; neither does an address below 0 or
+      // a fill beyond the 16 MiB of the 65xx family.
+      {"ORG LATER", 0x1003, "", "*** Symbol could not be resolved"},
+      {"ORG $10G0", 0x1003, "", "*** Error: Illegal character in hexadecimal value"},
+      {"ORG 0-1", 0x1003, "", "*** Error: ORG address must not be negative"},
+      {"ORG $1000001", 0x1003, "", "*** Error: ORG beyond the memory of the CPU-family"},
+  };
+  for (const OriginCase& c : cases) {
+    asmtest::Use("65QV24");
+    asmtest::Fill(0x1000, 0x40, 0xEE);
+    Assemble(std::string("ORG $1000\nDCB 1,2,3\n") + c.source);
+    EXPECT_EQ(asm_address, c.address) << c.source;
+    EXPECT_EQ(asm_startAddress, 0x1000) << c.source;
+    const int64_t filled = c.address - 0x1003;
+    EXPECT_EQ(Peek(0x1003, filled + 1), [&] {
+      std::vector<uint8_t> bytes(static_cast<size_t>(filled), 0);
+      bytes.push_back(0xEE);
+      return bytes;
+    }()) << c.source;
+    const Lines e = Entries();
+    const std::string line = std::string(c.source).replace(3, 1, "");
+    if (*c.error == '\0') {
+      ASSERT_EQ(e.size(), 3u) << c.source;
+      EXPECT_EQ(e[2], Entry(0x1003, c.code, c.source));
+    } else {
+      EXPECT_EQ(Lines(e.begin() + 2, e.end()),
+                Joined({{Entry(0x1003, "", c.source)}, ErrorEntries(At(0x1003), line, c.error)}));
+    }
+  }
+  // Before any code ORG may go anywhere, also lower.
+  asmtest::Use("6502");
+  Assemble("ORG $2000\nORG $1000\nNOP");
+  EXPECT_EQ(asm_startAddress, 0x1000);
+  EXPECT_EQ(asm_address, 0x1001);
+}
+
+TEST(Driver, ModulesAreSkippedUnlessReferencedEarlier) {
+  const struct {
+    const char* reference;  // a statement before the module
+    int64_t size;
+    bool modulesOn;
+    bool assembled;
+  } cases[] = {
+      {"NOP", 1, false, false},
+      {"JSR print", 3, false, true},
+      {"JSR Print+3", 3, false, true},  // names inside a term count, in any case
+      {"LDA #<PRINT", 2, false, true},
+      {"LDA #<PRINTER", 2, false, false},
+      {"NOP", 1, true, true},
+  };
+  for (const auto& c : cases) {
+    asmtest::Use("6502");
+    asm_optModulesAuto = !c.modulesOn;
+    Assemble(std::string("ORG $1000\n") + c.reference + "\nMDL print\nLDA #1\nRTS\nMDE\nBRK\nLBL printer");
+    const int64_t after = 0x1000 + c.size;
+    SCOPED_TRACE(c.reference);
+    EXPECT_EQ(asm_errorCount, 0);
+    const Lines e = Entries();
+    if (c.assembled) {
+      EXPECT_EQ(asm_FindSymbol(B("PRINT")).Value, after);
+      EXPECT_EQ(asm_address, after + 4);
+      ASSERT_EQ(e.size(), 8u);
+      // The module's banner: rules of dashes around the directive and name,
+      // printed to the page width.
+      const std::string banner = At(after) + "// " + std::string(47, '-') + " MDL PRINT " + std::string(75, '-');
+      EXPECT_EQ(e[2], banner.substr(0, 139));
+      EXPECT_EQ(e[5], Entry(after + 3, std::string(51, ' ') + "MDE", "MDE"));
+    } else {
+      EXPECT_EQ(asm_FindSymbol(B("PRINT")).Index, -1);
+      EXPECT_EQ(asm_address, after + 1);
+      // Nothing of the module is listed; the BRK after its MDE is.
+      ASSERT_EQ(e.size(), 4u);
+      EXPECT_EQ(e[2], WithStatement(Listed(after, "00", "BRK"), "BRK"));
+    }
+  }
+}
+
+TEST(Driver, ModuleAlreadyDefinedIsSkippedAndAMissingMdeIsAnError) {
+  asmtest::Use("6502");
+  Assemble("ORG $1000\nJMP twice\nLBL TWICE\nMDL twice\nNOP\nMDE\nMDL unused\nNOP\nNOP");
+  EXPECT_EQ(asm_address, 0x1003);
+  const Lines e = Entries();
+  ASSERT_EQ(e.size(), 7u);
+  // Skipped up to the end, the module would hide every line after it.
+  EXPECT_EQ(Lines(e.begin() + 3, e.end()), ErrorEntries(At(0x1003), "MDLunused", "*** Error: MDE missing"));
+  EXPECT_EQ(asm_errorCount, 1);
+}
+
+}  // namespace
