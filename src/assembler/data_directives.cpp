@@ -101,16 +101,18 @@ void StoreValue(const Unit& u, int64_t address, uint64_t value, Bytes& hex) {
   }
 }
 
-// One listing line of a value list: address, hex column, dotted name, values.
+// One listing line of a value list: address, hex column, dotted name,
+// values. The hex column is written into the text as the values come; the
+// values wait for the dotted name.
 struct ListLine {
   size_t Start = 0;
-  Bytes Hex;
+  size_t HexStart = 0;
   Bytes Values;
 };
 
 // Evaluates, checks and writes one term of a value list and shows it in the
 // line; false when the term is skipped (its message is in asm_errorText).
-bool EmitValue(const Unit& u, std::string_view term, int64_t address, ListLine& line) {
+bool EmitValue(const Unit& u, std::string_view term, int64_t address, ListLine& line, Bytes& text) {
   String earlier = std::move(asm_errorText);
   asm_errorText.clear();
   asm_TermValue v = asm_EvaluateTerm(term, true);
@@ -127,16 +129,14 @@ bool EmitValue(const Unit& u, std::string_view term, int64_t address, ListLine& 
     if (MayDefer(u, term)) asm_AddFixup(term, u.Bytes, 0, 0);
     else asm_errorText = u.UnresolvedError;
   }
-  StoreValue(u, address, asm_Unsigned(v.Value), line.Hex);
+  StoreValue(u, address, asm_Unsigned(v.Value), text);
   if (!line.Values.empty()) line.Values.push_back(',');
   asm_AppendHexFewest(line.Values, asm_Unsigned(v.Value));
   return true;
 }
 
 void CloseLine(Bytes& text, ListLine& line, const Unit& u, const asm_StatementText& s) {
-  const size_t hexStart = text.size();
-  text.insert(text.end(), line.Hex.begin(), line.Hex.end());
-  asm_PadColumn(text, hexStart, asm_listBannerWidth);
+  asm_PadColumn(text, line.HexStart, asm_listBannerWidth);
   asm_AppendMnemonicField(text, u.Name);
   text.insert(text.end(), line.Values.begin(), line.Values.end());
   if (line.Start == 0) asm_FinishFirstLine(text, s);
@@ -154,17 +154,19 @@ asm_LineResult asm_ValueList(const asm_StatementText& s, int unitBytes) {
   Bytes& text = result.Text;
   std::string_view rest = asm_View(s.Operand);
   if (rest.empty()) return result;
+  text.reserve(static_cast<size_t>(asm_listCodeWidth) + 3 + s.Mnemonic.size() + s.Operand.size() + 1);
   const int64_t perLine = asm_listBytesPerLine > 0 ? asm_listBytesPerLine : 16;
   int64_t address = s.Address;
   ListLine line;
   while (true) {
     const std::string_view term = NextTerm(rest);
     if (result.Size % perLine == 0) {
-      line = ListLine{text.size(), {}, {}};
-      const Bytes at = asm_ListingAddress(address);
-      text.insert(text.end(), at.begin(), at.end());
+      line.Start = text.size();
+      asm_AppendListingAddress(text, address);
+      line.HexStart = text.size();
+      line.Values.clear();
     }
-    if (EmitValue(u, term, address, line)) {
+    if (EmitValue(u, term, address, line, text)) {
       address += u.Bytes;
       result.Size += u.Bytes;
     }

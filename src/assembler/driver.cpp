@@ -4,6 +4,7 @@
 // asm_AsmLine; then the link phase and the reports follow.
 #include "assembler/assembler.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "assembler/expressions.h"
 #include "assembler/link_phase.h"
 #include "assembler/listing.h"
+#include "assembler/mnemonic_index.h"
 #include "assembler/options.h"
 #include "assembler/reports.h"
 #include "assembler/source_reader.h"
@@ -224,6 +226,7 @@ using Handler = Listed (*)(Pass&, Statement&);
 struct Directive {
   std::string_view Name;
   Handler Run;
+  uint64_t Key = asm_MnemonicKey(Name);
 };
 
 constexpr Directive kDirectives[] = {
@@ -233,8 +236,10 @@ constexpr Directive kDirectives[] = {
 };
 
 Listed RunDirective(Pass& p, Statement& st) {
+  if (st.Upper.size() != 3) return Listed::NotDirective;
+  const uint64_t key = asm_MnemonicKey(st.Upper);
   for (const Directive& d : kDirectives)
-    if (d.Name == st.Upper) return d.Run(p, st);
+    if (d.Key == key) return d.Run(p, st);
   return Listed::NotDirective;
 }
 
@@ -259,7 +264,14 @@ void AssembleStatement(Statement& st) {
     if (r.Size != 0) ShowFailedRoom(st, r.Size);
   } else if (r.WholeLine) {
     asm_listingLines.push_back(std::move(r.Text));
+  } else if (asm_errorText.empty()) {
+    // The instruction's text becomes the entry in place, behind its address.
+    Bytes entry = std::move(r.Text);
+    entry.insert(entry.begin(), st.Code.begin(), st.Code.end());
+    asm_CompleteListingLine(entry, st.Mnemonic, st.Operand);
+    asm_listingLines.push_back(std::move(entry));
   } else {
+    // The error entry shows the code column too.
     Append(st.Code, r.Text);
     asm_listingLines.push_back(asm_ListingLine(st.Code, st.Mnemonic, st.Operand));
   }
@@ -279,7 +291,8 @@ void ErrorEntry(const Bytes& code, const Bytes& line, const String& message) {
 
 void HandleLine(Pass& p, Statement& st) {
   asm_errorText.clear();
-  st.Code = asm_ListingAddress(asm_address);
+  st.Code.clear();
+  asm_AppendListingAddress(st.Code, asm_address);
   if (st.Line[0] == '@') {
     asm_MetaCommand(Bytes(st.Line.begin() + 1, st.Line.end()));
   } else {
@@ -300,7 +313,7 @@ void RunPass(Pass& p) {
   Statement st;
   std::string_view raw;
   while (p.Reader.NextLine(raw)) {
-    st.Line = asm_StripComment(raw);
+    asm_StripComment(raw, st.Line);
     if (st.Line.empty()) continue;
     if (asm_skipModule) {
       if (IsUpper(st.Line, "MDE")) asm_skipModule = false;
@@ -319,6 +332,9 @@ asm_AssemblyResult asm_Assemble(const Bytes& source, const String& sourcePath, i
   const int64_t startTime = t_EventTime();
   cpu65_SizedMnemonics = true;
   asm_BeginAssembly(pageWidth);
+  // About one entry per line: the listing grows without moving.
+  asm_listingLines.reserve(static_cast<size_t>(std::count(source.begin(), source.end(), '\n') +
+                                               std::count(source.begin(), source.end(), '\r')) + 64);
   Pass p{asm_SourceReader(source, sourcePath), lastpathcomponent(sourcePath), {}, 0};
   RunPass(p);
   if (!asm_fixups.empty()) asm_LinkPhase();

@@ -1,5 +1,6 @@
 #include "assembler/instructions65.h"
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 
@@ -52,6 +53,14 @@ Operand Split(std::string_view operand) {
   return o;
 }
 
+// Prefixes and suffixes are a few bytes: compared in place, not by a call.
+bool Same(const Bytes& row, std::string_view text) {
+  if (row.size() != text.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (row[i] != static_cast<uint8_t>(text[i])) return false;
+  return true;
+}
+
 // What the search found: the slot and the operand to write (its bytes low
 // first), or a failure that ends the search.
 struct Match {
@@ -70,7 +79,7 @@ struct Search {
   // Whether the row takes the operand; in a widening pass a short value may
   // also go into a larger plain form.
   bool Accepts(int slot, bool widen, Match& m) const {
-    if (asm_View(cpu65_OpPrefix[slot]) != Prefix || asm_View(cpu65_OpSuffix[slot]) != Suffix) return false;
+    if (!Same(cpu65_OpPrefix[slot], Prefix) || !Same(cpu65_OpSuffix[slot], Suffix)) return false;
     const cpu65_ModeRow& mode = cpu65_OperandOf(cpu65_OpOperandCode[slot]);
     const uint64_t value = asm_Unsigned(Term.Value);
     m.Slot = slot;
@@ -121,8 +130,12 @@ struct Search {
 
 // The bytes as written, then the disassembler's mnemonic in an
 // eight-column field and its operand.
-Bytes ListingText(int64_t address, int64_t size) {
+Bytes ListingText(int64_t address, int64_t size, size_t statement) {
   Bytes text;
+  // Room for the whole listing line the caller makes of it: address, code
+  // column, "// " and the statement.
+  text.reserve(asm_ListingAddressWidth + static_cast<size_t>(std::max<int64_t>(asm_listCodeWidth, 0)) + 3 +
+               statement);
   for (int64_t i = 0; i < size; ++i) {
     asm_AppendHex(text, asm_Unsigned(mmu_GetByte(address + i, true)) & 0xFF, 2);
     text.push_back(' ');
@@ -179,5 +192,5 @@ asm_CommandResult asm_Asm65Command(int64_t address, const Bytes& mnemonic, const
   const int64_t size = at - address;
   if (search.Term.Unresolved)
     asm_AddFixup(o.Argument, operandBytes, mode.Kind == cpu65_OperandKind::Branch && mode.Bytes == 1, 0);
-  return {size, ListingText(address, size)};
+  return {size, ListingText(address, size, mnemonic.size() + 1 + operand.size())};
 }

@@ -53,9 +53,10 @@ void Link65(const AsmFixup& f) {
   if (r.WholeLine) {
     entry = std::move(r.Text);
   } else {
-    Bytes code = asm_ListingAddress(f.StatementAddress);
-    code.insert(code.end(), r.Text.begin(), r.Text.end());
-    entry = asm_ListingLine(code, f.Mnemonic, f.Operand);
+    const Bytes address = asm_ListingAddress(f.StatementAddress);
+    entry = std::move(r.Text);
+    entry.insert(entry.begin(), address.begin(), address.end());
+    asm_CompleteListingLine(entry, f.Mnemonic, f.Operand);
   }
 }
 

@@ -28,15 +28,28 @@ void asm_AppendHex(Bytes& out, uint64_t value, int digits) {
 Bytes asm_ListingAddress(int64_t address) {
   Bytes out;
   out.reserve(asm_ListingAddressWidth);
-  asm_AppendHex(out, static_cast<uint64_t>(address), 10);
-  out.insert(out.end(), {':', ' ', ' '});
+  asm_AppendListingAddress(out, address);
   return out;
 }
 
+void asm_AppendListingAddress(Bytes& out, int64_t address) {
+  asm_AppendHex(out, static_cast<uint64_t>(address), 10);
+  out.insert(out.end(), {':', ' ', ' '});
+}
+
 Bytes asm_ListingLine(const Bytes& code, const Bytes& mnemonic, const Bytes& operand) {
-  if (mnemonic.empty()) return code;
-  const auto codeLength = static_cast<int64_t>(code.size());
-  Bytes line = code;
+  Bytes line;
+  // Room for the whole line, so it is built in one piece.
+  line.reserve(code.size() + static_cast<size_t>(asm_listCodeWidth > 0 ? asm_listCodeWidth : 0) +
+               static_cast<size_t>(asm_pageWidth > 0 ? asm_pageWidth : 0) + mnemonic.size() + operand.size());
+  line = code;
+  asm_CompleteListingLine(line, mnemonic, operand);
+  return line;
+}
+
+void asm_CompleteListingLine(Bytes& line, const Bytes& mnemonic, const Bytes& operand) {
+  if (mnemonic.empty()) return;
+  const auto codeLength = static_cast<int64_t>(line.size());
   if (codeLength > asm_listCodeWidth) line.resize(static_cast<size_t>(asm_listCodeWidth));
   if (mnemonic == kBAS) {
     Append(line, "// ");
@@ -46,16 +59,20 @@ Bytes asm_ListingLine(const Bytes& code, const Bytes& mnemonic, const Bytes& ope
     line.push_back(' ');
     Repeat(line, '=',
            asm_pageWidth - 1 - codeLength - asm_listBannerWidth - static_cast<int64_t>(operand.size()));
-    return line;
+    return;
   }
-  Repeat(line, ' ', asm_listCodeWidth - static_cast<int64_t>(line.size()));
-  Append(line, "// ");
-  Append(line, mnemonic);
-  if (!operand.empty()) {
-    if (asm_cpuFamily != asm_Family68) line.push_back(' ');
-    Append(line, operand);
-  }
-  return line;
+  // Every listing line takes this way: its size is known, so it is written
+  // in place rather than grown piece by piece.
+  const size_t code = line.size();
+  const size_t column = std::max(code, static_cast<size_t>(std::max<int64_t>(asm_listCodeWidth, 0)));
+  const bool blank = !operand.empty() && asm_cpuFamily != asm_Family68;
+  line.resize(column + 3 + mnemonic.size() + (blank ? 1 : 0) + operand.size());
+  uint8_t* at = line.data() + code;
+  at = std::fill_n(at, column - code, ' ');
+  at = std::copy_n("// ", 3, at);
+  at = std::copy(mnemonic.begin(), mnemonic.end(), at);
+  if (blank) *at++ = ' ';
+  std::copy(operand.begin(), operand.end(), at);
 }
 
 void asm_ListingBlankLine() {
@@ -66,7 +83,12 @@ Bytes asm_StripComment(const Bytes& line) { return asm_StripComment(asm_View(lin
 
 Bytes asm_StripComment(std::string_view line) {
   Bytes out;
-  out.reserve(line.size());
+  asm_StripComment(line, out);
+  return out;
+}
+
+void asm_StripComment(std::string_view line, Bytes& out) {
+  out.clear();
   bool quoted = false;
   for (size_t i = 0; i < line.size(); ++i) {
     const auto b = static_cast<uint8_t>(line[i]);
@@ -79,7 +101,6 @@ Bytes asm_StripComment(std::string_view line) {
     }
     out.push_back(b);
   }
-  return out;
 }
 
 Bytes asm_ErrorEntry(const String& message, const Bytes& statement) {

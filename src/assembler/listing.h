@@ -15,6 +15,7 @@
 
 // The low 40 bits of the address as ten hex digits, ":" and two blanks.
 Bytes asm_ListingAddress(int64_t address);
+void asm_AppendListingAddress(Bytes& out, int64_t address);
 inline constexpr size_t asm_ListingAddressWidth = 13;
 
 // The low bits of the value as that many upper-case hex digits.
@@ -25,6 +26,8 @@ void asm_AppendHex(Bytes& out, uint64_t value, int digits);
 // family) the operand. The mnemonic BAS makes a banner line of the operand
 // instead. An empty mnemonic leaves the code part as it is.
 Bytes asm_ListingLine(const Bytes& code, const Bytes& mnemonic, const Bytes& operand);
+// The same on the code part in place.
+void asm_CompleteListingLine(Bytes& line, const Bytes& mnemonic, const Bytes& operand);
 
 // Appends an empty entry unless the listing is empty or ends with one.
 void asm_ListingBlankLine();
@@ -33,6 +36,8 @@ void asm_ListingBlankLine();
 // without the blanks and tabs outside double quotes.
 Bytes asm_StripComment(std::string_view line);
 Bytes asm_StripComment(const Bytes& line);
+// The same into out, whose room is kept from line to line.
+void asm_StripComment(std::string_view line, Bytes& out);
 
 // Puts an error entry (message, ": " and the statement in double quotes)
 // under the entry at index, framed by empty entries; counts the error and the

@@ -15,12 +15,6 @@ struct Slots {
 // Table mnemonics are at most five bytes: their bytes and length make the key.
 constexpr size_t kMaxKeyLength = 7;
 
-uint64_t KeyOf(std::string_view text) {
-  uint64_t key = uint64_t{text.size()} << 56;
-  for (size_t i = 0; i < text.size(); ++i) key |= uint64_t{static_cast<uint8_t>(text[i])} << (8 * i);
-  return key;
-}
-
 bool Indexable(std::string_view mnemonic) {
   // "???" marks a row the selected processor lacks: no instruction to assemble.
   return !mnemonic.empty() && mnemonic.size() <= kMaxKeyLength && mnemonic != "???";
@@ -36,10 +30,10 @@ struct Index {
     BySlots.clear();
     for (int slot = 0; slot < cpu65_SlotCount; ++slot) {
       const std::string_view sized = asm_View(cpu65_OpMnemonicSized[slot]);
-      if (Indexable(sized)) BySlots[KeyOf(sized)].Sized.push_back(static_cast<uint16_t>(slot));
+      if (Indexable(sized)) BySlots[asm_MnemonicKey(sized)].Sized.push_back(static_cast<uint16_t>(slot));
       const std::string_view name = asm_View(cpu65_OpMnemonic[slot]);
       if (!Indexable(name)) continue;
-      Slots& s = BySlots[KeyOf(name)];
+      Slots& s = BySlots[asm_MnemonicKey(name)];
       if (slot < 0x100) s.ShortPage0.push_back(static_cast<uint16_t>(slot));
       else if (Stem(sized) == name) s.ShortPrefixed.push_back(static_cast<uint16_t>(slot));
     }
@@ -47,7 +41,7 @@ struct Index {
     for (int slot = 0x100; slot < cpu65_SlotCount; ++slot) {
       const std::string_view name = asm_View(cpu65_OpMnemonic[slot]);
       if (Indexable(name) && Stem(asm_View(cpu65_OpMnemonicSized[slot])) != name)
-        BySlots[KeyOf(name)].ShortPrefixed.push_back(static_cast<uint16_t>(slot));
+        BySlots[asm_MnemonicKey(name)].ShortPrefixed.push_back(static_cast<uint16_t>(slot));
     }
     Version = cpu65_OpcodeTableVersion;
   }
@@ -59,7 +53,7 @@ Index index;
 asm_MnemonicSlots asm_FindMnemonic(std::string_view mnemonic) {
   if (index.Version != cpu65_OpcodeTableVersion) index.Rebuild();
   if (mnemonic.size() > kMaxKeyLength) return {};
-  const auto it = index.BySlots.find(KeyOf(mnemonic));
+  const auto it = index.BySlots.find(asm_MnemonicKey(mnemonic));
   if (it == index.BySlots.end()) return {};
   const Slots& s = it->second;
   return {s.Sized, s.ShortPage0, s.ShortPrefixed};

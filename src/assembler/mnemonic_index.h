@@ -21,3 +21,13 @@ struct asm_MnemonicSlots {
 };
 
 asm_MnemonicSlots asm_FindMnemonic(std::string_view mnemonic);
+
+// A mnemonic of up to seven bytes as one number (its bytes, the first
+// lowest, and its length in the top byte), so that looking a name up in a
+// table compares numbers; 0 for a longer text.
+constexpr uint64_t asm_MnemonicKey(std::string_view text) {
+  if (text.size() > 7) return 0;
+  uint64_t key = uint64_t{text.size()} << 56;
+  for (size_t i = 0; i < text.size(); ++i) key |= uint64_t{static_cast<uint8_t>(text[i])} << (8 * i);
+  return key;
+}

@@ -187,12 +187,14 @@ Bytes StatisticReport(const asm_AssemblyFacts& facts, const String& objectFileNa
 }
 
 // ---- The report text -------------------------------------------------------------
+// Built straight as the printer's UTF-8: the report's bytes become their
+// characters on the way, so the long text is written once.
 
 void SourceReport(Bytes& report, const Bytes& source) {
-  Append(report, asm_ReportHeading(kSourceTitle));
+  appendutf8frombytes(report, asm_ReportHeading(kSourceTitle));
   report.push_back(kCR);
   if (source.empty() || source.front() != kCR) report.push_back(kCR);
-  Append(report, source);
+  appendutf8frombytes(report, source);
   const size_t n = source.size();
   if (n >= 2 && source[n - 1] == kCR && source[n - 2] == kCR) return;
   if (n == 0 || source.back() != kCR) report.push_back(kCR);
@@ -203,29 +205,31 @@ Bytes ReportText(const Bytes& source) {
   size_t size = source.size() + 512;
   for (const Bytes& entry : asm_listingLines) size += entry.size() + 1;
   Bytes report;
-  report.reserve(size);
+  report.reserve(size + size / 16);
   if (asm_optSource) SourceReport(report, source);
   for (size_t i = 0; i < asm_listingLines.size(); ++i) {
     if (i > 0) report.push_back(kCR);
-    Append(report, asm_listingLines[i]);
+    appendutf8frombytes(report, asm_listingLines[i]);
   }
   return report;
 }
 
 void BinaryReport(Bytes& report, const Bytes& objectText) {
   if (!report.empty()) report.push_back(kCR);
-  Append(report, asm_ReportHeading(kBinaryTitle));
+  appendutf8frombytes(report, asm_ReportHeading(kBinaryTitle));
   report.push_back(kCR);
   report.push_back(kCR);
-  Append(report, objectText);
+  appendutf8frombytes(report, objectText);
 }
 
-// The printer shows its text as UTF-8: the report's bytes become their
-// characters, appended in one piece with a closing CR.
-void Print(const Bytes& report) {
-  String text = stringfrombytes(report);
-  text.push_back('\r');
-  p_PrinterBuffer.Append(std::string_view(text));
+// Appended in one piece with a closing CR; into an empty printer the text
+// moves without a copy.
+void Print(Bytes& report) {
+  report.push_back(kCR);
+  p_PrinterBuffer.Modify([&report](Bytes& text) {
+    if (text.empty()) text.swap(report);
+    else text.insert(text.end(), report.begin(), report.end());
+  });
 }
 
 }  // namespace

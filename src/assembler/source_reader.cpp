@@ -34,8 +34,8 @@ bool asm_SourceReader::NextLine(std::string_view& line) {
       readers_.pop_back();
       continue;
     }
-    const size_t end = r.Text.find_first_of("\r\n", r.Position);
-    const size_t stop = end == std::string_view::npos ? r.Text.size() : end;
+    size_t stop = r.Position;
+    while (stop < r.Text.size() && r.Text[stop] != '\r' && r.Text[stop] != '\n') ++stop;
     line = r.Text.substr(r.Position, stop - r.Position);
     r.Position = stop + 1;
     return true;

@@ -6,6 +6,7 @@
 #include "assembler/cpu_directive.h"
 #include "assembler/instructions65.h"
 #include "assembler/listing.h"
+#include "assembler/mnemonic_index.h"
 #include "assembler/options.h"
 #include "assembler/statement_parts.h"
 
@@ -19,6 +20,7 @@ struct Directive {
   std::string_view Name;
   Kind Handler;
   int Unit;  // bytes per value of a value list
+  uint64_t Key = asm_MnemonicKey(Name);
 };
 
 // The word macros exist only in the 65xx family; in the 68QV64 family their
@@ -35,8 +37,9 @@ constexpr Directive kDirectives[] = {
 };
 
 const Directive* FindDirective(std::string_view upper) {
+  const uint64_t key = asm_MnemonicKey(upper);
   for (const Directive& d : kDirectives) {
-    if (d.Name != upper) continue;
+    if (d.Key != key) continue;
     if (d.Handler == Kind::Macro && asm_cpuFamily != asm_Family65) return nullptr;
     return &d;
   }
@@ -119,5 +122,5 @@ void asm_AppendMnemonicField(Bytes& out, std::string_view mnemonic) {
 }
 
 void asm_FinishFirstLine(Bytes& text, const asm_StatementText& s) {
-  text = asm_ListingLine(text, s.Mnemonic, s.Operand);
+  asm_CompleteListingLine(text, s.Mnemonic, s.Operand);
 }

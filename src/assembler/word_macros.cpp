@@ -99,7 +99,7 @@ asm_LineResult Expand(const asm_StatementText& s, Expansion steps, uint32_t v, b
       else asm_AppendHex(text, operand, 2 * count);
       asm_AppendText(text, step.After);
     }
-    if (start == 0) text = asm_ListingLine(text, s.Mnemonic, showOperand ? s.Operand : Bytes{});
+    if (start == 0) asm_CompleteListingLine(text, s.Mnemonic, showOperand ? s.Operand : Bytes{});
   }
   result.Size = address - s.Address;
   return result;

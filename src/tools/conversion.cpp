@@ -1,5 +1,7 @@
 #include "tools/conversion.h"
 
+#include <cstring>
+
 #include "tools/unicode_text.h"
 
 namespace {
@@ -16,31 +18,82 @@ int hexdigitvalue(uint8_t b) {
 
 }  // namespace
 
-String stringfrombytes(const Bytes& bytes) {
-  String out;
-  out.reserve(bytes.size() + bytes.size() / 4);
+namespace {
+
+// The UTF-8 of one scalar, to a String or to bytes.
+template <class Out>
+void appendutf8(Out& out, char32_t c) {
+  using T = typename Out::value_type;
+  if (c < 0x80) {
+    out.push_back(static_cast<T>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<T>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<T>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<T>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<T>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<T>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<T>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<T>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<T>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<T>(0x80 | (c & 0x3F)));
+  }
+}
+
+// Length of the run of plain ASCII (no escape) at the start, eight bytes at
+// a time: most of any text is such a run and is copied whole.
+size_t plainrun(const uint8_t* p, size_t n) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, p + i, 8);
+    const uint64_t esc = v ^ (kOnes * kEsc);
+    if ((v & kHigh) != 0 || ((esc - kOnes) & ~esc & kHigh) != 0) break;
+  }
+  while (i < n && p[i] < 0x80 && p[i] != kEsc) ++i;
+  return i;
+}
+
+template <class Out>
+void appendshown(Out& out, const Bytes& bytes) {
   const size_t n = bytes.size();
   for (size_t i = 0; i < n;) {
-    uint8_t b = bytes[i];
-    if (b < 0x80 && b != kEsc) {
-      out += static_cast<char>(b);
-      ++i;
-    } else if (b == kEsc && i + 5 < n && bytes[i + 5] == kGs) {
+    if (const size_t run = plainrun(bytes.data() + i, n - i); run > 0) {
+      out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(i + run));
+      i += run;
+      continue;
+    }
+    const uint8_t b = bytes[i];
+    if (b == kEsc && i + 5 < n && bytes[i + 5] == kGs) {
       // A non-digit counts -1 at its place; the sum wraps like a 32-bit value.
       int32_t v = 0;
       for (size_t k = 1; k <= 4; ++k)
         v = static_cast<int32_t>(static_cast<uint32_t>(v) * 16u +
                                  static_cast<uint32_t>(hexdigitvalue(bytes[i + k])));
-      uint32_t u = static_cast<uint32_t>(v);
-      appendscalar(out, isunicodescalar(u) ? u : 0);
+      const uint32_t u = static_cast<uint32_t>(v);
+      appendutf8(out, isunicodescalar(u) ? u : 0);
       i += 6;
     } else {
-      appendscalar(out, b);
+      appendutf8(out, b);
       ++i;
     }
   }
+}
+
+}  // namespace
+
+String stringfrombytes(const Bytes& bytes) {
+  String out;
+  out.reserve(bytes.size() + bytes.size() / 4);
+  appendshown(out, bytes);
   return out;
 }
+
+void appendutf8frombytes(Bytes& out, const Bytes& bytes) { appendshown(out, bytes); }
 
 Bytes bytesfromstringescaped(const String& text, bool escape) {
   static constexpr char kDigits[] = "0123456789ABCDEF";

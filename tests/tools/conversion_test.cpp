@@ -56,8 +56,17 @@ TEST(StringFromBytes, BytesAndEscapeGroups) {
       {{27, '2', '0', 'A', 29}, U"\x1B" U"20A\x1D"},             // GS too early
       {{'x', 27, 29, 29, 29, 29}, U"x\x1B\x1D\x1D\x1D\x1D"},     // ESC in the last five bytes
       {{0, 27, '0', '0', '4', '1', 29, 0}, {0, 'A', 0}},
+      // Long plain runs around the bytes that need more than a copy.
+      {B("abcdefgh\xC8ijklmnop\x1B" "20AC\x1Dqrstuvwxyz"), U"abcdefgh\u00C8ijklmnop\u20ACqrstuvwxyz"},
+      {B("0123456789\x1BX0123456789ABCDEF"), U"0123456789\x1BX0123456789ABCDEF"},
   };
-  for (const auto& c : cases) EXPECT_EQ(scalars(stringfrombytes(c.in)), c.out);
+  for (const auto& c : cases) {
+    EXPECT_EQ(scalars(stringfrombytes(c.in)), c.out);
+    // Appended as UTF-8 bytes after what is there.
+    Bytes out = B("x");
+    appendutf8frombytes(out, c.in);
+    EXPECT_EQ(out, B("x" + stringfrombytes(c.in)));
+  }
 }
 
 TEST(BytesFromString, EscapedAndPlain) {
