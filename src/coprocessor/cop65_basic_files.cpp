@@ -133,7 +133,7 @@ void cpu65_COP_45() {
   String oldPath;
   std::optional<HostFile> file;
   if (!cpu_TextBuffer.empty()) {
-    const String name = stringfrombytes(cpu_TextBuffer);
+    const String name = stringfrombytes(cpu_TextBuffer.bytes());
     oldPath = FSPrefix + name;
     file = named(name);
   } else {
@@ -163,7 +163,7 @@ void cpu65_COP_4B() {
   setError(0);
   cpu65_SetDirectLong(cpu65_DPBinaryFirst, 0);
   const int64_t start = cpu65_B << 8 | cpu65_A;
-  if (const auto loaded = load(stringfrombytes(cpu_TextBuffer), "Binärdatei laden", "DIR,BIN,OBJ", start)) {
+  if (const auto loaded = load(stringfrombytes(cpu_TextBuffer.bytes()), "Binärdatei laden", "DIR,BIN,OBJ", start)) {
     cpu65_SetDirectWord(cpu65_DPBinaryFirst, loaded->start);
     cpu65_SetDirectWord(cpu65_DPBinaryLast, loaded->end);
   }
@@ -175,7 +175,7 @@ void cpu65_COP_4C() {
   cpu65_SetDirectLong(cpu65_DPBinaryFirst, 0);
   const int64_t start = cpu65_B << 8 | cpu65_A;
   const int64_t length = cpu65_Y << 8 | cpu65_X;
-  const String name = stringfrombytes(cpu_TextBuffer);
+  const String name = stringfrombytes(cpu_TextBuffer.bytes());
   const String path = pathWithExtension(name.empty() ? cpu65_SaveDialog("Binärdatei speichern") : name, "bin");
   const uint8_t error =
       path.empty() ? kNothingDone : save(name.empty() ? chosen(path) : named(path), cpu65_DBR + start, length);

@@ -22,10 +22,7 @@ constexpr bool kListingAscii = true;
 
 constexpr uint8_t kNoSuchFolder = 60;
 
-void append(const String& text) {
-  const Bytes bytes = bytesfromstring(text);
-  cpu_TextBuffer.insert(cpu_TextBuffer.end(), bytes.begin(), bytes.end());
-}
+void append(const String& text) { cpu_TextBuffer.append(bytesfromstring(text)); }
 
 void listCurrentFolder() {
   f_CatEmpty();

@@ -125,14 +125,9 @@ void cpu65_COP_08() {
 }
 
 void cpu65_COP_09() {
-  if (cpu_TextBuffer.empty()) {
-    cpu65_A = 0;
-    cpu65_FlagV = 1;
-  } else {
-    cpu65_A = cpu_TextBuffer.front();
-    cpu_TextBuffer.erase(cpu_TextBuffer.begin());
-    cpu65_FlagV = 0;
-  }
+  const std::optional<uint8_t> byte = cpu_TextBuffer.take();
+  cpu65_A = byte.value_or(0);
+  cpu65_FlagV = !byte;
   cpu65_SetZN(cpu65_A);
 }
 

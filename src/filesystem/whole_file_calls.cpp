@@ -72,10 +72,7 @@ bool isLockedFile(const HostFile& file) {
   return fd.valid() && fstat(fd.get(), &st) == 0 && (st.st_mode & 0222) == 0;
 }
 
-void appendText(Bytes& buffer, const String& text) {
-  const Bytes bytes = bytesfromstring(text);
-  buffer.insert(buffer.end(), bytes.begin(), bytes.end());
-}
+void appendText(TextBuffer& buffer, const String& text) { buffer.append(bytesfromstring(text)); }
 
 // A 32-bit store of all ones, then the low byte of value into the first byte.
 void writeByteForm(int64_t address, int64_t value) {

@@ -1,3 +1,3 @@
 #include "tools/text_buffer.h"
 
-Bytes cpu_TextBuffer;
+TextBuffer cpu_TextBuffer;

@@ -52,7 +52,7 @@ TEST_F(WholeFileCallsTest, CatToBufWritesPrefixHeadingAndLines) {
                           f_CatStr(f_CatList[0], 80, false) + "\r" + f_CatStr(f_CatList[1], 80, false);
   EXPECT_EQ(cpu_TextBuffer, bytesfromstring(expected));
   // The own glyphs arrive as single bytes: underline 156, folder 130 131 131 132.
-  const Bytes& buf = cpu_TextBuffer;
+  const Bytes buf = cpu_TextBuffer.bytes();
   const Bytes underline = {156, 156};
   EXPECT_NE(std::search(buf.begin(), buf.end(), underline.begin(), underline.end()), buf.end());
   const Bytes folderKind = {130, 131, 131, 132};
