@@ -49,15 +49,6 @@ bool isLocked(const HostFile& file) {
   return fd.valid() && fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
 }
 
-// The extension rule on the last component of a path: "" when the name is
-// only the extension.
-String pathWithExtension(const String& path, const String& extension) {
-  const size_t slash = path.rfind('/');
-  const String folder = slash == String::npos ? "" : path.substr(0, slash + 1);
-  const String name = cpu65_WithExtension(path.substr(folder.size()), extension);
-  return name.empty() ? "" : folder + name;
-}
-
 // Loads the named file, or one chosen in a dialog when there is no name, at
 // start in the data bank (0: where the file says) and logs the range; nothing
 // after setting the error number.
@@ -109,7 +100,7 @@ void cpu65_COP_41() {
   const int64_t end = cpu65_GetDirectWord(cpu65_DPProgramEnd);
   const String name = nameFromMemory("fpbas");
   const String path =
-      pathWithExtension(name.empty() ? cpu65_SaveDialog("Basicprogramm speichern") : name, "fpbas");
+      cpu65_PathWithExtension(name.empty() ? cpu65_SaveDialog("Basicprogramm speichern") : name, "fpbas");
   if (path.empty())
     setError(kNothingDone);
   else
@@ -176,7 +167,7 @@ void cpu65_COP_4C() {
   const int64_t start = cpu65_B << 8 | cpu65_A;
   const int64_t length = cpu65_Y << 8 | cpu65_X;
   const String name = stringfrombytes(cpu_TextBuffer.bytes());
-  const String path = pathWithExtension(name.empty() ? cpu65_SaveDialog("Binärdatei speichern") : name, "bin");
+  const String path = cpu65_PathWithExtension(name.empty() ? cpu65_SaveDialog("Binärdatei speichern") : name, "bin");
   const uint8_t error =
       path.empty() ? kNothingDone : save(name.empty() ? chosen(path) : named(path), cpu65_DBR + start, length);
   setError(error);

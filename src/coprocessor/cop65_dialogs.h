@@ -13,3 +13,7 @@ String cpu65_OpenDialog(const String& title, const String& filter, bool folderMo
 String cpu65_SaveDialog(const String& title);
 // A line of text typed in a framed box, starting with preset; "" after Esc.
 String cpu65_InputBox(const String& prompt, const String& preset);
+
+// The extension rule of the file services (cpu65_WithExtension) on the last
+// component of a path: "" when the name is only the extension.
+String cpu65_PathWithExtension(const String& path, const String& extension);

@@ -1,0 +1,25 @@
+// The file dialogs of the services and monitors draw over the program's
+// text screen in the standard window; the screen and the cursor come back
+// as they were.
+#pragma once
+
+#include <cstdint>
+
+#include "tools/bytes.h"
+#include "windows/cursor_screen.h"
+#include "windows/text_attributes.h"
+#include "windows/window_table.h"
+
+// Runs dialog(window) on the standard window and returns its result.
+template <class Dialog>
+String cpu_WithScreenSaved(Dialog dialog) {
+  const uint8_t window = t_StandardWindow.load(std::memory_order_relaxed);
+  const String screen = t_GetScreen(window, "");
+  const int64_t column = t_Hpos(window);
+  const int64_t line = t_Vpos(window);
+  String result = dialog(window);
+  t_SetScreen(window, screen);
+  t_Htab(window, column);
+  t_Vtab(window, line);
+  return result;
+}
