@@ -32,6 +32,7 @@ enum cpu65_DirectCell : uint8_t {
   cpu65_DPBinaryFirst = 60,      // first address of the last BLOAD or BSAVE
   cpu65_DPBinaryLast = 62,       // last address of the last BLOAD or BSAVE
   cpu65_DPSavedA = 62,           // ... A, B, C (32 bits)
+  cpu65_DPDumpEnd = 62,          // 16-bit last address of HexDump
   cpu65_DPSavedX = 66,           // X, Y, Z (32 bits)
   cpu65_DPSavedP = 70,
   cpu65_DPSavedS = 71,           // 24 bits

@@ -9,7 +9,9 @@
 #include "coprocessor/cop65_console.h"
 #include "coprocessor/cop65_file_calls.h"
 #include "coprocessor/cop65_hires.h"
+#include "coprocessor/cop65_lines.h"
 #include "coprocessor/cop65_lores.h"
+#include "coprocessor/cop65_monitor.h"
 #include "coprocessor/cop65_slots.h"
 #include "coprocessor/cop65_strings.h"
 #include "coprocessor/coprocessor65.h"
@@ -43,14 +45,14 @@ constexpr std::array<cpu65_COPRow, 256> buildTable() {
     /* 10 */ {"GR", cpu65_COP_10},
     /* 11 */ {"TEXT", cpu65_COP_11},
     /* 12 */ {"Escape", cpu65_COP_12},
-    /* 13 */ {"DisAsm", nullptr},  // line services: not served yet
-    /* 14 */ {"UpperCase", nullptr},  // line services: not served yet
+    /* 13 */ {"DisAsm", cpu65_COP_13},
+    /* 14 */ {"UpperCase", cpu65_COP_14},
     /* 15 */ {"SCRN", cpu65_COP_15},
-    /* 16 */ {"HexDump", nullptr},  // line services: not served yet
-    /* 17 */ {"Assemble", nullptr},  // line services: not served yet
+    /* 16 */ {"HexDump", cpu65_COP_16},
+    /* 17 */ {"Assemble", cpu65_COP_17},
     /* 18 */ {"RegInfo", cpu65_COP_18},
     /* 19 */ {"BasicInfo", cpu65_COP_19},
-    /* 1A */ {"Monitor", nullptr},  // monitor: not served yet
+    /* 1A */ {"Monitor", cpu65_COP_1A},
     /* 1B */ {"LoadReg", cpu65_COPNothing},
     /* 1C */ {"SaveReg", cpu65_COPNothing},
     /* 1D */ {"LoadBin", cpu65_COPNothing},

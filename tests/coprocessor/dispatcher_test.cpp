@@ -9,15 +9,13 @@ namespace {
 using namespace cop65;
 
 // What a command byte does, as the protocol assigns it.
-enum class Kind { Service, Nothing, Unknown, Stop, NotYet };
+enum class Kind { Service, Nothing, Unknown, Stop };
 
 Kind Expected(int n) {
   auto in = [n](int first, int last) { return n >= first && n <= last; };
   if (n == 0 || n == 4 || n == 127) return Kind::Stop;
   if (in(27, 30) || in(36, 39)) return Kind::Nothing;
   if (in(40, 47) || in(56, 63) || in(91, 126) || n >= 159) return Kind::Unknown;
-  // The line services and the monitor come with their own issue.
-  if (n == 19 || n == 20 || n == 22 || n == 23 || n == 26) return Kind::NotYet;
   return Kind::Service;
 }
 
@@ -48,7 +46,6 @@ TEST_F(Cop65DispatcherTest, EveryCommandByteReachesItsRow) {
       EXPECT_NE(service, cpu65_COPNothing);
       continue;
     }
-    if (kind == Kind::NotYet) continue;
     Fill();
     const std::vector<uint8_t> before = LowMemory();
     cpu65_Running = true;
