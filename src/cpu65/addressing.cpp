@@ -4,6 +4,6 @@
 int64_t cpu65_FetchReadMask = 0xFFFF;
 
 uint16_t cpu65_FetchWordWrapped() {
-  const uint8_t lo = cpu65_FetchByte();
-  return static_cast<uint16_t>(lo | (cpu65_FetchByte() << 8));
+  cpu65_GlobalCore k;
+  return cpu65_FetchOp16(k);
 }

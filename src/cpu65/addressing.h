@@ -1,62 +1,40 @@
 // Operand fetch, effective-address functions and the stack: the machinery
-// that the handlers of all four opcode pages share. Everything is inline so
-// that a handler template over an address function compiles to straight code.
+// that the handlers of all four opcode pages share. Everything is inline and a
+// template over the core (cpu65/core.h), so that a handler template over an
+// address function compiles to straight code on either core.
 #pragma once
 
 #include <cstdint>
 
-#include "cpu65/cpu65.h"
-#include "cpu65/memory_access.h"
+#include "cpu65/core.h"
 #include "cpu65/modes.h"
-
-// Where the operand fetch reads: on the 16-bit types (0-3) the PC is reduced
-// to 16 bits first, so an instruction that straddles $FFFF continues at $0000;
-// on the 24-bit types the PC is used as it stands. Set by cpu65_Init.
-extern int64_t cpu65_FetchReadMask;
 
 // ---- Operand fetch ----------------------------------------------------------------
 
-// One operand byte at the PC; the PC moves past it.
-[[gnu::always_inline]] inline uint8_t cpu65_FetchByte() {
-  const int64_t pc = cpu65_PC & cpu65_FetchReadMask;
-  const uint8_t v = cpu65_CodeByte(pc);
-  cpu65_PC = (pc + 1) & cpu65_AddressMask;
-  return v;
-}
-
 // Two operand bytes fetched one at a time, low first.
-[[gnu::always_inline]] inline uint16_t cpu65_FetchOp16() {
-  const uint8_t lo = cpu65_FetchByte();
-  return static_cast<uint16_t>(lo | (cpu65_FetchByte() << 8));
+template <class K>
+[[gnu::always_inline]] inline uint16_t cpu65_FetchOp16(K& k) {
+  const uint8_t lo = k.FetchByte();
+  return static_cast<uint16_t>(lo | (k.FetchByte() << 8));
 }
 
-[[gnu::always_inline]] inline uint32_t cpu65_FetchOp24() {
-  const uint16_t lo = cpu65_FetchOp16();
-  return lo | (static_cast<uint32_t>(cpu65_FetchByte()) << 16);
-}
-
-// A 16-bit operand read with one word access, then the PC moves by 2. On the
-// 16-bit types a word at $FFFF is fetched as two bytes so that it never reads
-// from $10000.
-[[gnu::noinline]] uint16_t cpu65_FetchWordWrapped();
-[[gnu::always_inline]] inline uint16_t cpu65_FetchWord() {
-  const int64_t pc = cpu65_PC & cpu65_FetchReadMask;
-  if (pc == 0xFFFF && cpu65_AddressMask == 0xFFFF) [[unlikely]]
-    return cpu65_FetchWordWrapped();
-  const uint16_t v = cpu65_ReadWord(pc);
-  cpu65_PC = (pc + 2) & cpu65_AddressMask;
-  return v;
+template <class K>
+[[gnu::always_inline]] inline uint32_t cpu65_FetchOp24(K& k) {
+  const uint16_t lo = cpu65_FetchOp16(k);
+  return lo | (static_cast<uint32_t>(k.FetchByte()) << 16);
 }
 
 // ---- Indexes --------------------------------------------------------------------
 
 // X, or Y:X while the E flag is set.
-[[gnu::always_inline]] inline int64_t cpu65_Index16() {
-  return cpu65_FlagE ? cpu65_X | (cpu65_Y << 8) : cpu65_X;
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_Index16(K& k) {
+  return k.FlagE() ? k.X() | (k.Y() << 8) : k.X();
 }
 // X, or Z:Y:X while the E flag is set.
-[[gnu::always_inline]] inline int64_t cpu65_Index24() {
-  return cpu65_FlagE ? cpu65_X | (cpu65_Y << 8) | ((cpu65_Z & 0xFFFF) << 16) : cpu65_X;
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_Index24(K& k) {
+  return k.FlagE() ? k.X() | (k.Y() << 8) | ((k.Z16() & 0xFFFF) << 16) : k.X();
 }
 
 // ---- Pointers --------------------------------------------------------------------
@@ -64,28 +42,32 @@ extern int64_t cpu65_FetchReadMask;
 
 // 16-bit pointer in the direct page: low byte at D + n, high byte at D + n + 1,
 // wrapping inside the page.
-[[gnu::always_inline]] inline int64_t cpu65_DirectPointer16(uint8_t n) {
-  const uint8_t hi = cpu65_ReadByte(cpu65_D + static_cast<uint8_t>(n + 1));
-  return cpu65_ReadByte(cpu65_D + n) | (hi << 8);
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_DirectPointer16(K& k, uint8_t n) {
+  const uint8_t hi = k.Read(k.D() + static_cast<uint8_t>(n + 1));
+  return k.Read(k.D() + n) | (hi << 8);
 }
 
-[[gnu::always_inline]] inline int64_t cpu65_DirectPointer24(uint8_t n) {
-  const uint8_t bank = cpu65_ReadByte(cpu65_D + static_cast<uint8_t>(n + 2));
-  const uint8_t hi = cpu65_ReadByte(cpu65_D + static_cast<uint8_t>(n + 1));
-  return cpu65_ReadByte(cpu65_D + n) | (hi << 8) | (bank << 16);
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_DirectPointer24(K& k, uint8_t n) {
+  const uint8_t bank = k.Read(k.D() + static_cast<uint8_t>(n + 2));
+  const uint8_t hi = k.Read(k.D() + static_cast<uint8_t>(n + 1));
+  return k.Read(k.D() + n) | (hi << 8) | (bank << 16);
 }
 
 // 16-bit pointer in bank 0 whose high byte wraps inside the bank.
-[[gnu::always_inline]] inline int64_t cpu65_Bank0Pointer16(int64_t w) {
-  const uint8_t hi = cpu65_ReadByte((w + 1) & 0xFFFF);
-  return cpu65_ReadByte(w) | (hi << 8);
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_Bank0Pointer16(K& k, int64_t w) {
+  const uint8_t hi = k.Read((w + 1) & 0xFFFF);
+  return k.Read(w) | (hi << 8);
 }
 
 // 24-bit pointer read at a, a + 1, a + 2 without wrapping.
-[[gnu::always_inline]] inline int64_t cpu65_Pointer24(int64_t a) {
-  const uint8_t bank = cpu65_ReadByte(a + 2);
-  const uint8_t hi = cpu65_ReadByte(a + 1);
-  return cpu65_ReadByte(a) | (hi << 8) | (bank << 16);
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_Pointer24(K& k, int64_t a) {
+  const uint8_t bank = k.Read(a + 2);
+  const uint8_t hi = k.Read(a + 1);
+  return k.Read(a) | (hi << 8) | (bank << 16);
 }
 
 // ---- Effective-address functions ---------------------------------------------------
@@ -93,96 +75,128 @@ extern int64_t cpu65_FetchReadMask;
 
 // Simple modes of page 0: dp, dp,X, dp,Y (the index wraps inside the direct
 // page) and sr,S; none of them wraps the sum itself.
-[[gnu::always_inline]] inline int64_t cpu65_EA_Direct() { return cpu65_D + cpu65_FetchByte(); }
-[[gnu::always_inline]] inline int64_t cpu65_EA_DirectX() {
-  return cpu65_D + static_cast<uint8_t>(cpu65_FetchByte() + cpu65_X);
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_Direct(K& k) {
+  return k.D() + k.FetchByte();
 }
-[[gnu::always_inline]] inline int64_t cpu65_EA_DirectY() {
-  return cpu65_D + static_cast<uint8_t>(cpu65_FetchByte() + cpu65_Y);
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_DirectX(K& k) {
+  return k.D() + static_cast<uint8_t>(k.FetchByte() + k.X());
 }
-[[gnu::always_inline]] inline int64_t cpu65_EA_StackRel() { return cpu65_S + cpu65_FetchByte(); }
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_DirectY(K& k) {
+  return k.D() + static_cast<uint8_t>(k.FetchByte() + k.Y());
+}
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_StackRel(K& k) {
+  return k.S() + k.FetchByte();
+}
 
-[[gnu::always_inline]] inline int64_t cpu65_EA_Absolute() { return cpu65_DBR + cpu65_FetchOp16(); }
-[[gnu::always_inline]] inline int64_t cpu65_EA_AbsoluteX() {
-  return cpu65_DBR + ((cpu65_FetchOp16() + cpu65_Index16()) & 0xFFFF);
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_Absolute(K& k) {
+  return k.DBR() + cpu65_FetchOp16(k);
 }
-[[gnu::always_inline]] inline int64_t cpu65_EA_AbsoluteY() {
-  return cpu65_DBR + ((cpu65_FetchOp16() + cpu65_Y) & 0xFFFF);
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_AbsoluteX(K& k) {
+  return k.DBR() + ((cpu65_FetchOp16(k) + cpu65_Index16(k)) & 0xFFFF);
 }
-[[gnu::always_inline]] inline int64_t cpu65_EA_Long() { return cpu65_FetchOp24(); }
-[[gnu::always_inline]] inline int64_t cpu65_EA_LongX() { return cpu65_FetchOp24() + cpu65_Index24(); }
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_AbsoluteY(K& k) {
+  return k.DBR() + ((cpu65_FetchOp16(k) + k.Y()) & 0xFFFF);
+}
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_Long(K& k) {
+  return cpu65_FetchOp24(k);
+}
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_LongX(K& k) {
+  return cpu65_FetchOp24(k) + cpu65_Index24(k);
+}
 
-[[gnu::always_inline]] inline int64_t cpu65_EA_DPIndirect() {
-  return cpu65_DBR + cpu65_DirectPointer16(cpu65_FetchByte());
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_DPIndirect(K& k) {
+  return k.DBR() + cpu65_DirectPointer16(k, k.FetchByte());
 }
-[[gnu::always_inline]] inline int64_t cpu65_EA_DPIndexedIndirect() {
-  const uint8_t t = static_cast<uint8_t>(cpu65_FetchByte() + cpu65_X);
-  return cpu65_DBR + cpu65_DirectPointer16(t);
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_DPIndexedIndirect(K& k) {
+  const uint8_t t = static_cast<uint8_t>(k.FetchByte() + k.X());
+  return k.DBR() + cpu65_DirectPointer16(k, t);
 }
-[[gnu::always_inline]] inline int64_t cpu65_EA_DPIndirectX() {
-  return cpu65_DBR + ((cpu65_DirectPointer16(cpu65_FetchByte()) + cpu65_Index16()) & 0xFFFF);
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_DPIndirectX(K& k) {
+  return k.DBR() + ((cpu65_DirectPointer16(k, k.FetchByte()) + cpu65_Index16(k)) & 0xFFFF);
 }
-[[gnu::always_inline]] inline int64_t cpu65_EA_DPIndirectY() {
-  return cpu65_DBR + ((cpu65_DirectPointer16(cpu65_FetchByte()) + cpu65_Y) & 0xFFFF);
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_DPIndirectY(K& k) {
+  return k.DBR() + ((cpu65_DirectPointer16(k, k.FetchByte()) + k.Y()) & 0xFFFF);
 }
-[[gnu::always_inline]] inline int64_t cpu65_EA_StackRelIndirectY() {
-  const int64_t a = cpu65_S + cpu65_FetchByte();
-  const uint8_t hi = cpu65_ReadByte(a + 1);
-  return cpu65_DBR + (((cpu65_ReadByte(a) | (hi << 8)) + cpu65_Y) & 0xFFFF);
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_StackRelIndirectY(K& k) {
+  const int64_t a = k.S() + k.FetchByte();
+  const uint8_t hi = k.Read(a + 1);
+  return k.DBR() + (((k.Read(a) | (hi << 8)) + k.Y()) & 0xFFFF);
 }
-[[gnu::always_inline]] inline int64_t cpu65_EA_DPIndirectLong() {
-  return cpu65_DirectPointer24(cpu65_FetchByte());
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_DPIndirectLong(K& k) {
+  return cpu65_DirectPointer24(k, k.FetchByte());
 }
-[[gnu::always_inline]] inline int64_t cpu65_EA_DPIndirectLongX() {
-  return cpu65_DirectPointer24(cpu65_FetchByte()) + cpu65_Index24();
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_DPIndirectLongX(K& k) {
+  return cpu65_DirectPointer24(k, k.FetchByte()) + cpu65_Index24(k);
 }
-[[gnu::always_inline]] inline int64_t cpu65_EA_DPIndirectLongY() {
-  return cpu65_DirectPointer24(cpu65_FetchByte()) + cpu65_Y;
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_DPIndirectLongY(K& k) {
+  return cpu65_DirectPointer24(k, k.FetchByte()) + k.Y();
 }
-[[gnu::always_inline]] inline int64_t cpu65_EA_AbsIndirect() {
-  return cpu65_DBR + cpu65_Bank0Pointer16(cpu65_FetchWord());
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_AbsIndirect(K& k) {
+  return k.DBR() + cpu65_Bank0Pointer16(k, k.FetchWord());
 }
-[[gnu::always_inline]] inline int64_t cpu65_EA_AbsIndirectX() {
-  return cpu65_DBR + ((cpu65_Bank0Pointer16(cpu65_FetchWord()) + cpu65_Index16()) & 0xFFFF);
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_AbsIndirectX(K& k) {
+  return k.DBR() + ((cpu65_Bank0Pointer16(k, k.FetchWord()) + cpu65_Index16(k)) & 0xFFFF);
 }
-[[gnu::always_inline]] inline int64_t cpu65_EA_AbsIndirectLong() {
-  return cpu65_Pointer24(cpu65_DBR + cpu65_FetchWord());
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_AbsIndirectLong(K& k) {
+  return cpu65_Pointer24(k, k.DBR() + k.FetchWord());
 }
-[[gnu::always_inline]] inline int64_t cpu65_EA_AbsIndirectLongX() {
-  return cpu65_Pointer24(cpu65_DBR + cpu65_FetchWord()) + cpu65_Index24();
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_AbsIndirectLongX(K& k) {
+  return cpu65_Pointer24(k, k.DBR() + k.FetchWord()) + cpu65_Index24(k);
 }
-[[gnu::always_inline]] inline int64_t cpu65_EA_AbsIndexedIndirect() {
-  const int64_t t = (cpu65_FetchWord() + cpu65_Index16()) & 0xFFFF;
-  return cpu65_DBR + cpu65_Bank0Pointer16(t);
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA_AbsIndexedIndirect(K& k) {
+  const int64_t t = (k.FetchWord() + cpu65_Index16(k)) & 0xFFFF;
+  return k.DBR() + cpu65_Bank0Pointer16(k, t);
 }
 
 // The address of a memory mode: the one place where a mode meets its address
 // function, so that every handler template over a mode compiles to straight code.
-template <cpu65_Mode M>
-[[gnu::always_inline]] inline int64_t cpu65_EA() {
+template <cpu65_Mode M, class K>
+[[gnu::always_inline]] inline int64_t cpu65_EA(K& k) {
   using enum cpu65_Mode;
-  if constexpr (M == Dp) return cpu65_EA_Direct();
-  else if constexpr (M == DpX) return cpu65_EA_DirectX();
-  else if constexpr (M == DpY) return cpu65_EA_DirectY();
-  else if constexpr (M == StackRel) return cpu65_EA_StackRel();
-  else if constexpr (M == Abs) return cpu65_EA_Absolute();
-  else if constexpr (M == AbsX) return cpu65_EA_AbsoluteX();
-  else if constexpr (M == AbsY) return cpu65_EA_AbsoluteY();
-  else if constexpr (M == Long) return cpu65_EA_Long();
-  else if constexpr (M == LongX) return cpu65_EA_LongX();
-  else if constexpr (M == DpInd) return cpu65_EA_DPIndirect();
-  else if constexpr (M == DpXInd) return cpu65_EA_DPIndexedIndirect();
-  else if constexpr (M == DpIndX) return cpu65_EA_DPIndirectX();
-  else if constexpr (M == DpIndY) return cpu65_EA_DPIndirectY();
-  else if constexpr (M == StackRelIndY) return cpu65_EA_StackRelIndirectY();
-  else if constexpr (M == DpIndLong) return cpu65_EA_DPIndirectLong();
-  else if constexpr (M == DpIndLongX) return cpu65_EA_DPIndirectLongX();
-  else if constexpr (M == DpIndLongY) return cpu65_EA_DPIndirectLongY();
-  else if constexpr (M == AbsInd) return cpu65_EA_AbsIndirect();
-  else if constexpr (M == AbsXInd) return cpu65_EA_AbsIndexedIndirect();
-  else if constexpr (M == AbsIndX) return cpu65_EA_AbsIndirectX();
-  else if constexpr (M == AbsIndLong) return cpu65_EA_AbsIndirectLong();
-  else if constexpr (M == AbsIndLongX) return cpu65_EA_AbsIndirectLongX();
+  if constexpr (M == Dp) return cpu65_EA_Direct(k);
+  else if constexpr (M == DpX) return cpu65_EA_DirectX(k);
+  else if constexpr (M == DpY) return cpu65_EA_DirectY(k);
+  else if constexpr (M == StackRel) return cpu65_EA_StackRel(k);
+  else if constexpr (M == Abs) return cpu65_EA_Absolute(k);
+  else if constexpr (M == AbsX) return cpu65_EA_AbsoluteX(k);
+  else if constexpr (M == AbsY) return cpu65_EA_AbsoluteY(k);
+  else if constexpr (M == Long) return cpu65_EA_Long(k);
+  else if constexpr (M == LongX) return cpu65_EA_LongX(k);
+  else if constexpr (M == DpInd) return cpu65_EA_DPIndirect(k);
+  else if constexpr (M == DpXInd) return cpu65_EA_DPIndexedIndirect(k);
+  else if constexpr (M == DpIndX) return cpu65_EA_DPIndirectX(k);
+  else if constexpr (M == DpIndY) return cpu65_EA_DPIndirectY(k);
+  else if constexpr (M == StackRelIndY) return cpu65_EA_StackRelIndirectY(k);
+  else if constexpr (M == DpIndLong) return cpu65_EA_DPIndirectLong(k);
+  else if constexpr (M == DpIndLongX) return cpu65_EA_DPIndirectLongX(k);
+  else if constexpr (M == DpIndLongY) return cpu65_EA_DPIndirectLongY(k);
+  else if constexpr (M == AbsInd) return cpu65_EA_AbsIndirect(k);
+  else if constexpr (M == AbsXInd) return cpu65_EA_AbsIndexedIndirect(k);
+  else if constexpr (M == AbsIndX) return cpu65_EA_AbsIndirectX(k);
+  else if constexpr (M == AbsIndLong) return cpu65_EA_AbsIndirectLong(k);
+  else if constexpr (M == AbsIndLongX) return cpu65_EA_AbsIndirectLongX(k);
   else static_assert(M != M, "not a memory mode");
 }
 
@@ -191,41 +205,50 @@ template <cpu65_Mode M>
 // within 24 bits. A push writes at S and then moves down; a pull moves up and
 // then reads.
 
-[[gnu::always_inline]] inline void cpu65_StackDown() {
-  cpu65_S = (cpu65_S & ~int64_t{0xFF}) == 0x100 ? 0x100 | ((cpu65_S - 1) & 0xFF)
-                                                : (cpu65_S - 1) & 0xFFFFFF;
+[[gnu::always_inline]] inline int64_t cpu65_StackBelow(int64_t s) {
+  return (s & ~int64_t{0xFF}) == 0x100 ? 0x100 | ((s - 1) & 0xFF) : (s - 1) & 0xFFFFFF;
 }
-[[gnu::always_inline]] inline void cpu65_StackUp() {
-  cpu65_S = (cpu65_S & ~int64_t{0xFF}) == 0x100 ? 0x100 | ((cpu65_S + 1) & 0xFF)
-                                                : (cpu65_S + 1) & 0xFFFFFF;
+[[gnu::always_inline]] inline int64_t cpu65_StackAbove(int64_t s) {
+  return (s & ~int64_t{0xFF}) == 0x100 ? 0x100 | ((s + 1) & 0xFF) : (s + 1) & 0xFFFFFF;
 }
 
 // Pushes the low 8 bits of the value.
-[[gnu::always_inline]] inline void cpu65_PushByte(int64_t value) {
-  cpu65_WriteByte(cpu65_S, value);
-  cpu65_StackDown();
+template <class K>
+[[gnu::always_inline]] inline void cpu65_PushByte(K& k, int64_t value) {
+  k.Write(k.S(), value);
+  k.S() = cpu65_StackBelow(k.S());
 }
-[[gnu::always_inline]] inline uint8_t cpu65_PullByte() {
-  cpu65_StackUp();
-  return cpu65_ReadByte(cpu65_S);
+template <class K>
+[[gnu::always_inline]] inline uint8_t cpu65_PullByte(K& k) {
+  k.S() = cpu65_StackAbove(k.S());
+  return k.Read(k.S());
 }
 // Two bytes, the first pulled being the low byte.
-[[gnu::always_inline]] inline int64_t cpu65_PullWord() {
-  const uint8_t lo = cpu65_PullByte();
-  return lo | (cpu65_PullByte() << 8);
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_PullWord(K& k) {
+  const uint8_t lo = cpu65_PullByte(k);
+  return lo | (cpu65_PullByte(k) << 8);
 }
 // Four bytes, lowest first.
-[[gnu::always_inline]] inline int64_t cpu65_PullLong() {
-  const int64_t lo = cpu65_PullWord();
-  return lo | (cpu65_PullWord() << 16);
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_PullLong(K& k) {
+  const int64_t lo = cpu65_PullWord(k);
+  return lo | (cpu65_PullWord(k) << 16);
+}
+
+// The same pushes on the globals, for the entries outside the instructions.
+inline void cpu65_PushByte(int64_t value) {
+  cpu65_GlobalCore k;
+  cpu65_PushByte(k, value);
 }
 
 // ---- Branches ----------------------------------------------------------------------
 
 // Fetches the signed displacement; returns the address after it, or the
 // target when the branch is taken.
-[[gnu::always_inline]] inline int64_t cpu65_BranchTarget(bool taken) {
-  const auto displacement = static_cast<int8_t>(cpu65_FetchByte());
-  const int64_t next = cpu65_PC & 0xFFFFFF;
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_BranchTarget(K& k, bool taken) {
+  const auto displacement = static_cast<int8_t>(k.FetchByte());
+  const int64_t next = k.PC() & 0xFFFFFF;
   return taken ? (next + displacement) & 0xFFFFFF : next;
 }

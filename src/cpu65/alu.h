@@ -1,132 +1,152 @@
-// The 8-bit operations of the 65xx core, each a small function on a value.
-// The generic bodies of cpu65/instructions.h bind them to an addressing mode.
+// The 8-bit operations of the 65xx core, each a small function on a value and
+// a core (cpu65/core.h). The generic bodies of cpu65/instructions.h bind them
+// to an addressing mode.
 #pragma once
 
 #include <cstdint>
 
-#include "cpu65/cpu65.h"
-#include "cpu65/memory_access.h"
-
-[[gnu::always_inline]] inline void cpu65_SetZN(uint8_t r) {
-  cpu65_FlagZ = r == 0;
-  cpu65_FlagN = r >> 7;
-}
+#include "cpu65/core.h"
 
 // ---- Add and subtract with carry into A -------------------------------------------
 // Decimal mode applies to these two and to nothing else.
 
-[[gnu::always_inline]] inline void cpu65_ADC_B(uint8_t m) {
-  const int a = cpu65_A;
+template <class K>
+[[gnu::always_inline]] inline void cpu65_ADC_B(K& k, uint8_t m) {
+  const int a = k.A();
+  const int c = k.FlagC();
   int r;
-  if (!cpu65_FlagD) [[likely]] {
-    r = a + m + cpu65_FlagC;
-    cpu65_FlagC = r > 0xFF;
+  if (!k.FlagD()) [[likely]] {
+    r = a + m + c;
+    k.FlagC() = r > 0xFF;
   } else {
-    const int lo = (a & 0xF) + (m & 0xF) + cpu65_FlagC;
-    const int k = lo > 9;
-    const int hi = (a >> 4) + (m >> 4) + k;
-    cpu65_FlagC = hi > 9;
-    r = ((lo + 6 * k) & 0xF) | (16 * hi + (cpu65_FlagC ? 0x60 : 0));
+    const int lo = (a & 0xF) + (m & 0xF) + c;
+    const int carry = lo > 9;
+    const int hi = (a >> 4) + (m >> 4) + carry;
+    k.FlagC() = hi > 9;
+    r = ((lo + 6 * carry) & 0xF) | (16 * hi + (hi > 9 ? 0x60 : 0));
   }
-  cpu65_A = static_cast<uint8_t>(r);
-  cpu65_FlagN = (r >> 7) & 1;
-  cpu65_FlagZ = (r & 0xFF) == 0;
-  cpu65_FlagV = ((~(a ^ m) & (a ^ r)) >> 7) & 1;
+  k.A() = static_cast<uint8_t>(r);
+  k.SetZN(static_cast<uint8_t>(r));
+  k.FlagV() = ((~(a ^ m) & (a ^ r)) >> 7) & 1;
 }
 
-[[gnu::always_inline]] inline void cpu65_SBC_B(uint8_t m) {
-  const int a = cpu65_A;
+template <class K>
+[[gnu::always_inline]] inline void cpu65_SBC_B(K& k, uint8_t m) {
+  const int a = k.A();
+  const int c = k.FlagC();
   int r;
-  if (!cpu65_FlagD) [[likely]] {
-    r = a + (~m & 0xFF) + cpu65_FlagC;
-    cpu65_FlagC = r > 0xFF;
+  if (!k.FlagD()) [[likely]] {
+    r = a + (~m & 0xFF) + c;
+    k.FlagC() = r > 0xFF;
   } else {
-    const int lo = (a & 0xF) - (m & 0xF) + cpu65_FlagC;
-    const int k = lo < 1;
-    const int hi = (a >> 4) - ((m >> 4) & 0xF) - k;
-    cpu65_FlagC = hi >= 0;
+    const int lo = (a & 0xF) - (m & 0xF) + c;
+    const int borrow = lo < 1;
+    const int hi = (a >> 4) - ((m >> 4) & 0xF) - borrow;
+    k.FlagC() = hi >= 0;
     // hi may be negative: the arithmetic is on int and only the low 8 bits count.
-    r = (16 * hi + (hi < 0 ? 160 : 0)) | ((lo + (k ? 9 : 15)) & 0xF);
+    r = (16 * hi + (hi < 0 ? 160 : 0)) | ((lo + (borrow ? 9 : 15)) & 0xF);
   }
-  cpu65_A = static_cast<uint8_t>(r);
-  cpu65_FlagN = (r >> 7) & 1;
-  cpu65_FlagZ = (r & 0xFF) == 0;
-  cpu65_FlagV = (((r ^ a) & (a ^ m)) >> 7) & 1;
+  k.A() = static_cast<uint8_t>(r);
+  k.SetZN(static_cast<uint8_t>(r));
+  k.FlagV() = (((r ^ a) & (a ^ m)) >> 7) & 1;
 }
 
 // ---- Accumulator operations (value from the addressing mode) -------------------------
 
-[[gnu::always_inline]] inline void cpu65_OpORA(uint8_t m) { cpu65_SetZN(cpu65_A |= m); }
-[[gnu::always_inline]] inline void cpu65_OpAND(uint8_t m) { cpu65_SetZN(cpu65_A &= m); }
-[[gnu::always_inline]] inline void cpu65_OpEOR(uint8_t m) { cpu65_SetZN(cpu65_A ^= m); }
+template <class K>
+[[gnu::always_inline]] inline void cpu65_OpORA(K& k, uint8_t m) {
+  k.SetZN(k.A() |= m);
+}
+template <class K>
+[[gnu::always_inline]] inline void cpu65_OpAND(K& k, uint8_t m) {
+  k.SetZN(k.A() &= m);
+}
+template <class K>
+[[gnu::always_inline]] inline void cpu65_OpEOR(K& k, uint8_t m) {
+  k.SetZN(k.A() ^= m);
+}
 
 // A - m: C when A >= m, Z and N from the 8-bit difference; A and V stay.
-template <uint8_t& Register>
-[[gnu::always_inline]] inline void cpu65_OpCompare(uint8_t m) {
-  const int t = Register - m + 256;
-  cpu65_FlagC = t > 0xFF;
-  cpu65_SetZN(static_cast<uint8_t>(t));
+template <cpu65_ExtReg R, class K>
+[[gnu::always_inline]] inline void cpu65_OpCompare(K& k, uint8_t m) {
+  const uint8_t reg = cpu65_Byte<R>(k);
+  k.FlagC() = reg >= m;
+  k.SetZN(static_cast<uint8_t>(reg - m));
 }
 
-[[gnu::always_inline]] inline void cpu65_OpBIT(uint8_t m) {
-  cpu65_FlagZ = (cpu65_A & m) == 0;
-  cpu65_FlagN = m >> 7;
-  cpu65_FlagV = (m >> 6) & 1;
+template <class K>
+[[gnu::always_inline]] inline void cpu65_OpBIT(K& k, uint8_t m) {
+  k.SetZ((k.A() & m) == 0);
+  k.SetN(m >> 7);
+  k.FlagV() = (m >> 6) & 1;
 }
 // BIT # sets only Z.
-[[gnu::always_inline]] inline void cpu65_OpBITImmediate(uint8_t m) { cpu65_FlagZ = (cpu65_A & m) == 0; }
+template <class K>
+[[gnu::always_inline]] inline void cpu65_OpBITImmediate(K& k, uint8_t m) {
+  k.SetZ((k.A() & m) == 0);
+}
 
 // ---- Read-modify-write operations: the new value from the old one ----------------------
 
-[[gnu::always_inline]] inline uint8_t cpu65_OpASL(uint8_t m) {
+template <class K>
+[[gnu::always_inline]] inline uint8_t cpu65_OpASL(K& k, uint8_t m) {
   const uint8_t r = static_cast<uint8_t>(m << 1);
-  cpu65_FlagC = m >> 7;
-  cpu65_SetZN(r);
+  k.FlagC() = m >> 7;
+  k.SetZN(r);
   return r;
 }
-[[gnu::always_inline]] inline uint8_t cpu65_OpROL(uint8_t m) {
-  const uint8_t r = static_cast<uint8_t>((m << 1) | cpu65_FlagC);
-  cpu65_FlagC = m >> 7;
-  cpu65_SetZN(r);
+template <class K>
+[[gnu::always_inline]] inline uint8_t cpu65_OpROL(K& k, uint8_t m) {
+  const uint8_t r = static_cast<uint8_t>((m << 1) | k.FlagC());
+  k.FlagC() = m >> 7;
+  k.SetZN(r);
   return r;
 }
-[[gnu::always_inline]] inline uint8_t cpu65_OpLSR(uint8_t m) {
+template <class K>
+[[gnu::always_inline]] inline uint8_t cpu65_OpLSR(K& k, uint8_t m) {
   const uint8_t r = m >> 1;
-  cpu65_FlagC = m & 1;
-  cpu65_SetZN(r);
+  k.FlagC() = m & 1;
+  k.SetZN(r);
   return r;
 }
-[[gnu::always_inline]] inline uint8_t cpu65_OpROR(uint8_t m) {
-  const uint8_t r = static_cast<uint8_t>((cpu65_FlagC << 7) | (m >> 1));
-  cpu65_FlagC = m & 1;
-  cpu65_SetZN(r);
+template <class K>
+[[gnu::always_inline]] inline uint8_t cpu65_OpROR(K& k, uint8_t m) {
+  const uint8_t r = static_cast<uint8_t>((k.FlagC() << 7) | (m >> 1));
+  k.FlagC() = m & 1;
+  k.SetZN(r);
   return r;
 }
-[[gnu::always_inline]] inline uint8_t cpu65_OpINC(uint8_t m) {
+template <class K>
+[[gnu::always_inline]] inline uint8_t cpu65_OpINC(K& k, uint8_t m) {
   const auto r = static_cast<uint8_t>(m + 1);
-  cpu65_SetZN(r);
+  k.SetZN(r);
   return r;
 }
-[[gnu::always_inline]] inline uint8_t cpu65_OpDEC(uint8_t m) {
+template <class K>
+[[gnu::always_inline]] inline uint8_t cpu65_OpDEC(K& k, uint8_t m) {
   const auto r = static_cast<uint8_t>(m - 1);
-  cpu65_SetZN(r);
+  k.SetZN(r);
   return r;
 }
 // TSB and TRB: Z from A AND m before the write.
-[[gnu::always_inline]] inline uint8_t cpu65_OpTSB(uint8_t m) {
-  cpu65_FlagZ = (cpu65_A & m) == 0;
-  return m | cpu65_A;
+template <class K>
+[[gnu::always_inline]] inline uint8_t cpu65_OpTSB(K& k, uint8_t m) {
+  k.SetZ((k.A() & m) == 0);
+  return m | k.A();
 }
-[[gnu::always_inline]] inline uint8_t cpu65_OpTRB(uint8_t m) {
-  cpu65_FlagZ = (cpu65_A & m) == 0;
-  return m & static_cast<uint8_t>(~cpu65_A);
+template <class K>
+[[gnu::always_inline]] inline uint8_t cpu65_OpTRB(K& k, uint8_t m) {
+  k.SetZ((k.A() & m) == 0);
+  return m & static_cast<uint8_t>(~k.A());
 }
 
 // ---- Memory-byte rotates through the carry -----------------------------------------
 
-[[gnu::always_inline]] inline void cpu65_ROL_MemB(int64_t address) {
-  cpu65_WriteByte(address, cpu65_OpROL(cpu65_ReadByte(address)));
+template <class K>
+[[gnu::always_inline]] inline void cpu65_ROL_MemB(K& k, int64_t address) {
+  k.Write(address, cpu65_OpROL(k, k.Read(address)));
 }
-[[gnu::always_inline]] inline void cpu65_ROR_MemB(int64_t address) {
-  cpu65_WriteByte(address, cpu65_OpROR(cpu65_ReadByte(address)));
+template <class K>
+[[gnu::always_inline]] inline void cpu65_ROR_MemB(K& k, int64_t address) {
+  k.Write(address, cpu65_OpROR(k, k.Read(address)));
 }

@@ -2,22 +2,24 @@
 // 3. The bit number is bits 4-6 of the opcode; none of them changes a flag.
 #include <utility>
 
-#include "cpu65/addressing.h"
+#include "cpu65/control_flow.h"
 #include "cpu65/opcode_table.h"
 
 namespace {
 
 template <int Bit, bool Set>
 void bitModify() {
-  const int64_t address = cpu65_D + cpu65_FetchByte();
-  const uint8_t m = cpu65_ReadByte(address);
-  cpu65_WriteByte(address, Set ? m | (1 << Bit) : m & ~(1 << Bit));
+  cpu65_GlobalCore k;
+  const int64_t address = cpu65_EA_Direct(k);
+  const uint8_t m = k.Read(address);
+  k.Write(address, Set ? m | (1 << Bit) : m & ~(1 << Bit));
 }
 
 template <int Bit, bool WhenSet>
 void bitBranch() {
-  const uint8_t m = cpu65_ReadByte(cpu65_D + cpu65_FetchByte());
-  cpu65_PC = cpu65_BranchTarget(((m >> Bit) & 1) == WhenSet);
+  cpu65_GlobalCore k;
+  const uint8_t m = k.Read(cpu65_EA_Direct(k));
+  cpu65_Branch(k, ((m >> Bit) & 1) == WhenSet);
 }
 
 template <size_t... Bits>

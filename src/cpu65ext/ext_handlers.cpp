@@ -9,13 +9,19 @@
 
 namespace {
 
+template <cpu65_ExtSlot S>
+void onGlobals() {
+  cpu65_GlobalCore k;
+  cpu65_ExtExecute<S>(k);
+}
+
 template <int Index>
 constexpr cpu65_Handler handlerOf() {
   constexpr cpu65_ExtSlot s = cpu65_ExtSlots[Index];
   if constexpr (s.Op == cpu65_ExtOp::None) return nullptr;
   else if constexpr (s.Op == cpu65_ExtOp::Wait) return cpu65_65QV24_100;
   else if constexpr (s.Op == cpu65_ExtOp::Stop) return cpu65_65QV24_140;
-  else return cpu65_ExtExecute<s>;
+  else return onGlobals<s>;
 }
 
 template <std::size_t... I>

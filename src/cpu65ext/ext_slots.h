@@ -12,6 +12,7 @@
 
 #include "cpu65/modes.h"
 #include "cpu65/opcode_table.h"
+#include "cpu65/registers.h"
 
 enum class cpu65_ExtOp : uint8_t {
   None,  // no instruction: the slot runs cpu65_NOP
@@ -27,9 +28,6 @@ enum class cpu65_ExtOp : uint8_t {
   CallLong,  // through a 24-bit pointer, four-byte return address for RTL
   VecMove, VecZero, VecFill, VecRotate, VecAdd, VecSubtract,
 };
-
-// Register views: 8-bit A, B, X, Y; 16-bit C, Z, B:A, Y:X; 32-bit C:B:A, Z:Y:X.
-enum class cpu65_ExtReg : uint8_t { None, A, B, X, Y, C, Z, BA, YX, CBA, ZYX };
 
 struct cpu65_ExtSlot {
   uint16_t Slot = 0;

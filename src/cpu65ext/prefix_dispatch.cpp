@@ -5,8 +5,8 @@
 #include "cpu65ext/prefix_dispatch.h"
 
 #include "cpu65/addressing.h"
+#include "cpu65/control_flow.h"
 #include "cpu65/opcode_table.h"
-#include "tools/log.h"
 
 namespace {
 
@@ -15,14 +15,6 @@ template <int Page>
   const uint8_t opcode = cpu65_CodeByte(cpu65_PC);
   cpu65_PC = (cpu65_PC + 1) & 0xFFFFFF;
   cpu65_OpHandler[Page * 256 + opcode]();
-}
-
-// D holds a multiple of 256 below $1000000, so its 32-bit view has the low
-// byte and bits 24-31 clear.
-void setDirectPage(int64_t value) {
-  cpu65_D = value & 0xFFFF00;
-  cpu65_FlagZ = cpu65_D == 0;
-  cpu65_FlagN = 0;
 }
 
 }  // namespace
@@ -35,29 +27,26 @@ void cpu65_65QV24_42() { dispatchPage<1>(); }
 void cpu65_65QV24_CB() { dispatchPage<2>(); }
 void cpu65_65QV24_DB() { dispatchPage<3>(); }
 
-// PHD.L: the four bytes of D, most significant first.
 void cpu65_65QV24_0B() {
-  for (int shift = 24; shift >= 0; shift -= 8) cpu65_PushByte(cpu65_D >> shift);
+  cpu65_GlobalCore k;
+  cpu65_PushDirect32(k);
 }
-
-// PLD.L
-void cpu65_65QV24_2B() { setDirectPage(cpu65_PullLong()); }
-
-// TAD.L: D from C:B:A without its low byte and bits 24-31.
-void cpu65_65QV24_5B() { setDirectPage(((cpu65_C & 0xFF) << 16) | (cpu65_B << 8)); }
-
-// TDA.L
+void cpu65_65QV24_2B() {
+  cpu65_GlobalCore k;
+  cpu65_PullDirect32(k);
+}
+void cpu65_65QV24_5B() {
+  cpu65_GlobalCore k;
+  cpu65_TransferToDirect32(k);
+}
 void cpu65_65QV24_7B() {
-  cpu65_A = static_cast<uint8_t>(cpu65_D);
-  cpu65_B = static_cast<uint8_t>(cpu65_D >> 8);
-  cpu65_C = (cpu65_D >> 16) & 0xFFFF;
-  cpu65_FlagZ = cpu65_D == 0;
-  cpu65_FlagN = 0;
+  cpu65_GlobalCore k;
+  cpu65_TransferFromDirect32(k);
 }
 
 // STP ($42 $40): the PC goes back to the prefix, so a new run stops again.
 void cpu65_65QV24_140() {
-  printlog("cpu65_65QV24_140: CPU 65QV24 STP command");
+  cpu65_LogStop("cpu65_65QV24_140: CPU 65QV24 STP command");
   cpu65_Running = false;
   cpu65_PC = (cpu65_PC - 2) & 0xFFFFFF;
 }
