@@ -9,6 +9,7 @@
 // running thread, so that a busy machine distorts the figure less; for a
 // figure that does not depend on the machine at all, bench/cpu65_count runs
 // this program under callgrind and gives host instructions per emulated one.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,20 +59,24 @@ struct Outcome {
   const char* stop = "limit";
 };
 
+// The run loop itself, in pieces of 100000 instructions: after each, one
+// step tells whether the program sits in a jump to itself. A piece never
+// starts on $DB, which a new run would step over.
 Outcome run(int64_t limit) {
   Outcome o;
-  cpu65_StartRun();
-  int64_t pc = cpu65_PC;
   while (o.instructions < limit) {
-    const int64_t before = pc;
-    pc = cpu65_ExecuteAt(pc);
-    ++o.instructions;
-    if (pc == before) {
-      o.stop = "self-loop";
-      break;
+    if (mmu_GetByte(cpu65_PC, true) != 0xDB) {
+      o.instructions += cpu65_RunFor(std::min<int64_t>(limit - o.instructions, 100'000));
+      if (!cpu65_Running.load(std::memory_order_relaxed)) {
+        o.stop = "stopped";
+        break;
+      }
     }
-    if (!cpu65_Running.load(std::memory_order_relaxed)) {
-      o.stop = "stopped";
+    const int64_t before = cpu65_PC;
+    cpu65_ExecuteOne();
+    ++o.instructions;
+    if (cpu65_PC == before) {
+      o.stop = "self-loop";
       break;
     }
   }

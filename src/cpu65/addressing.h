@@ -44,15 +44,15 @@ template <class K>
 // wrapping inside the page.
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_DirectPointer16(K& k, uint8_t n) {
-  const uint8_t hi = k.Read(k.D() + static_cast<uint8_t>(n + 1));
-  return k.Read(k.D() + n) | (hi << 8);
+  const uint8_t hi = k.Read(cpu65_Direct{static_cast<uint8_t>(n + 1)});
+  return k.Read(cpu65_Direct{n}) | (hi << 8);
 }
 
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_DirectPointer24(K& k, uint8_t n) {
-  const uint8_t bank = k.Read(k.D() + static_cast<uint8_t>(n + 2));
-  const uint8_t hi = k.Read(k.D() + static_cast<uint8_t>(n + 1));
-  return k.Read(k.D() + n) | (hi << 8) | (bank << 16);
+  const uint8_t bank = k.Read(cpu65_Direct{static_cast<uint8_t>(n + 2)});
+  const uint8_t hi = k.Read(cpu65_Direct{static_cast<uint8_t>(n + 1)});
+  return k.Read(cpu65_Direct{n}) | (hi << 8) | (bank << 16);
 }
 
 // 16-bit pointer in bank 0 whose high byte wraps inside the bank.
@@ -200,28 +200,27 @@ template <cpu65_Mode M, class K>
   else static_assert(M != M, "not a memory mode");
 }
 
-// ---- Stack -----------------------------------------------------------------------
-// While S lies in $0100-$01FF it moves inside that page; elsewhere it wraps
-// within 24 bits. A push writes at S and then moves down; a pull moves up and
-// then reads.
+// Where the data of a memory mode lies: for dp, dp,X and dp,Y a byte of the
+// direct page (the index wraps inside it), for the others the address.
+template <cpu65_Mode M, class K>
+[[gnu::always_inline]] inline auto cpu65_Where(K& k) {
+  using enum cpu65_Mode;
+  if constexpr (M == Dp) return cpu65_Direct{k.FetchByte()};
+  else if constexpr (M == DpX) return cpu65_Direct{static_cast<uint8_t>(k.FetchByte() + k.X())};
+  else if constexpr (M == DpY) return cpu65_Direct{static_cast<uint8_t>(k.FetchByte() + k.Y())};
+  else return cpu65_EA<M>(k);
+}
 
-[[gnu::always_inline]] inline int64_t cpu65_StackBelow(int64_t s) {
-  return (s & ~int64_t{0xFF}) == 0x100 ? 0x100 | ((s - 1) & 0xFF) : (s - 1) & 0xFFFFFF;
-}
-[[gnu::always_inline]] inline int64_t cpu65_StackAbove(int64_t s) {
-  return (s & ~int64_t{0xFF}) == 0x100 ? 0x100 | ((s + 1) & 0xFF) : (s + 1) & 0xFFFFFF;
-}
+// ---- Stack (the rule: cpu65_StackBelow in cpu65/core.h) ----------------------------
 
 // Pushes the low 8 bits of the value.
 template <class K>
 [[gnu::always_inline]] inline void cpu65_PushByte(K& k, int64_t value) {
-  k.Write(k.S(), value);
-  k.S() = cpu65_StackBelow(k.S());
+  k.Push(static_cast<uint8_t>(value));
 }
 template <class K>
 [[gnu::always_inline]] inline uint8_t cpu65_PullByte(K& k) {
-  k.S() = cpu65_StackAbove(k.S());
-  return k.Read(k.S());
+  return k.Pull();
 }
 // Two bytes, the first pulled being the low byte.
 template <class K>

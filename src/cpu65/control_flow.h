@@ -54,7 +54,7 @@ template <class K>
   cpu65_PushWord(k, k.PC() + 1);  // skips one signature byte
   k.Jump(k.ReadWord(0xFFFE));
   cpu65_PushByte(k, k.GetP() | 0x10);
-  k.FlagI() = 1;
+  k.SetFlagI(true);
 }
 
 // The coprocessor runs with the registers in the globals and may change any
@@ -87,7 +87,7 @@ template <class K>
 }
 template <class K>
 [[gnu::always_inline]] inline void cpu65_PLD(K& k) {
-  k.D() = cpu65_PullWord(k) << 8;
+  k.SetD(cpu65_PullWord(k) << 8);
   k.SetZ(k.D() == 0);
   k.SetN(k.D() >= 0x800000);
 }
@@ -183,7 +183,7 @@ template <class K>
 void cpu65_LogBlockMove(bool forward, int64_t pc, int64_t n, int64_t source, int64_t destination);
 
 template <bool Forward, class K>
-void cpu65_BlockMove(K& k) {
+[[gnu::always_inline]] inline void cpu65_BlockMove(K& k) {
   const int64_t destinationBank = k.FetchByte();
   const int64_t sourceBank = k.FetchByte();
   const int64_t source = (sourceBank << 16) + (k.Y() << 8) + k.X();
@@ -203,7 +203,7 @@ void cpu65_BlockMove(K& k) {
 // and the menu can stop, reset or interrupt between two executions.
 void cpu65_WaitAWhile(const char* line);
 template <class K>
-void cpu65_WAI(K& k) {
+[[gnu::always_inline]] inline void cpu65_WAI(K& k) {
   k.Jump(k.PC() - 1);
   cpu65_WaitAWhile("CPU 65816: WAI command.");
   k.Attention();
@@ -212,7 +212,7 @@ void cpu65_WAI(K& k) {
 // The PC stays on the opcode; a new run steps over a $DB at its start.
 void cpu65_LogStop(const char* line);
 template <class K>
-void cpu65_STP(K& k) {
+[[gnu::always_inline]] inline void cpu65_STP(K& k) {
   cpu65_LogStop("cpu65_65816_DB: CPU 65816 STP command");
   cpu65_Running = false;
   k.Jump(k.PC() - 1);
@@ -239,7 +239,7 @@ template <class K>
 
 template <class K>
 [[gnu::always_inline]] inline void cpu65_TCD(K& k) {
-  k.D() = (k.C16() & 0xFFFF) << 8;
+  k.SetD((k.C16() & 0xFFFF) << 8);
   k.SetZ(k.D() == 0);
   k.SetN(k.D() >= 0x800000);
 }

@@ -9,11 +9,13 @@
 //   registers, kept in locals and written back to the globals before anything
 //   outside the loop can look.
 //
-// What a core offers: the registers (A() ... PC(), each a reference), the
-// flags C, V, I, D and E as references to a 0 or 1, Z and N through SetZ,
-// SetN, SetZN and Z(), N(); the status byte (GetP, SetP); memory with the
-// 65xx rule (Read, Write, ReadWord, ReadLong, WriteLong: supervisor rights, a
-// failed read counting as 0); the operand fetch at the PC (FetchByte,
+// What a core offers: the registers (A() ... DBR(), each a reference; D and
+// the PC as values, D set by SetD and the PC by Jump and the fetch), the
+// flags C, V and E as references to a 0 or 1, I and D through FlagI(),
+// SetFlagI() and FlagD(), SetFlagD(), Z and N through SetZ, SetN, SetZN and
+// Z(), N(); the status byte (GetP, SetP); memory with the 65xx rule (Read,
+// Write, ReadWord, ReadLong, WriteLong: supervisor rights, a failed read
+// counting as 0) and the stack (Push, Pull); the operand fetch at the PC (FetchByte,
 // FetchWord); Jump for every other change of the PC; CallOut, which runs
 // outside code with the globals current; and Attention, after which the run
 // loop looks at the stop flag and the events before the next instruction.
@@ -30,6 +32,22 @@
 // on the 24-bit types the PC is used as it stands. Set by cpu65_Init.
 extern int64_t cpu65_FetchReadMask;
 
+// The stack rule: while S lies in $0100-$01FF it moves inside that page;
+// elsewhere it wraps within 24 bits. A push writes at S and then moves down;
+// a pull moves up and then reads.
+[[gnu::always_inline]] inline int64_t cpu65_StackBelow(int64_t s) {
+  return (s & ~int64_t{0xFF}) == 0x100 ? 0x100 | ((s - 1) & 0xFF) : (s - 1) & 0xFFFFFF;
+}
+[[gnu::always_inline]] inline int64_t cpu65_StackAbove(int64_t s) {
+  return (s & ~int64_t{0xFF}) == 0x100 ? 0x100 | ((s + 1) & 0xFF) : (s + 1) & 0xFFFFFF;
+}
+
+// A byte of the direct page: the address D + Offset. Bodies hand it to the
+// core as it is, so that a core may keep the direct page at hand.
+struct cpu65_Direct {
+  uint8_t Offset;
+};
+
 // Two operand bytes at $FFFF and $0000 of a 16-bit type, one at a time.
 [[gnu::noinline]] uint16_t cpu65_FetchWordWrapped();
 
@@ -40,7 +58,8 @@ struct cpu65_GlobalCore {
   static uint8_t& Y() { return cpu65_Y; }
   static int64_t& C16() { return cpu65_C; }
   static int64_t& Z16() { return cpu65_Z; }
-  static int64_t& D() { return cpu65_D; }
+  static int64_t D() { return cpu65_D; }
+  static void SetD(int64_t d) { cpu65_D = d; }
   static int64_t& S() { return cpu65_S; }
   static int64_t& DBR() { return cpu65_DBR; }
   static int64_t& PC() { return cpu65_PC; }
@@ -49,8 +68,10 @@ struct cpu65_GlobalCore {
 
   static uint8_t& FlagC() { return cpu65_FlagC; }
   static uint8_t& FlagV() { return cpu65_FlagV; }
-  static uint8_t& FlagI() { return cpu65_FlagI; }
-  static uint8_t& FlagD() { return cpu65_FlagD; }
+  static bool FlagI() { return cpu65_FlagI; }
+  static bool FlagD() { return cpu65_FlagD; }
+  static void SetFlagI(bool i) { cpu65_FlagI = i; }
+  static void SetFlagD(bool d) { cpu65_FlagD = d; }
   static uint8_t& FlagE() { return cpu65_FlagE; }
   static bool Z() { return cpu65_FlagZ; }
   static bool N() { return cpu65_FlagN; }
@@ -65,7 +86,17 @@ struct cpu65_GlobalCore {
 
   static uint8_t Read(int64_t address) { return cpu65_ReadByte(address); }
   static void Write(int64_t address, int64_t value) { cpu65_WriteByte(address, value); }
+  static uint8_t Read(cpu65_Direct at) { return cpu65_ReadByte(cpu65_D + at.Offset); }
+  static void Write(cpu65_Direct at, int64_t value) { cpu65_WriteByte(cpu65_D + at.Offset, value); }
   static uint16_t ReadWord(int64_t address) { return cpu65_ReadWord(address); }
+  static void Push(uint8_t value) {
+    cpu65_WriteByte(cpu65_S, value);
+    cpu65_S = cpu65_StackBelow(cpu65_S);
+  }
+  static uint8_t Pull() {
+    cpu65_S = cpu65_StackAbove(cpu65_S);
+    return cpu65_ReadByte(cpu65_S);
+  }
   static uint32_t ReadLong(int64_t address) {
     const int64_t v = mmu_GetLongLittleEndian(address, true);
     return v < 0 ? 0 : static_cast<uint32_t>(v);
@@ -101,6 +132,16 @@ struct cpu65_GlobalCore {
   // next instruction; a handler on its own has nothing to ask.
   static void Attention() {}
 };
+
+// The address of a location a body was handed.
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_AddressOf(K&, int64_t address) {
+  return address;
+}
+template <class K>
+[[gnu::always_inline]] inline int64_t cpu65_AddressOf(K& k, cpu65_Direct at) {
+  return k.D() + at.Offset;
+}
 
 // ---- Registers and flags by name ---------------------------------------------------
 // C and Z are the upper 16 bits of C:B:A and Z:Y:X; nothing above bit 15 of
@@ -169,8 +210,8 @@ template <cpu65_Flag F, class K>
   using enum cpu65_Flag;
   if constexpr (F == C) k.FlagC() = value;
   else if constexpr (F == Z) k.SetZ(value);
-  else if constexpr (F == I) k.FlagI() = value;
-  else if constexpr (F == D) k.FlagD() = value;
+  else if constexpr (F == I) k.SetFlagI(value);
+  else if constexpr (F == D) k.SetFlagD(value);
   else if constexpr (F == V) k.FlagV() = value;
   else k.SetN(value);
 }

@@ -111,10 +111,10 @@ template <cpu65_Mode M, cpu65_Body B, class K>
     cpu65_RunOwn<B.Own>(k);
   } else if constexpr (B.Kind == Alu) {
     if constexpr (immediate) cpu65_ApplyAlu<B.Alu, B.Register>(k, k.FetchByte());
-    else cpu65_ApplyAlu<B.Alu, B.Register>(k, k.Read(cpu65_EA<M>(k)));
+    else cpu65_ApplyAlu<B.Alu, B.Register>(k, k.Read(cpu65_Where<M>(k)));
   } else if constexpr (B.Kind == Modify) {
-    const int64_t address = cpu65_EA<M>(k);
-    k.Write(address, cpu65_ApplyRmw<B.Rmw>(k, k.Read(address)));
+    const auto at = cpu65_Where<M>(k);
+    k.Write(at, cpu65_ApplyRmw<B.Rmw>(k, k.Read(at)));
   } else if constexpr (B.Kind == ModifyRegister) {
     static_assert(implied, "a register instruction has no operand");
     uint8_t& r = cpu65_Byte<B.Register>(k);
@@ -122,12 +122,12 @@ template <cpu65_Mode M, cpu65_Body B, class K>
   } else if constexpr (B.Kind == Load) {
     uint8_t m;
     if constexpr (immediate) m = k.FetchByte();
-    else m = k.Read(cpu65_EA<M>(k));
+    else m = k.Read(cpu65_Where<M>(k));
     k.SetZN(cpu65_Byte<B.Register>(k) = m);
   } else if constexpr (B.Kind == Store) {
-    k.Write(cpu65_EA<M>(k), cpu65_Byte<B.Register>(k));
+    k.Write(cpu65_Where<M>(k), cpu65_Byte<B.Register>(k));
   } else if constexpr (B.Kind == StoreZero) {
-    k.Write(cpu65_EA<M>(k), 0);
+    k.Write(cpu65_Where<M>(k), 0);
   } else if constexpr (B.Kind == Transfer) {
     static_assert(implied, "a transfer has no operand");
     k.SetZN(cpu65_Byte<B.Register2>(k) = cpu65_Byte<B.Register>(k));

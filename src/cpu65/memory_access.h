@@ -47,18 +47,19 @@ template <uint32_t Right>
 }
 
 // Instruction bytes come from the page of the last fetch while it stays the
-// same: its host bytes are remembered once the page table granted the read.
-// The page table changes only on the program thread, outside instructions
-// (machine set-up, coprocessor services, menu callbacks, io writes), and each
-// of these forgets the page.
+// same and the mapping has not changed since: its host bytes are remembered
+// once the page table granted the read. cpu65_ForgetCodePage drops them
+// outright.
 extern int64_t cpu65_CodePage;          // the page (address >> 8), or none
 extern const uint8_t* cpu65_CodeBytes;  // host bytes of that page
+extern uint64_t cpu65_CodeGeneration;   // mmu_MapGeneration when they were taken
 [[gnu::noinline]] uint8_t cpu65_CodeByteMiss(int64_t address);
 
 [[gnu::always_inline]] inline void cpu65_ForgetCodePage() { cpu65_CodePage = INT64_MIN; }
 
 [[gnu::always_inline]] inline uint8_t cpu65_CodeByte(int64_t address) {
-  if ((address >> 8) == cpu65_CodePage) [[likely]]
+  if ((address >> 8) == cpu65_CodePage &&
+      cpu65_CodeGeneration == mmu_MapGeneration.load(std::memory_order_relaxed)) [[likely]]
     return mmu_HostLoad(cpu65_CodeBytes + (address & 0xFF));
   return cpu65_CodeByteMiss(address);
 }

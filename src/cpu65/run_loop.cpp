@@ -31,21 +31,7 @@ void cpu65_HandEvents() {
   }
 }
 
-int64_t cpu65_Run() {
-  cpu65_StartRun();
-  int64_t n = 0;
-  int64_t pc = cpu65_PC;
-  do {
-    pc = cpu65_ExecuteAt(pc);
-    if (t_MenuAvailable.load(std::memory_order_relaxed) |
-        t_MouseAvailable.load(std::memory_order_relaxed)) [[unlikely]] {
-      cpu65_HandEvents();
-      pc = cpu65_PC;  // the menu callback may reset or interrupt
-    }
-    ++n;
-  } while (cpu65_Running.load(std::memory_order_relaxed));
-  return n;
-}
+int64_t cpu65_Run() { return cpu65_RunFor(INT64_MAX); }
 
 void cpu65_Reset() {
   cpu65_FlagD = 0;

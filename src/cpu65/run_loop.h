@@ -8,10 +8,11 @@
 
 // Executes the instruction at pc, which must equal cpu65_PC: fetches the
 // opcode (an unreadable one is $00), runs its page-0 handler and masks the PC.
-// Returns the new PC. No event hand-over. The PC is passed along in a register
+// Returns the new PC, and the opcode in *executed when asked. No event hand-over. The PC is passed along in a register
 // and stored back only when masking changed it: it is the loop's critical path.
-[[gnu::always_inline]] inline int64_t cpu65_ExecuteAt(int64_t pc) {
+[[gnu::always_inline]] inline int64_t cpu65_ExecuteAt(int64_t pc, uint8_t* executed = nullptr) {
   const uint8_t opcode = cpu65_CodeByte(pc);
+  if (executed) *executed = opcode;
   cpu65_PC = pc + 1;
   cpu65_OpHandler[opcode]();
   const int64_t after = cpu65_PC;
@@ -30,3 +31,9 @@ void cpu65_HandEvents();
 // Prepares cpu65_Run's first fetch: sets cpu65_Running, steps over a $DB at
 // the PC and masks the PC.
 void cpu65_StartRun();
+
+// cpu65_Run for drivers that need to stop a program that never stops itself
+// (test runners, benchmarks): the run also ends at the first look at the stop
+// flag after `limit` instructions, which may be some instructions later.
+// Returns the number of instructions executed.
+int64_t cpu65_RunFor(int64_t limit);

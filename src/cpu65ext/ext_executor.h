@@ -26,24 +26,25 @@ inline constexpr cpu65_ExtReg cpu65_ExtHighHalf =
 // dropped. A word is stored high byte first, and not at all when its second
 // byte would lie beyond the 24-bit space.
 
-template <int Width, class K>
-[[gnu::always_inline]] inline uint64_t cpu65_ExtRead(K& k, int64_t address) {
-  if constexpr (Width == 1) return k.Read(address);
-  else if constexpr (Width == 2) return k.ReadWord(address);
-  else return k.ReadLong(address);
+template <int Width, class K, class Location>
+[[gnu::always_inline]] inline uint64_t cpu65_ExtRead(K& k, Location at) {
+  if constexpr (Width == 1) return k.Read(at);
+  else if constexpr (Width == 2) return k.ReadWord(cpu65_AddressOf(k, at));
+  else return k.ReadLong(cpu65_AddressOf(k, at));
 }
 
-template <int Width, class K>
-[[gnu::always_inline]] inline void cpu65_ExtWrite(K& k, int64_t address, uint64_t value) {
+template <int Width, class K, class Location>
+[[gnu::always_inline]] inline void cpu65_ExtWrite(K& k, Location at, uint64_t value) {
   if constexpr (Width == 1) {
-    k.Write(address, static_cast<int64_t>(value & 0xFF));
+    k.Write(at, static_cast<int64_t>(value & 0xFF));
   } else if constexpr (Width == 2) {
+    const int64_t address = cpu65_AddressOf(k, at);
     if (address + 1 > 0xFFFFFF) [[unlikely]]
       return;
     k.Write(address + 1, static_cast<int64_t>((value >> 8) & 0xFF));
     k.Write(address, static_cast<int64_t>(value & 0xFF));
   } else {
-    k.WriteLong(address, static_cast<uint32_t>(value));
+    k.WriteLong(cpu65_AddressOf(k, at), static_cast<uint32_t>(value));
   }
 }
 
@@ -61,7 +62,7 @@ template <cpu65_Mode F, int Width, class K>
     const uint64_t lo = cpu65_FetchOp16(k);
     return lo | (uint64_t{cpu65_FetchOp16(k)} << 16);
   } else {
-    return cpu65_ExtRead<Width>(k, cpu65_EA<F>(k));
+    return cpu65_ExtRead<Width>(k, cpu65_Where<F>(k));
   }
 }
 
@@ -140,7 +141,7 @@ void cpu65_ExtCallBankWarning();
 // run loop executes WAI once more (a stop, reset or interrupt entry in
 // between ends the wait).
 template <class K>
-void cpu65_ExtWait(K& k) {
+[[gnu::always_inline]] inline void cpu65_ExtWait(K& k) {
   k.Jump((k.PC() - 2) & 0xFFFFFF);
   cpu65_WaitAWhile("CPU 65QV24: WAI command.");
   k.Attention();
@@ -233,9 +234,9 @@ template <cpu65_ExtSlot S, class K>
     cpu65_Set<S.Reg>(k, m);
     cpu65_ExtSetZN<W>(k, m);
   } else if constexpr (S.Op == Store) {
-    cpu65_ExtWrite<W>(k, cpu65_EA<F>(k), cpu65_Get<S.Reg>(k));
+    cpu65_ExtWrite<W>(k, cpu65_Where<F>(k), cpu65_Get<S.Reg>(k));
   } else if constexpr (S.Op == StoreZero) {
-    cpu65_ExtWrite<W>(k, cpu65_EA<F>(k), 0);
+    cpu65_ExtWrite<W>(k, cpu65_Where<F>(k), 0);
   } else if constexpr (S.Op == Ora || S.Op == And || S.Op == Eor) {
     const uint64_t m = cpu65_ExtOperand<F, W>(k);
     cpu65_ExtLogic<W>(k, [m](uint64_t a) {
@@ -262,8 +263,8 @@ template <cpu65_ExtSlot S, class K>
     if constexpr (F == cpu65_Mode::Impl) {
       cpu65_Set<S.Reg>(k, cpu65_ExtModify<S.Op, W>(k, cpu65_Get<S.Reg>(k)));
     } else {
-      const int64_t address = cpu65_EA<F>(k);
-      cpu65_ExtWrite<W>(k, address, cpu65_ExtModify<S.Op, W>(k, cpu65_ExtRead<W>(k, address)));
+      const auto at = cpu65_Where<F>(k);
+      cpu65_ExtWrite<W>(k, at, cpu65_ExtModify<S.Op, W>(k, cpu65_ExtRead<W>(k, at)));
     }
   } else if constexpr (S.Op == Exchange) {
     const uint64_t first = cpu65_Get<S.Reg>(k);

@@ -21,7 +21,7 @@ void cpu65_65QV24_7B();  // TDA.L
 // has the low byte and bits 24-31 clear.
 template <class K>
 [[gnu::always_inline]] inline void cpu65_SetDirect32(K& k, int64_t value) {
-  k.D() = value & 0xFFFF00;
+  k.SetD(value & 0xFFFF00);
   k.SetZ(k.D() == 0);
   k.SetN(false);
 }

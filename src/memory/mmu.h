@@ -129,11 +129,12 @@ inline uint8_t* mmu_HostWritePointer(int64_t address, bool supervisor);
 inline int mmu_FastGetByte(int64_t address);
 inline bool mmu_FastSetByte(int64_t address, uint8_t value);
 
-inline uint8_t mmu_HostLoad(const uint8_t* p) {
-  return std::atomic_ref<uint8_t>(*const_cast<uint8_t*>(p)).load(std::memory_order_relaxed);
-}
-inline void mmu_HostStore(uint8_t* p, uint8_t value) {
-  std::atomic_ref<uint8_t>(*p).store(value, std::memory_order_relaxed);
+// Relaxed atomic byte accesses, as std::atomic_ref<uint8_t> makes them (a
+// plain move on x86-64), written with the builtin it wraps so that they inline
+// even in the largest function, such as a processor's run loop.
+[[gnu::always_inline]] inline uint8_t mmu_HostLoad(const uint8_t* p) { return __atomic_load_n(p, __ATOMIC_RELAXED); }
+[[gnu::always_inline]] inline void mmu_HostStore(uint8_t* p, uint8_t value) {
+  __atomic_store_n(p, value, __ATOMIC_RELAXED);
 }
 
 // ---- Hardware windows and io slots -------------------------------------------------

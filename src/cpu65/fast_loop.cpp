@@ -1,0 +1,207 @@
+// The run loop proper: threaded code over the page-0 descriptions, one copy
+// of each body per address width, with the registers in the loop's core
+// (cpu65/loop_core.h). Each body ends in the dispatch of the next opcode.
+// The loop looks at the stop flag, the events, the handler column and the
+// mapping after every 128 taken jumps, branches and changes of the code
+// window, and after every instruction during which something outside the
+// loop ran or was asked to run (the coprocessor, a handler the loop has no
+// body for, an io access, an instruction run on the globals).
+//
+// What everything outside sees is what the step loop shows (run_loop.h):
+// after each instruction the PC is masked, the events are handed over, the
+// count grows by one and the run ends when cpu65_Running is clear. While an
+// event waits, the loop runs one instruction at a time, as the step loop
+// does. Only the moment at which another thread's stop or event is seen
+// moves: by fewer than 128 x 512 instructions, well under a millisecond.
+#include <array>
+
+#include "cpu65/loop_core.h"
+#include "cpu65/page0_slots.h"
+#include "cpu65/run_loop.h"
+#include "windows/events.h"
+
+namespace {
+
+constexpr int kJumpsBetweenLooks = 128;
+
+// The page-0 bodies that call outside code (the coprocessor).
+constexpr auto kCallsOut = [] {
+  std::array<bool, 256> calls{};
+  for (size_t op = 0; op < calls.size(); ++op) {
+    const cpu65_Body& b = cpu65_Page0Slots[op].Body;
+    calls[op] = b.Kind == cpu65_BodyKind::Own && b.Own == cpu65_Own::COP;
+  }
+  return calls;
+}();
+
+enum class Outcome { Over, Reshaped };
+
+// The opcodes 0x00 to 0xFF, each handed to S.
+#define CPU65_SLOT_ROW(S, h)                                                                  \
+  S(h##0) S(h##1) S(h##2) S(h##3) S(h##4) S(h##5) S(h##6) S(h##7) S(h##8) S(h##9) S(h##A) \
+  S(h##B) S(h##C) S(h##D) S(h##E) S(h##F)
+#define CPU65_EVERY_SLOT(S)                                                                     \
+  CPU65_SLOT_ROW(S, 0x0) CPU65_SLOT_ROW(S, 0x1) CPU65_SLOT_ROW(S, 0x2) CPU65_SLOT_ROW(S, 0x3) \
+  CPU65_SLOT_ROW(S, 0x4) CPU65_SLOT_ROW(S, 0x5) CPU65_SLOT_ROW(S, 0x6) CPU65_SLOT_ROW(S, 0x7) \
+  CPU65_SLOT_ROW(S, 0x8) CPU65_SLOT_ROW(S, 0x9) CPU65_SLOT_ROW(S, 0xA) CPU65_SLOT_ROW(S, 0xB) \
+  CPU65_SLOT_ROW(S, 0xC) CPU65_SLOT_ROW(S, 0xD) CPU65_SLOT_ROW(S, 0xE) CPU65_SLOT_ROW(S, 0xF)
+
+// An event waits for the run loop. While one does, the loop runs one
+// instruction at a time and hands one event over after each, as the step
+// loop does; an event that another thread queues during a run is seen at the
+// next look.
+bool eventWaiting() {
+  return t_MenuAvailable.load(std::memory_order_relaxed) || t_MouseAvailable.load(std::memory_order_relaxed);
+}
+
+template <bool Wide>
+bool shapeHolds() {
+  using Core = cpu65_LoopCore<Wide>;
+  return cpu65_AddressMask == Core::kAddressMask && cpu65_FetchReadMask == Core::kFetchReadMask;
+}
+
+// Runs from cpu65_PC until the run is over (Outcome::Over) or a hook changed
+// the processor type under the loop (Outcome::Reshaped); count goes on from
+// its value.
+template <bool Wide>
+Outcome runThreaded(int64_t& count, int64_t limit) {
+  using Core = cpu65_LoopCore<Wide>;
+#define CPU65_ADDRESS(n) &&slot_##n,
+  static void* const kSlot[256] = {CPU65_EVERY_SLOT(CPU65_ADDRESS)};
+#undef CPU65_ADDRESS
+  // The code of each opcode, as the handler column asks for it: the body of
+  // its description when the column holds that handler, no operation for
+  // cpu65_NOP, and any other handler called on the globals.
+  void* labels[256];
+  cpu65_Tlb tlb;
+  tlb.Flush();
+  Core k(tlb);
+  k.Load();
+  int64_t n = count;
+  int jumps = 0;
+
+bind:
+  for (int i = 0; i < 256; ++i) {
+    const cpu65_Handler h = cpu65_OpHandler[i];
+    labels[i] = h == cpu65_Page0Rows[i].Handler ? kSlot[i] : h == cpu65_NOP ? kSlot[0xEA] : &&foreign;
+  }
+  goto refill;
+
+#define CPU65_DISPATCH \
+  ++n;                 \
+  goto* labels[k.Opcode()];
+
+#define CPU65_SLOT(n)                                                      \
+  slot_##n : {                                                              \
+    cpu65_Execute<cpu65_Page0Slots[n].Mode, cpu65_Page0Slots[n].Body>(k);   \
+    if (k.jumped) {                                                         \
+      k.MaskPC();                                                           \
+      if (!k.FitsAfterJump()) [[unlikely]]                                  \
+        goto window_miss;                                                   \
+      if (--jumps < 0) [[unlikely]]                                         \
+        goto checkpoint;                                                    \
+    } else if (!k.FitsAfterStep()) [[unlikely]] {                           \
+      goto window_miss;                                                     \
+    }                                                                       \
+    CPU65_DISPATCH                                                          \
+  }
+
+  CPU65_EVERY_SLOT(CPU65_SLOT)
+#undef CPU65_SLOT
+
+// The next instruction does not fit the window: the window of its page from
+// the TLB, unless something asked the loop to look first.
+window_miss:
+  k.MaskPC();
+  k.Revalidate();
+  if (--jumps < 0 || k.AttentionAsked() || !k.WindowFromTlb()) goto checkpoint;
+  if (!k.FitsAfterStep()) goto step;
+  CPU65_DISPATCH
+
+// Between two instructions, as the step loop does it: events, then the stop
+// flag (and the caller's limit); then the shape of the machine when outside
+// code ran, and the window of the next instruction.
+checkpoint:
+  k.MaskPC();
+  if (eventWaiting()) {
+    k.Store();
+    cpu65_HandEvents();
+    k.Load();
+    k.hooked = true;
+    k.Attention();
+  }
+  if (!cpu65_Running.load(std::memory_order_relaxed) || n >= limit) {
+    k.Store();
+    count = n;
+    return Outcome::Over;
+  }
+  if (k.hooked) {
+    k.hooked = false;
+    if (!shapeHolds<Wide>()) {
+      k.Store();
+      count = n;
+      return Outcome::Reshaped;
+    }
+    goto bind;
+  }
+refill:
+  k.Revalidate();
+  jumps = kJumpsBetweenLooks;
+  if (eventWaiting() || !k.WindowAtPc() || !k.FitsAfterStep()) goto step;
+  CPU65_DISPATCH
+
+// A handler of the column that the loop has no body for: it runs on the
+// globals, the opcode already fetched.
+foreign:
+  k.Store();
+  cpu65_OpHandler[k.OpcodeBefore()]();
+  k.Load();
+  k.hooked = true;
+  k.Attention();
+  goto checkpoint;
+
+// An instruction that does not lie whole in plain memory (its opcode on an
+// io, unmapped or refused page, or its bytes across the end of the window):
+// it runs on the globals, as the step loop runs it.
+step:
+  k.Store();
+  {
+    uint8_t executed = 0;
+    cpu65_ExecuteAt(cpu65_PC, &executed);
+    if (labels[executed] == &&foreign || kCallsOut[executed]) k.hooked = true;
+  }
+  k.Load();
+  ++n;
+  k.Attention();
+  goto checkpoint;
+#undef CPU65_DISPATCH
+}
+
+// One instruction at a time, for a machine whose address masks no threaded
+// loop was built for.
+Outcome runStepwise(int64_t& count, int64_t limit) {
+  int64_t pc = cpu65_PC;
+  do {
+    pc = cpu65_ExecuteAt(pc);
+    if (eventWaiting()) {
+      cpu65_HandEvents();
+      pc = cpu65_PC;
+    }
+    ++count;
+  } while (cpu65_Running.load(std::memory_order_relaxed) && count < limit);
+  return Outcome::Over;
+}
+
+}  // namespace
+
+int64_t cpu65_RunFor(int64_t limit) {
+  cpu65_StartRun();
+  int64_t n = 0;
+  for (;;) {
+    Outcome outcome;
+    if (shapeHolds<true>()) outcome = runThreaded<true>(n, limit);
+    else if (shapeHolds<false>()) outcome = runThreaded<false>(n, limit);
+    else outcome = runStepwise(n, limit);
+    if (outcome == Outcome::Over) return n;
+  }
+}

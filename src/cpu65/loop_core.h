@@ -1,0 +1,362 @@
+// The run loop's core (see cpu65/core.h): the busy registers as locals of the
+// loop, instruction bytes read straight from the host bytes of the code page,
+// and data through the software TLB (cpu65/data_tlb.h).
+//
+// What differs from the globals, and why it cannot be seen:
+// - PC, A, X, Y, S, D, DBR and the flags C, Z, I, D, V and N live here; Store
+//   writes them to the globals and Load takes them back. The loop stores
+//   before anything outside it can look (a hook, the coprocessor, an event, a
+//   handler of the column, the end of the run) and loads afterwards. B, C, Z
+//   and E are used where they are, in the globals.
+// - The PC is kept as the host address of its byte (ip), PC = ip - codeBias.
+// - Z and N are kept as the byte they come from: Z is set while the low byte
+//   of nz is 0, N is its bit 7 unless bit 15 turns it over (when Z and N come
+//   from different values). Most instructions set both from one byte, which
+//   is then one move.
+// - The code window is one block of plain memory that the supervisor may
+//   read, or two when the next block continues it in the same host memory.
+//   An instruction starts from the window only when all its bytes lie there,
+//   so its operand bytes are read without a test. An instruction across the
+//   end of the window, or whose opcode lies outside plain memory, runs on the
+//   globals (the loop's step).
+// - A data access that the TLB cannot serve takes the full accessor; when
+//   that ran (io, a refused page, an address out of range), Attention makes
+//   the loop look at everything again before the next instruction, so what an
+//   io handler changed (the mapping, the stop flag, the queues) is seen. An
+//   operand byte fetched after such an access in the same instruction (JSR,
+//   JSL) is fetched as the globals' core fetches it.
+//
+// Wide: the 24-bit types (4, 5); otherwise the 16-bit types (0-3), whose
+// address mask and fetch mask are $FFFF.
+#pragma once
+
+#include <cstdint>
+
+#include "cpu65/core.h"
+#include "cpu65/data_tlb.h"
+
+template <bool Wide>
+struct cpu65_LoopCore {
+  static constexpr int64_t kAddressMask = Wide ? 0xFFFFFF : 0xFFFF;
+  static constexpr int64_t kFetchReadMask = Wide ? ~int64_t{0} : 0xFFFF;
+  // The longest instruction the loop runs from the window, in bytes.
+  static constexpr int kLongest = 4;
+  static constexpr uintptr_t kNoWindow = uintptr_t{1} << 62;
+
+  explicit cpu65_LoopCore(cpu65_Tlb& t) : tlb(&t) {}
+
+  // ---- Registers and flags ------------------------------------------------------------
+  int64_t s = 0, d = 0, dbr = 0;
+  uint8_t a = 0, x = 0, y = 0, c = 0, v = 0;
+  uint32_t nz = 0;    // Z while bits 0-7 are 0; N is bit 7 XOR bit 15
+  uint8_t id = 0x20;  // I and D in their places of the status byte, and its bit 5
+
+  [[gnu::always_inline]] uint8_t& A() { return a; }
+  [[gnu::always_inline]] uint8_t& B() { return cpu65_B; }
+  [[gnu::always_inline]] uint8_t& X() { return x; }
+  [[gnu::always_inline]] uint8_t& Y() { return y; }
+  [[gnu::always_inline]] int64_t& C16() { return cpu65_C; }
+  [[gnu::always_inline]] int64_t& Z16() { return cpu65_Z; }
+  [[gnu::always_inline]] int64_t D() const { return d; }
+  [[gnu::always_inline]] void SetD(int64_t value) {
+    d = value;
+    directHost = 0;
+  }
+  [[gnu::always_inline]] int64_t& S() { return s; }
+  [[gnu::always_inline]] int64_t& DBR() { return dbr; }
+  [[gnu::always_inline]] uint8_t& FlagC() { return c; }
+  [[gnu::always_inline]] uint8_t& FlagV() { return v; }
+  [[gnu::always_inline]] uint8_t& FlagE() { return cpu65_FlagE; }
+  [[gnu::always_inline]] bool FlagI() const { return id & 0x04; }
+  [[gnu::always_inline]] bool FlagD() const { return id & 0x08; }
+  [[gnu::always_inline]] void SetFlagI(bool i) { id = static_cast<uint8_t>((id & ~0x04) | (i << 2)); }
+  [[gnu::always_inline]] void SetFlagD(bool d) { id = static_cast<uint8_t>((id & ~0x08) | (d << 3)); }
+  [[gnu::always_inline]] bool Z() const { return (nz & 0xFF) == 0; }
+  [[gnu::always_inline]] bool N() const { return ((nz ^ (nz >> 8)) >> 7) & 1; }
+  [[gnu::always_inline]] void SetZ(bool z) { nz = (uint32_t{N()} << 15) | !z; }
+  [[gnu::always_inline]] void SetN(bool n) { nz = (uint32_t{n} << 15) | !Z(); }
+  [[gnu::always_inline]] void SetZN(uint8_t r) { nz = r; }
+
+  [[gnu::always_inline]] uint8_t GetP() const {
+    return static_cast<uint8_t>(c | (Z() << 1) | id | (v << 6) | ((nz ^ (nz >> 8)) & 0x80));
+  }
+  [[gnu::always_inline]] void SetP(uint8_t p) {
+    c = p & 1;
+    nz = ((p & 0x80) << 8) | (~p & 2);
+    id = (p & 0x0C) | 0x20;
+    v = (p >> 6) & 1;
+  }
+
+  // ---- Memory ------------------------------------------------------------------------
+  cpu65_Tlb* tlb;
+  bool accessed = false;  // the instruction read or wrote data already
+
+  [[gnu::always_inline]] uint8_t Read(int64_t address) {
+    accessed = true;
+    const int64_t block = address >> 8;
+    const auto i = static_cast<uint8_t>(block);
+    if (tlb->ReadBlock[i] == block) [[likely]]
+      return mmu_HostLoad(reinterpret_cast<const uint8_t*>(tlb->ReadBias[i] + static_cast<uintptr_t>(address)));
+    const uint32_t r = cpu65_TlbReadMiss(*tlb, address);
+    if (r & cpu65_TlbFullPath) Attention();
+    return static_cast<uint8_t>(r);
+  }
+  [[gnu::always_inline]] void Write(int64_t address, int64_t value) {
+    accessed = true;
+    const int64_t block = address >> 8;
+    const auto i = static_cast<uint8_t>(block);
+    if (tlb->WriteBlock[i] == block) [[likely]] {
+      mmu_HostStore(reinterpret_cast<uint8_t*>(tlb->WriteBias[i] + static_cast<uintptr_t>(address)),
+                    static_cast<uint8_t>(value));
+      return;
+    }
+    if (cpu65_TlbWriteMiss(*tlb, address, static_cast<uint8_t>(value))) Attention();
+  }
+
+  // A block held for reading and for writing: its host bytes, or 0.
+  [[gnu::always_inline]] uintptr_t HostOfBlock(int64_t block) const {
+    const auto i = static_cast<uint8_t>(block);
+    if (tlb->ReadBlock[i] != block || tlb->WriteBlock[i] != block || tlb->ReadBias[i] != tlb->WriteBias[i]) return 0;
+    return tlb->ReadBias[i] + static_cast<uintptr_t>(block << 8);
+  }
+
+  // The direct page at hand: while D is the start of a block that the TLB
+  // holds for reading and writing, its host bytes, so that a byte of the
+  // direct page costs one test. SetD and Attention drop them.
+  uintptr_t directHost = 0;
+
+  [[gnu::always_inline]] void TakeDirectPage() {
+    if ((d & 0xFF) == 0 && !AttentionAsked()) directHost = HostOfBlock(d >> 8);
+  }
+  [[gnu::always_inline]] uint8_t Read(cpu65_Direct at) {
+    if (directHost) [[likely]] {
+      accessed = true;
+      return mmu_HostLoad(reinterpret_cast<const uint8_t*>(directHost + at.Offset));
+    }
+    const uint8_t value = Read(d + at.Offset);
+    TakeDirectPage();
+    return value;
+  }
+  [[gnu::always_inline]] void Write(cpu65_Direct at, int64_t value) {
+    if (directHost) [[likely]] {
+      accessed = true;
+      mmu_HostStore(reinterpret_cast<uint8_t*>(directHost + at.Offset), static_cast<uint8_t>(value));
+      return;
+    }
+    Write(d + at.Offset, value);
+    TakeDirectPage();
+  }
+
+  // The stack at hand: while S lies in $0100-$01FF, pushes and pulls go
+  // straight to the host bytes of that block once the TLB held it for reading
+  // and writing. Attention drops them.
+  uintptr_t stackHost = 0;
+
+  [[gnu::always_inline]] static bool InPageOne(int64_t sp) { return (sp & ~int64_t{0xFF}) == 0x100; }
+  [[gnu::always_inline]] void TakeStackPage() {
+    if (!AttentionAsked()) stackHost = HostOfBlock(1);
+  }
+  [[gnu::always_inline]] void Push(uint8_t value) {
+    if (InPageOne(s) && stackHost) [[likely]] {
+      accessed = true;
+      mmu_HostStore(reinterpret_cast<uint8_t*>(stackHost + (s & 0xFF)), value);
+      s = 0x100 | ((s - 1) & 0xFF);
+      return;
+    }
+    Write(s, value);
+    TakeStackPage();
+    s = cpu65_StackBelow(s);
+  }
+  [[gnu::always_inline]] uint8_t Pull() {
+    if (InPageOne(s) && stackHost) [[likely]] {
+      accessed = true;
+      s = 0x100 | ((s + 1) & 0xFF);
+      return mmu_HostLoad(reinterpret_cast<const uint8_t*>(stackHost + (s & 0xFF)));
+    }
+    s = cpu65_StackAbove(s);
+    const uint8_t value = Read(s);
+    TakeStackPage();
+    return value;
+  }
+
+  // One word and one long access: the TLB serves them when all bytes lie in
+  // one block, else the full accessor does (which serves plain memory only,
+  // so nothing but memory bytes can change there).
+  [[gnu::always_inline]] uint16_t ReadWord(int64_t address) {
+    accessed = true;
+    if ((address & 0xFF) != 0xFF)
+      if (const uint8_t* host = tlb->ReadHost(address)) [[likely]]
+        return static_cast<uint16_t>(mmu_HostLoad(host) | (mmu_HostLoad(host + 1) << 8));
+    return cpu65_ReadWord(address);
+  }
+  [[gnu::always_inline]] uint32_t ReadLong(int64_t address) {
+    accessed = true;
+    if ((address & 0xFF) <= 0xFC)
+      if (const uint8_t* host = tlb->ReadHost(address)) [[likely]] {
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = (value << 8) | mmu_HostLoad(host + i);
+        return value;
+      }
+    return cpu65_GlobalCore::ReadLong(address);
+  }
+  [[gnu::always_inline]] void WriteLong(int64_t address, uint32_t value) {
+    accessed = true;
+    if ((address & 0xFF) <= 0xFC)
+      if (uint8_t* host = tlb->WriteHost(address)) [[likely]] {
+        for (int i = 0; i < 4; ++i) mmu_HostStore(host + i, static_cast<uint8_t>(value >> (8 * i)));
+        return;
+      }
+    cpu65_GlobalCore::WriteLong(address, value);
+  }
+
+  // ---- Instruction bytes -----------------------------------------------------------------
+  // The window, in host addresses: ipStart its first byte, ipEnd the first
+  // behind it, ipLast the last at which an instruction of every length still
+  // fits (span = ipLast - ipStart). Attention empties it; ip and codeBias
+  // stay, so the PC is known at all times.
+  uintptr_t ip = 0;
+  uintptr_t codeBias = 0;
+  uintptr_t ipStart = kNoWindow, ipEnd = 0, ipLast = 0, span = 0;
+  bool jumped = false;  // the instruction changed the PC by Jump
+  bool hooked = false;  // outside code ran: the loop looks at the machine's shape again
+
+  [[gnu::always_inline]] int64_t PC() const { return static_cast<int64_t>(ip - codeBias); }
+  [[gnu::always_inline]] void SetPC(int64_t pc) { ip = codeBias + static_cast<uintptr_t>(pc); }
+  [[gnu::always_inline]] void MaskPC() { SetPC(PC() & kAddressMask); }
+
+  // Whether an instruction at the PC fits the window: after the previous one,
+  // which left the PC inside or behind the window, and after a jump.
+  [[gnu::always_inline]] bool FitsAfterStep() const { return ip <= ipLast; }
+  [[gnu::always_inline]] bool FitsAfterJump() const { return ip - ipStart <= span; }
+  [[gnu::always_inline]] bool AttentionAsked() const { return ipEnd == 0; }
+  [[gnu::always_inline]] void Attention() {
+    ipStart = kNoWindow;
+    ipEnd = ipLast = span = 0;
+    directHost = stackHost = 0;
+  }
+  // The TLB and all taken from it, renewed when the mapping changed.
+  [[gnu::always_inline]] void Revalidate() {
+    if (tlb->Generation != mmu_MapGeneration.load(std::memory_order_relaxed)) [[unlikely]] {
+      tlb->Flush();
+      Attention();
+    }
+  }
+  // The window over the block of the PC when the TLB holds it for reading,
+  // and over the next block too when that continues the same host bytes (on
+  // the 16-bit types not past $FFFF, where fetches wrap to $0000).
+  [[gnu::always_inline]] bool WindowFromTlb() {
+    const int64_t pc = PC();
+    const int64_t block = pc >> 8;
+    const auto i = static_cast<uint8_t>(block);
+    if (tlb->ReadBlock[i] != block) return false;
+    codeBias = tlb->ReadBias[i];
+    SetPC(pc);
+    int64_t end = (block + 1) << 8;
+    const auto next = static_cast<uint8_t>(i + 1);
+    if ((Wide || block != 0xFF) && tlb->ReadBlock[next] == block + 1 && tlb->ReadBias[next] == codeBias)
+      end += 256;
+    ipStart = codeBias + static_cast<uintptr_t>(block << 8);
+    ipEnd = codeBias + static_cast<uintptr_t>(end);
+    ipLast = ipEnd - kLongest;
+    span = ipLast - ipStart;
+    return true;
+  }
+  // As WindowFromTlb, entering the block and the next one first when they
+  // are plain memory.
+  [[gnu::always_inline]] bool WindowAtPc() {
+    for (const int64_t address : {PC() + 256, PC()})
+      if (address >= 0 && !tlb->ReadHost(address) && mmu_HostReadPointer(address, true))
+        cpu65_TlbReadMiss(*tlb, address);
+    return WindowFromTlb();
+  }
+  // The opcode at the PC; the instruction starts.
+  [[gnu::always_inline]] uint8_t Opcode() {
+    accessed = false;
+    jumped = false;
+    return mmu_HostLoad(reinterpret_cast<const uint8_t*>(ip++));
+  }
+  // The opcode just fetched, read again.
+  [[gnu::always_inline]] uint8_t OpcodeBefore() const {
+    return mmu_HostLoad(reinterpret_cast<const uint8_t*>(ip - 1));
+  }
+
+  // The operand bytes lie in the window, unless a data access of this
+  // instruction asked for attention before they are fetched.
+  [[gnu::always_inline]] uint8_t FetchByte() {
+    if (accessed && ip >= ipEnd) [[unlikely]]
+      return FetchOutside();
+    return mmu_HostLoad(reinterpret_cast<const uint8_t*>(ip++));
+  }
+  [[gnu::always_inline]] uint16_t FetchWord() {
+    if (accessed && ip + 1 >= ipEnd) [[unlikely]]
+      return FetchWordOutside();
+    const auto* host = reinterpret_cast<const uint8_t*>(ip);
+    ip += 2;
+    return static_cast<uint16_t>(mmu_HostLoad(host) | (mmu_HostLoad(host + 1) << 8));
+  }
+  // Bytes outside the window, fetched as the globals' core fetches them.
+  [[gnu::always_inline]] uint8_t FetchOutside() {
+    const int64_t p = PC() & kFetchReadMask;
+    const uint8_t value = Read(p);
+    SetPC((p + 1) & kAddressMask);
+    Attention();
+    return value;
+  }
+  [[gnu::always_inline]] uint16_t FetchWordOutside() {
+    const int64_t p = PC() & kFetchReadMask;
+    if (!Wide && p == 0xFFFF) {
+      const uint8_t lo = FetchOutside();
+      return static_cast<uint16_t>(lo | (FetchOutside() << 8));
+    }
+    const uint16_t value = ReadWord(p);
+    SetPC((p + 2) & kAddressMask);
+    Attention();
+    return value;
+  }
+
+  [[gnu::always_inline]] void Jump(int64_t target) {
+    SetPC(target);
+    jumped = true;
+  }
+
+  // ---- The globals --------------------------------------------------------------------
+  [[gnu::always_inline]] void Store() const {
+    cpu65_PC = PC();
+    cpu65_A = a;
+    cpu65_X = x;
+    cpu65_Y = y;
+    cpu65_S = s;
+    cpu65_D = d;
+    cpu65_DBR = dbr;
+    cpu65_FlagC = c;
+    cpu65_FlagV = v;
+    cpu65_FlagZ = Z();
+    cpu65_FlagN = N();
+    cpu65_FlagI = FlagI();
+    cpu65_FlagD = FlagD();
+  }
+  [[gnu::always_inline]] void Load() {
+    SetPC(cpu65_PC);
+    a = cpu65_A;
+    x = cpu65_X;
+    y = cpu65_Y;
+    s = cpu65_S;
+    SetD(cpu65_D);
+    dbr = cpu65_DBR;
+    c = cpu65_FlagC;
+    v = cpu65_FlagV;
+    nz = (uint32_t{cpu65_FlagN != 0} << 15) | (cpu65_FlagZ == 0);
+    id = 0x20;
+    SetFlagI(cpu65_FlagI);
+    SetFlagD(cpu65_FlagD);
+  }
+
+  template <class F>
+  [[gnu::always_inline]] void CallOut(F&& f) {
+    Store();
+    f();
+    Load();
+    hooked = true;
+    Attention();
+  }
+};
