@@ -15,9 +15,15 @@
 // moves: by fewer than 128 x 512 instructions, well under a millisecond.
 #include <array>
 
+#include <cstring>
+#include <utility>
+
 #include "cpu65/loop_core.h"
 #include "cpu65/page0_slots.h"
 #include "cpu65/run_loop.h"
+#include "cpu65ext/ext_handlers.h"
+#include "cpu65ext/ext_slots.h"
+#include "cpu65ext/prefix_dispatch.h"
 #include "windows/events.h"
 
 namespace {
@@ -69,21 +75,37 @@ Outcome runThreaded(int64_t& count, int64_t limit) {
 #define CPU65_ADDRESS(n) &&slot_##n,
   static void* const kSlot[256] = {CPU65_EVERY_SLOT(CPU65_ADDRESS)};
 #undef CPU65_ADDRESS
-  // The code of each opcode, as the handler column asks for it: the body of
-  // its description when the column holds that handler, no operation for
-  // cpu65_NOP, and any other handler called on the globals.
+  // The code of each opcode, as the handler column of page 0 asks for it:
+  // the body of its description when the column holds that handler, no
+  // operation for cpu65_NOP, the 65QV24's prefixes and 32-bit D transfers
+  // for their handlers, and any other handler called on the globals. Bound
+  // again whenever outside code changed the column.
   void* labels[256];
+  cpu65_Handler bound[256] = {};
+  const std::pair<cpu65_Handler, void*> kPatches[] = {
+      {cpu65_65QV24_42, &&prefix1},       {cpu65_65QV24_CB, &&prefix2},      {cpu65_65QV24_DB, &&prefix3},
+      {cpu65_65QV24_0B, &&push_direct32}, {cpu65_65QV24_2B, &&pull_direct32}, {cpu65_65QV24_5B, &&to_direct32},
+      {cpu65_65QV24_7B, &&from_direct32},
+  };
   cpu65_Tlb tlb;
   tlb.Flush();
   Core k(tlb);
   k.Load();
   int64_t n = count;
   int jumps = 0;
+  int prefixPage = 0;
 
 bind:
-  for (int i = 0; i < 256; ++i) {
-    const cpu65_Handler h = cpu65_OpHandler[i];
-    labels[i] = h == cpu65_Page0Rows[i].Handler ? kSlot[i] : h == cpu65_NOP ? kSlot[0xEA] : &&foreign;
+  if (std::memcmp(bound, cpu65_OpHandler.data(), sizeof bound) != 0) {
+    std::memcpy(bound, cpu65_OpHandler.data(), sizeof bound);
+    for (int op = 0; op < 256; ++op) {
+      const cpu65_Handler h = bound[op];
+      labels[op] = h == cpu65_Page0Rows[static_cast<size_t>(op)].Handler ? kSlot[op]
+                   : h == cpu65_NOP                                      ? kSlot[0xEA]
+                                                                         : &&foreign;
+      for (const auto& [handler, label] : kPatches)
+        if (h == handler) labels[op] = label;
+    }
   }
   goto refill;
 
@@ -91,23 +113,70 @@ bind:
   ++n;                 \
   goto* labels[k.Opcode()];
 
-#define CPU65_SLOT(n)                                                      \
-  slot_##n : {                                                              \
-    cpu65_Execute<cpu65_Page0Slots[n].Mode, cpu65_Page0Slots[n].Body>(k);   \
-    if (k.jumped) {                                                         \
-      k.MaskPC();                                                           \
-      if (!k.FitsAfterJump()) [[unlikely]]                                  \
-        goto window_miss;                                                   \
-      if (--jumps < 0) [[unlikely]]                                         \
-        goto checkpoint;                                                    \
-    } else if (!k.FitsAfterStep()) [[unlikely]] {                           \
-      goto window_miss;                                                     \
-    }                                                                       \
-    CPU65_DISPATCH                                                          \
+// After a body: the next instruction, from the window when it fits there.
+#define CPU65_NEXT                            \
+  if (k.jumped) {                             \
+    k.MaskPC();                               \
+    if (!k.FitsAfterJump()) [[unlikely]]      \
+      goto window_miss;                       \
+    if (--jumps < 0) [[unlikely]]             \
+      goto checkpoint;                        \
+  } else if (!k.FitsAfterStep()) [[unlikely]] { \
+    goto window_miss;                         \
+  }                                           \
+  CPU65_DISPATCH
+
+#define CPU65_SLOT(n)                                                    \
+  slot_##n : {                                                            \
+    cpu65_Execute<cpu65_Page0Slots[n].Mode, cpu65_Page0Slots[n].Body>(k); \
+    CPU65_NEXT                                                            \
   }
 
   CPU65_EVERY_SLOT(CPU65_SLOT)
 #undef CPU65_SLOT
+
+push_direct32:
+  cpu65_PushDirect32(k);
+  CPU65_NEXT
+pull_direct32:
+  cpu65_PullDirect32(k);
+  CPU65_NEXT
+to_direct32:
+  cpu65_TransferToDirect32(k);
+  CPU65_NEXT
+from_direct32:
+  cpu65_TransferFromDirect32(k);
+  CPU65_NEXT
+
+// A 65QV24 prefix and the opcode after it are one instruction: the handler
+// of its slot on page 1, 2 or 3 runs on the globals. A slot whose handler is
+// not its own (or WAI and STP, which wait or stop) makes the loop look again.
+prefix1:
+  prefixPage = 1;
+  goto prefixed;
+prefix2:
+  prefixPage = 2;
+  goto prefixed;
+prefix3:
+  prefixPage = 3;
+prefixed:
+  {
+    const int slot = prefixPage * 256 + k.FetchByte();
+    const cpu65_Handler h = cpu65_OpHandler[static_cast<size_t>(slot)];
+    k.Store();
+    h();
+    k.Load();
+    k.Revalidate();
+    if (h != cpu65_ExtHandler(slot) && h != cpu65_NOP) {
+      k.hooked = true;
+      k.Attention();
+    } else if (slot < cpu65_ExtFirstSlot + cpu65_ExtSlotCount) {
+      const cpu65_ExtOp op = cpu65_ExtSlots[static_cast<size_t>(slot - cpu65_ExtFirstSlot)].Op;
+      if (op == cpu65_ExtOp::Wait || op == cpu65_ExtOp::Stop) k.Attention();
+    }
+    k.jumped = true;
+  }
+  CPU65_NEXT
 
 // The next instruction does not fit the window: the window of its page from
 // the TLB, unless something asked the loop to look first.
@@ -168,12 +237,14 @@ step:
   {
     uint8_t executed = 0;
     cpu65_ExecuteAt(cpu65_PC, &executed);
-    if (labels[executed] == &&foreign || kCallsOut[executed]) k.hooked = true;
+    const void* label = labels[executed];
+    if (kCallsOut[executed] || (label != kSlot[executed] && label != kSlot[0xEA])) k.hooked = true;
   }
   k.Load();
   ++n;
   k.Attention();
   goto checkpoint;
+#undef CPU65_NEXT
 #undef CPU65_DISPATCH
 }
 

@@ -59,6 +59,7 @@ struct cpu65_LoopCore {
   [[gnu::always_inline]] int64_t& Z16() { return cpu65_Z; }
   [[gnu::always_inline]] int64_t D() const { return d; }
   [[gnu::always_inline]] void SetD(int64_t value) {
+    if (value == d) return;
     d = value;
     directHost = 0;
   }

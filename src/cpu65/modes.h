@@ -6,12 +6,14 @@
 // How the family's instruction set is described:
 // - This table: one row per addressing mode.
 // - One description per opcode slot, naming its mode and what it does:
-//   page 0 in cpu65/opcode_rows_page0.cpp (texts, level, mode, body), pages
-//   1-3 of the 65QV24 in cpu65ext/ext_slots.h (operation, width, mode,
-//   registers; the mnemonics follow from these).
+//   page 0 in cpu65/page0_slots.h (texts, level, mode, body), pages 1-3 of
+//   the 65QV24 in cpu65ext/ext_slots.h (operation, width, mode, registers;
+//   the mnemonics follow from these).
 // - Built from them at compile time: the handler of each slot (the executor
-//   takes its address from cpu65_EA<mode>, cpu65/addressing.h) and the rows of
-//   texts (cpu65_Page0Rows, cpu65_ExtOpcodeRows), which cpu65_Init copies into
+//   takes its address from cpu65_EA<mode>, cpu65/addressing.h), the run
+//   loop's code for each page-0 opcode (cpu65/fast_loop.cpp; both run the
+//   same bodies, on different cores: cpu65/core.h) and the rows of texts
+//   (cpu65_Page0Rows, cpu65_ExtOpcodeRows), which cpu65_Init copies into
 //   cpu65_OpcodeTable.
 // - The disassembler and the assemblers read cpu65_OpcodeTable and, for the
 //   operand of a row, cpu65_OperandOf(operand code) below.

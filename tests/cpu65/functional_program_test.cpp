@@ -24,6 +24,20 @@ TEST_P(FunctionalProgram, ReachesTheSuccessLoop) {
                           << r.instructions << " instructions";
 }
 
+// The same through the run loop, which keeps its registers and translations
+// of its own.
+TEST_P(FunctionalProgram, ReachesTheSuccessLoopInTheRunLoop) {
+  const auto image = machine65::ReadFile(kFolder + "6502_functional_test.bin");
+  if (image.size() != 0x10000) GTEST_SKIP() << "6502 functional test image not found in " << kFolder;
+  machine65::Open(static_cast<cpu_CPUType>(GetParam()));
+  machine65::LoadImage(0, image);
+  cpu65_PC = 0x0400;
+  const auto r = machine65::RunLoopUntilSelfLoop(100'000'000);
+  EXPECT_EQ(r.stop, machine65::Stop::SelfLoop);
+  EXPECT_EQ(r.pc, 0x3469) << std::hex << "trapped at $" << r.pc << " after " << std::dec
+                          << r.instructions << " instructions";
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, FunctionalProgram, ::testing::Values(0, 2, 4, 5),
                          [](const auto& info) { return "Type" + std::to_string(info.param); });
 

@@ -175,6 +175,32 @@ inline RunResult RunUntilSelfLoop(int64_t limit) {
   return r;
 }
 
+// As RunUntilSelfLoop, but through the run loop itself (cpu65_RunFor) in
+// pieces of 10000 instructions, with one step after each piece to see
+// whether the program sits in a jump to itself. A piece never starts on $DB,
+// which a new run would step over.
+inline RunResult RunLoopUntilSelfLoop(int64_t limit) {
+  RunResult r;
+  while (r.instructions < limit) {
+    if (Peek(cpu65_PC) != 0xDB) {
+      r.instructions += cpu65_RunFor(10'000);
+      if (!cpu65_Running.load(std::memory_order_relaxed)) {
+        r.stop = Stop::Stopped;
+        break;
+      }
+    }
+    const int64_t before = cpu65_PC;
+    cpu65_ExecuteOne();
+    ++r.instructions;
+    if (cpu65_PC == before) {
+      r.stop = Stop::SelfLoop;
+      break;
+    }
+  }
+  r.pc = cpu65_PC;
+  return r;
+}
+
 // The bytes of a file, empty when it cannot be read.
 inline std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
