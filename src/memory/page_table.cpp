@@ -94,7 +94,6 @@ bool mmu_Init(uint8_t cpu, int64_t pageBits) {
     return false;
   }
   mmu_PageBits.store(pageBits, std::memory_order_relaxed);
-  mmu_MapGeneration.fetch_add(1, std::memory_order_relaxed);
   mmu_OffsetMask.store((int64_t{1} << pageBits) - 1, std::memory_order_relaxed);
   mmu_topV.store((mmu_VirtualPages << pageBits) - 1, std::memory_order_relaxed);
   mmu_MapGeneration.fetch_add(1, std::memory_order_release);
