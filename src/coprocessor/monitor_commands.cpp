@@ -99,7 +99,8 @@ void cpu_MonitorDestinationKey(const cpu_MonitorFamily& family) {
 void cpu_MonitorOperatorKey(const cpu_MonitorFamily& family) {
   if (cpu_MonitorParam1 < 0) {
     cpu_MonitorParam2 = cpu_Monitor_NextAdr;
-  } else if (cpu_MonitorParam2 >= 0) {
+  } else if (cpu_MonitorCalcPending || cpu_MonitorParam2 >= 0) {
+    // A pending result is the left side even when its top bit is set.
     if (family.Logs->CalcStep)
       printlog(family.Logs->CalcStep + std::string(1, static_cast<char>(cpu_MonitorPendingOp)) + " $" +
                hexstring(cpu_MonitorParam2) + " = " + std::to_string(cpu_MonitorParam1));

@@ -76,6 +76,7 @@ TEST_F(Monitor65Test, LinesGiveTheirText) {
       {0x1234, "+1", "=1235", 0x1234},
       {0, "10+20*2", "=60", 0},
       {0, "10-20", "=FFFFFFFFFFFFFFF0", 0},
+      {0, "0-1*2+3", "=1", 0},  // the negative result in between stays the left side
       {0, "7/0", "=0", 0},
       {0, "7%0", "=7", 0},
       {0, "10+", "=10", 0},  // no right side: 0

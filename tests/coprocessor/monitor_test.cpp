@@ -157,6 +157,7 @@ TEST_F(MonitorTest, LinesGiveTheirText) {
       {0, "7/0", "=0", 0},
       {0, "7%0", "=7", 0},
       {0, "10+20*2", "=60", 0},
+      {0, "10-20+1+1", "=FFFFFFFFFFFFFFF2", 0},  // a result with its top bit set stays the left side
       {0x1000, "+10", "=1010", 0x1000},
       {0, "10+", "", 0},  // no right side: nothing to show
       {0, "2+1.1008", "\r" + Dump(0x3, 0x1008), 0x1009},
