@@ -351,13 +351,16 @@ void cpu65_Monitor_Read(int64_t address) {
 
 void cpu65_Monitor_Write(int64_t start, int64_t end) {
   if (start < 0) return;
+  // A range without an end is refused like an end below the start, rather
+  // than running to the top of memory.
+  const bool typedEnd = end >= 0;
   start &= kMask;
   end &= kMask;
   cpu_Monitor_NextAdr = start;
   const int64_t length = end - start + 1;
   printlog("cpu65_Monitor_Write: Start = " + hexstring(start) + ", end = " + hexstring(end) +
            ", length = " + hexstring(length));
-  if (end < start) {
+  if (!typedEnd || end < start) {
     cpu_MonitorAppend("\r*** End address must be greater than start address\a");
     return;
   }

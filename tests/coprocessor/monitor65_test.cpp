@@ -360,6 +360,7 @@ TEST_F(Monitor65Test, FileCommandsReportWhatTheyCouldNotDo) {
       {".bin\r", "300.305W", "\rCancel."},  // only the extension: no name
       {"locked\r", "300.305W", "\r*** File could not be written\a"},
       {"", "305.300W", "\r*** End address must be greater than start address\a"},
+      {"", "0.W", "\r*** End address must be greater than start address\a"},  // no end
       {"", "W", ""},  // no range
   };
   for (const Case& c : cases) {
