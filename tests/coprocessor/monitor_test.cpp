@@ -1,6 +1,7 @@
 // The commands both monitors share, driven the way the 68QV64 monitor binds
 // its keys to them, on a 68QV64 memory map.
 #include <climits>
+#include <filesystem>
 
 #include "coprocessor/cop65_files.h"
 #include "coprocessor/monitor_commands.h"
@@ -307,6 +308,27 @@ TEST_F(MonitorTest, ReadLoadsAChosenFile) {
   Keys("\x1B");
   EXPECT_EQ(Line("R"), "\rCancel.");
   EXPECT_EQ(Line(""), "\r" + Dump(0x1001, 0x100F));
+}
+
+TEST_F(MonitorTest, FilesOutsideTheReachableFoldersAreNeitherReadNorWritten) {
+  ASSERT_EQ(cpu_MonitorSaveRaw(Root() + "image.bin", 0x10FC, 4, 6), "image.bin");
+  std::filesystem::copy_file(Root() + "image.bin", Outside() + "image.bin");
+  std::filesystem::create_directory_symlink(Outside(), Root() + "link");
+  const String outside[] = {Outside() + "image.bin", Root() + "../image.bin", Root() + "link/image.bin"};
+  for (const String& path : outside) {
+    SCOPED_TRACE(path);
+    Poke(0x5000, {0xEE});
+    const cpu_LoadResult loaded = cpu_MonitorLoad(path, 0x5000, 6);
+    EXPECT_EQ(loaded.start, -1);
+    EXPECT_EQ(Peek(0x5000), 0xEE);
+    const String written = path.substr(0, path.size() - 4) + "2.bin";
+    EXPECT_EQ(cpu_MonitorSaveHex(written, 0x10FC, 4, "68QV64", 6), "");
+    EXPECT_EQ(cpu_MonitorSaveRaw(written, 0x10FC, 4, 6), "");
+  }
+  EXPECT_FALSE(Exists(Outside() + "image2.bin"));
+  // The same name inside is read.
+  EXPECT_EQ(cpu_MonitorLoad(Root() + "image.bin", 0x5000, 6).start, 0x5000);
+  EXPECT_EQ(Peek(0x5000), 0x7F);
 }
 
 TEST_F(MonitorTest, MemoryMapListsWhatIsMapped) {
