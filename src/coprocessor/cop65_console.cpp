@@ -2,6 +2,7 @@
 
 #include "coprocessor/cop65_direct.h"
 #include "coprocessor/cop65_registers.h"
+#include "coprocessor/slot_devices.h"
 #include "tools/string_functions.h"
 #include "tools/text_buffer.h"
 #include "windows/cursor_screen.h"
@@ -71,11 +72,7 @@ constexpr EscapeKey kEscapeKeys[] = {
 
 }  // namespace
 
-std::optional<uint8_t> cpu65_TakeKey() {
-  if (!t_KeyAvailable.load(std::memory_order_relaxed)) return std::nullopt;
-  if (const std::optional<t_Event> key = t_KeyQueue.Take()) return static_cast<uint8_t>(key->Value);
-  return 0xFF;
-}
+std::optional<uint8_t> cpu65_TakeKey() { return cpu_TakeKey(); }
 
 void cpu65_COP_01() { cpu_TextBuffer.clear(); }
 
