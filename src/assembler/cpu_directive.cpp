@@ -46,13 +46,15 @@ void Select65(const Processor& p) {
   asm_unresolvedBits = 16;
 }
 
+void MapHighBlock() {
+  if (asm_address >= kHighMemory) mmu_AllocateHardware(3, kHighMemory, asm_address);
+}
+
 void Select68() {
   if (asm_InitMachine68Hook) asm_InitMachine68Hook();
   asm_cpuFamily = asm_Family68;
-  if (asm_address >= kHighMemory) {
-    printlog("CPU 68QV64: mmu_Init for ORG which is not in normal memory space");
-    mmu_AllocateHardware(3, kHighMemory, asm_address);
-  }
+  if (asm_address >= kHighMemory) printlog("CPU 68QV64: mmu_Init for ORG which is not in normal memory space");
+  MapHighBlock();
   // 68QV64 addresses need at least 32 bits.
   if (asm_unresolvedBits < 32) asm_unresolvedBits = 32;
 }
@@ -80,6 +82,10 @@ bool asm_FamilyMemoryHolds(int64_t first, int64_t end) {
   if (end <= cpu_memorySize) return true;
   const int64_t block = mmu_HardwareStart[3].load(std::memory_order_relaxed);
   return block >= 0 && first >= block && end - block <= kHighMemory;
+}
+
+void asm_MapOrigin68() {
+  if (asm_cpuType == cpu_Type68QV64) MapHighBlock();
 }
 
 void asm_ClearCPU() {

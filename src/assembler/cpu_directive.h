@@ -35,6 +35,10 @@ String asm_SetCPU(const String& name);
 // fill toward anything else would only run over memory that is not there.
 bool asm_FamilyMemoryHolds(int64_t first, int64_t end);
 
+// A 68QV64 origin at or above $1000000 gets memory block 3 mapped there (16
+// MiB), so that code can be written at it.
+void asm_MapOrigin68();
+
 // No processor selected; the family falls back to the 65xx, whose byte order
 // data directives use before any CPU directive.
 void asm_ClearCPU();

@@ -207,6 +207,7 @@ Listed Origin(Pass&, Statement& st) {
   if (asm_startAddress == asm_address) {
     asm_startAddress = asm_address = value;
     Normalised(st.Code, st.Upper, hexbytes(value));
+    asm_MapOrigin68();
     return Listed::Entry;
   }
   if (value < asm_address) {

@@ -83,6 +83,18 @@ void asm_AddFixup(std::string_view term, int64_t size, int64_t relative, int64_t
   asm_ForEachSymbol(term, [](std::string_view name) { ++referencedNames[std::string(name)]; });
 }
 
+void asm_DropFixups(size_t count) {
+  while (fixups.size() > count) {
+    const AsmFixup& record = fixups.back();
+    const std::string term(asm_View(record.Name));
+    if (const auto t = fixupTerms.find(term); t != fixupTerms.end() && --t->second == 0) fixupTerms.erase(t);
+    asm_ForEachSymbol(term, [](std::string_view name) {
+      if (const auto r = referencedNames.find(name); r != referencedNames.end() && --r->second == 0) referencedNames.erase(r);
+    });
+    fixups.pop_back();
+  }
+}
+
 bool asm_IsUnresolved(std::string_view name) { return fixupTerms.find(name) != fixupTerms.end(); }
 
 bool asm_IsReferenced(std::string_view name) { return referencedNames.find(name) != referencedNames.end(); }

@@ -60,6 +60,10 @@ extern const std::deque<AsmFixup>& asm_fixups;
 // Appends a record for the term with the current listing size as its line
 // and the statement asm_AsmLine is assembling.
 void asm_AddFixup(std::string_view term, int64_t size, int64_t relative, int64_t patchAddress);
+// Takes back the records from index count on: a statement that failed after
+// an operand made a record leaves no record behind (the next statement is
+// written over its bytes).
+void asm_DropFixups(size_t count);
 // A fix-up record holds exactly this term text.
 bool asm_IsUnresolved(std::string_view name);
 // A fix-up record's term names this symbol (an upper-case table name),

@@ -7,14 +7,23 @@
 
 namespace {
 
-// Whether the register byte of LINK and UNLINK names Rx (R0-R13 or SP) in the
-// high nibble and another register Ry (R0-R13) in the low one; raises the
-// illegal-instruction exception when not.
-bool validPair(cpu68_Core& core, uint64_t r) {
-  const uint64_t x = r >> 4, y = r & 15;
-  if (x <= 14 && y <= 13 && x != y) return true;
+// The registers of the register byte of LINK and UNLINK: Rx (R0-R13 or SP) in
+// the high nibble and another register Ry (R0-R13) in the low one. Both
+// nibbles alike is how the assemblers write the form with the frame register
+// alone, whose stack register is SP. Raises the illegal-instruction exception
+// for any other byte.
+struct Pair {
+  bool Valid;
+  uint64_t X, Y;
+};
+
+Pair validPair(cpu68_Core& core, uint64_t r) {
+  uint64_t x = r >> 4;
+  const uint64_t y = r & 15;
+  if (x == y) x = cpu68_SP;
+  if (x <= 14 && y <= 13 && x != y) return {true, x, y};
   cpu68_Exception(core, -3);
-  return false;
+  return {false, 0, 0};
 }
 
 // 8 bytes popped at SP; SP moves also when the read fails.
@@ -35,10 +44,12 @@ void cpu68_LinkInstruction(cpu68_Core& core) {
   if (cpu68_Failed(core, mode.Status)) return;
   const cpu68_Operand size = cpu68_Decode<cpu68_SizeL, cpu68_S>(core, static_cast<uint8_t>(mode.Value), supervisor);
   const cpu68_Read pair = cpu68_ReadAtPC<1>(core, supervisor);
-  if (cpu68_Failed(core, pair.Status) || cpu68_Failed(core, size.Status) || !validPair(core, pair.Value)) return;
+  if (cpu68_Failed(core, pair.Status) || cpu68_Failed(core, size.Status)) return;
+  const Pair p = validPair(core, pair.Value);
+  if (!p.Valid) return;
   int64_t* r = core.Registers;
-  int64_t& x = r[pair.Value >> 4];
-  int64_t& y = r[pair.Value & 15];
+  int64_t& x = r[p.X];
+  int64_t& y = r[p.Y];
   const int64_t oldX = x, oldY = y;
   x = static_cast<int64_t>(static_cast<uint64_t>(x) - static_cast<uint64_t>(size.Value));
   y = x;
@@ -52,10 +63,12 @@ void cpu68_LinkInstruction(cpu68_Core& core) {
 void cpu68_UnlinkInstruction(cpu68_Core& core) {
   const bool supervisor = cpu68_Supervisor(core);
   const cpu68_Read pair = cpu68_ReadAtPC<1>(core, supervisor);
-  if (cpu68_Failed(core, pair.Status) || !validPair(core, pair.Value)) return;
+  if (cpu68_Failed(core, pair.Status)) return;
+  const Pair p = validPair(core, pair.Value);
+  if (!p.Valid) return;
   int64_t* r = core.Registers;
-  int64_t& x = r[pair.Value >> 4];
-  int64_t& y = r[pair.Value & 15];
+  int64_t& x = r[p.X];
+  int64_t& y = r[p.Y];
   cpu68_Read words[2];
   for (cpu68_Read& word : words) {
     word = cpu68_ReadMemory<8>(x, supervisor);

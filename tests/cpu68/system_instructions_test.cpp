@@ -66,9 +66,18 @@ TEST(Frames, LinkAndUnlinkRestoreBothRegisters) {
   Execute({0x01, 0x06, 0xE6});  // UNLINK SP,R6
   EXPECT_EQ(Reg(cpu68_SP), 0x3000);
   EXPECT_EQ(Reg(6), 0x1234);
+  // The frame register alone (both nibbles alike) frames on SP.
+  Reg(6) = 0x1234;
+  Execute({0x01, 0x05, 0x3F, 0, 0, 0, 32, 0x66});  // LINK #32,R6
+  EXPECT_EQ(Reg(cpu68_SP), 0x3000 - 48);
+  EXPECT_EQ(Reg(6), Reg(cpu68_SP) + 16);
+  EXPECT_EQ(PeekX(Reg(cpu68_SP)), 0x1234);
+  Execute({0x01, 0x06, 0x66});  // UNLINK R6
+  EXPECT_EQ(Reg(cpu68_SP), 0x3000);
+  EXPECT_EQ(Reg(6), 0x1234);
   for (const std::vector<uint8_t>& code : {std::vector<uint8_t>{0x01, 0x05, 0x00, 0xEE},  // y = SP
-                                          {0x01, 0x05, 0x00, 0x6F}, {0x01, 0x05, 0x00, 0x66},
-                                          {0x01, 0x05, 0x00, 0xF1}, {0x01, 0x06, 0x66}}) {
+                                          {0x01, 0x05, 0x00, 0x6F}, {0x01, 0x05, 0x00, 0xF3},
+                                          {0x01, 0x05, 0x00, 0xF1}, {0x01, 0x06, 0xFF}}) {
     Open();
     Execute(code);
     EXPECT_EQ(Reg(cpu68_LastException), -3);

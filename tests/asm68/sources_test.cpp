@@ -1,0 +1,136 @@
+// Whole 68QV64 sources through the file assembler, with the encoder and the
+// link phase's 68QV64 branch installed as the application installs them:
+// bytes in memory, listing entries, link errors under their statements.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "asm68/statement_encoder.h"
+#include "assembler/assembler_fixture.h"
+#include "assembler/link_phase.h"
+#include "cpu68/names.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using asmtest::Entries;
+using asmtest::Listed;
+using asmtest::Peek;
+using asmtest::WithStatement;
+
+using Bytes8 = std::vector<uint8_t>;
+
+class Sources : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    asm_InstallAsm68();
+    const char* names[] = {"", "source", "destination", "address", "register-list"};
+    for (int i = 0; i < 5; ++i) cpu68_OperandNames[static_cast<size_t>(i)] = names[i];
+  }
+  void TearDown() override {
+    asm_Asm68CommandHook = nullptr;
+    asm_Link68Hook = nullptr;
+  }
+
+  static void Run(std::string_view source) {
+    asmtest::Use("68QV64");
+    asmtest::Assemble(source);
+  }
+
+  // The entry of the statement as the listing shows an instruction.
+  static std::string Instruction(int64_t address, const std::string& hex, const std::string& text,
+                                 const std::string& statement) {
+    std::string code = hex;
+    code.resize(51, ' ');
+    return WithStatement(asmtest::Text(hex10bytes(address)) + ":  " + code + text, statement);
+  }
+};
+
+TEST_F(Sources, LabelsForwardReferencesModulesAndData) {
+  Run("CPU 68QV64\n"
+      "ORG $1000\n"
+      "LBL START\n"
+      "MOVE.L #COUNT,R1     ; a forward immediate: patched in place\n"
+      "LEA TABLE,R2         ; a forward address\n"
+      "LBL LOOP\n"
+      "MOVE.B (R2)+,R3\n"
+      "DBNE R1,LOOP\n"
+      "BRA DONE             ; a forward branch: assembled again\n"
+      "JSR PRINT\n"
+      "MDL PRINT\n"
+      "RTS\n"
+      "MDE\n"
+      "MDL UNUSED\n"
+      "NOP\n"
+      "MDE\n"
+      "LBL DONE\n"
+      "WAIT\n"
+      "EQU COUNT,5\n"
+      "LBL TABLE\n"
+      "DCD.W $1234,DONE\n"
+      "DCD.L $11223344\n"
+      "DCD.X -2\n");
+  EXPECT_EQ(asm_errorCount, 0);
+  const std::vector<std::string> expected = {
+      Instruction(0x1000, "93 3F 00000005 11", "MOVE.L   #00000005,R1", "MOVE.L#COUNT,R1"),
+      Instruction(0x1007, "40 CE 00001022 12", "LEA.X    00001022,R2", "LEATABLE,R2"),
+      Instruction(0x100E, "13 32 13", "MOVE.B   (R2)+,R3", "MOVE.B(R2)+,R3"),
+      Instruction(0x1011, "0A 15 FA", "DBNE.B   R1,0000100E {-6}", "DBNER1,LOOP"),
+      Instruction(0x1014, "06 00 08", "BRA.B    0000101F {+8}", "BRADONE"),
+      Instruction(0x1017, "80 CE 0000101D", "JSR.X    0000101D", "JSRPRINT"),
+      // UNUSED is skipped: DONE follows PRINT's RTS.
+      Instruction(0x101D, "01 07", "RTS", "RTS"),
+      Instruction(0x101F, "06 00 FD", "WAIT", "WAIT"),
+      // Data in big-endian order, a forward label among it.
+      Instruction(0x1022, "1234 101F", "DCD.W    1234,101F", "DCD.W$1234,DONE"),
+      Instruction(0x102A, "FFFFFFFFFFFFFFFE", "DCD.X    FFFFFFFFFFFFFFFE", "DCD.X-2"),
+  };
+  const std::vector<std::string> e = Entries();
+  for (const std::string& line : expected) EXPECT_NE(std::find(e.begin(), e.end(), line), e.end()) << line;
+  EXPECT_EQ(Peek(0x1022, 8), (Bytes8{0x12, 0x34, 0x10, 0x1F, 0x11, 0x22, 0x33, 0x44}));
+  EXPECT_EQ(asm_address, 0x1032);
+}
+
+TEST_F(Sources, AnOriginAboveTheMainMemoryMapsBlockThree) {
+  Run("CPU 68QV64\nORG $2000000\nMOVE.W #$1234,R2\nNOP");
+  EXPECT_EQ(asm_errorCount, 0);
+  EXPECT_EQ(Peek(0x2000000, 6), (Bytes8{0x53, 0x2F, 0x12, 0x34, 0x12, 0x00}));
+  EXPECT_EQ(asm_address, 0x2000006);
+}
+
+TEST_F(Sources, LinkErrorsGoUnderTheirStatements) {
+  Run("CPU 68QV64\n"
+      "ORG $1000\n"
+      "MOVE.B #:B:BIG,R0\n"
+      "MOVE.L :B:FAR(R1),R2\n"
+      "MOVE.L :B:NEAR(R1),R2\n"
+      "MOVE.L #NEVER,R3\n"
+      "BRA.B AWAY\n"
+      "EQU BIG,300\n"
+      "EQU FAR,200\n"
+      "EQU NEAR,-5\n"
+      "ORG $1200\n"
+      "LBL AWAY\n");
+  const std::vector<std::string> e = Entries();
+  // The error entry framed under the statement's entry, "" when none.
+  const auto errorUnder = [&e](const std::string& statement) -> std::string {
+    for (size_t i = 0; i + 2 < e.size(); ++i)
+      if (e[i].ends_with("// " + statement)) return e[i + 1].empty() ? e[i + 2] : "";
+    return "no such statement";
+  };
+  EXPECT_EQ(errorUnder("MOVE.B#:B:BIG,R0"),
+            "*** Linker Error: Symbol 'BIG' size (2 bytes) is greater than the reserved size (1 byte): \"BIG\"");
+  // A displacement is read signed: 200 does not fit its byte, -5 does.
+  EXPECT_EQ(errorUnder("MOVE.L:B:FAR(R1),R2"),
+            "*** Linker Error: Symbol 'FAR' size (2 bytes) is greater than the reserved size (1 byte): \"FAR\"");
+  EXPECT_EQ(errorUnder("MOVE.L:B:NEAR(R1),R2"), "");
+  EXPECT_EQ(Peek(0x100A, 1), (Bytes8{0xFB}));
+  EXPECT_EQ(errorUnder("MOVE.L#NEVER,R3"), "*** Linker Error: Symbol could not be resolved: \"NEVER\"");
+  EXPECT_EQ(errorUnder("BRA.BAWAY"), "*** Illegal address for byte-branch: \"BRA.BAWAY\"");
+  // The patch is written with its error too: the low byte of 300.
+  EXPECT_EQ(Peek(0x1000, 4), (Bytes8{0x13, 0x1F, 0x2C, 0x10}));
+  EXPECT_EQ(asm_errorCount, 4);
+}
+
+}  // namespace
