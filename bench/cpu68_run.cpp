@@ -63,12 +63,12 @@ int main(int argc, char** argv) {
   const double begin = threadMilliseconds();
   int64_t n = 0;
   const char* stop = "limit";
-  int64_t sr = cpu68_GetSR(core);
+  int64_t pc = core.Registers[cpu68_PC], sr = cpu68_GetSR(core);
   while (n < limit) {
-    const int64_t before = core.Registers[cpu68_PC];
-    cpu68_FetchAndDispatch<-3>(core, sr);
+    const int64_t before = pc;
+    pc = cpu68_FetchAndDispatch<-3>(core, pc, sr);
     ++n;
-    if (core.Registers[cpu68_PC] == before) {
+    if (pc == before) {
       stop = "self-loop";
       break;
     }

@@ -40,6 +40,30 @@ constexpr cpu68_AluResult cpu68_Subtract(uint64_t s, uint64_t d, unsigned borrow
   return {r, v, static_cast<unsigned __int128>(d) < static_cast<unsigned __int128>(s) + borrow};
 }
 
+// The two for operands already reduced to the size (register and quick
+// sources), worked at the top of a 64-bit word: there the host's own carry
+// and overflow are the size's C and V.
+template <uint8_t Size>
+inline cpu68_AluResult cpu68_AddInSize(uint64_t s, uint64_t d) {
+  constexpr int shift = 64 - cpu68_Bits<Size>;
+  uint64_t r;
+  int64_t signedSum;
+  const bool c = __builtin_add_overflow(d << shift, s << shift, &r);
+  const bool v = __builtin_add_overflow(static_cast<int64_t>(d << shift), static_cast<int64_t>(s << shift), &signedSum);
+  return {r >> shift, v, c};
+}
+
+template <uint8_t Size>
+inline cpu68_AluResult cpu68_SubtractInSize(uint64_t s, uint64_t d) {
+  constexpr int shift = 64 - cpu68_Bits<Size>;
+  uint64_t r;
+  int64_t signedDifference;
+  const bool c = __builtin_sub_overflow(d << shift, s << shift, &r);
+  const bool v =
+      __builtin_sub_overflow(static_cast<int64_t>(d << shift), static_cast<int64_t>(s << shift), &signedDifference);
+  return {r >> shift, v, c};
+}
+
 // ---- Shifts and rotations -------------------------------------------------------------------------
 // k steps (0-63) on a w-bit value d. Counts of w and more go on stepping:
 // ASL and LSR end at 0, ASR at copies of the sign bit.

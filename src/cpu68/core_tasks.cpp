@@ -45,9 +45,9 @@ void execute(cpu68_Core& core, const std::string& name) {
   core.Registers[cpu68_Level] = 1;
   core.Registers[cpu68_LastException] = 0;
   cpu68_SetSRBits(core, cpu68_RunningFlag);
-  int64_t sr = cpu68_GetSR(core);
+  int64_t pc = core.Registers[cpu68_PC], sr = cpu68_GetSR(core);
   do {
-    cpu68_FetchAndDispatch<-3>(core, sr);
+    pc = cpu68_FetchAndDispatch<-3>(core, pc, sr);
     sr = cpu68_GetSR(core);
   } while (cpu68_KeepRunning(core, sr));
   printlog(name + ": Core stopped on Running-Flag cleared");

@@ -131,8 +131,11 @@ template <cpu68_BinaryOp Op, uint8_t Size>
 template <cpu68_BinaryOp Op, uint8_t Size>
 [[gnu::always_inline]] inline void cpu68_BinaryOnRegisters(cpu68_Core& core, uint64_t b, int n) {
   int64_t* r = core.Registers;
-  const uint64_t s = cpu68_SimpleValue<Size>(r, b);
-  const cpu68_AluResult result = cpu68_BinaryResult<Op, Size>(core, s, static_cast<uint64_t>(r[n]) & cpu68_Mask<Size>);
+  const uint64_t s = cpu68_SimpleValue<Size>(r, b), d = static_cast<uint64_t>(r[n]) & cpu68_Mask<Size>;
+  cpu68_AluResult result;
+  if constexpr (Op == cpu68_BinaryOp::Add) result = cpu68_AddInSize<Size>(s, d);
+  else if constexpr (Op == cpu68_BinaryOp::Sub) result = cpu68_SubtractInSize<Size>(s, d);
+  else result = cpu68_BinaryResult<Op, Size>(core, s, d);
   cpu68_PutRegister<Size>(r, n, result.Value);
   if constexpr (cpu68_Arithmetic<Op>)
     cpu68_PutFlags<Size>(core, ~int64_t{15}, cpu68_NZOf<Size>(result.Value) | (result.Overflow ? cpu68_FlagV : 0) |

@@ -212,11 +212,16 @@ inline constexpr uint16_t cpu68_ConditionTable[16] = {0xFFFF, 0x0000, 0x5555, 0x
                                                       0xFAFA, 0x0505, 0x00FF, 0xFF00, 0x3333, 0xCCCC,
                                                       0xCC33, 0x33CC, 0x0C03, 0xF3FC};
 
+// Whether condition 0-15 holds for the flags of sr.
+[[gnu::always_inline]] inline bool cpu68_ConditionHolds(uint64_t condition, int64_t sr) {
+  return (cpu68_ConditionTable[condition] >> (sr & 15)) & 1;
+}
+
 // 1 when the condition holds, 0 when not, -3 for a number above 15.
 [[gnu::always_inline]] inline int64_t cpu68_TestCondition(cpu68_Core& core, int64_t condition) {
   if (static_cast<uint64_t>(condition) > 15) [[unlikely]]
     return -3;
-  return (cpu68_ConditionTable[condition] >> (cpu68_GetSR(core) & 15)) & 1;
+  return cpu68_ConditionHolds(static_cast<uint64_t>(condition), cpu68_GetSR(core));
 }
 
 // ---- Result setters --------------------------------------------------------------------------------

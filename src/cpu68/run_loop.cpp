@@ -97,11 +97,13 @@ int64_t runUntilReturn(cpu68_Core& core, const std::string& name) {
 int64_t cpu68_Run(cpu68_Core& core) {
   if (!startRun(core, "cpu68_Run")) return 0;
   int64_t count = 0;
-  int64_t sr = cpu68_GetSR(core);
+  int64_t pc = core.Registers[cpu68_PC], sr = cpu68_GetSR(core);
   do {
-    cpu68_FetchAndDispatch<-3>(core, sr);
-    if (eventsWaiting()) [[unlikely]]
+    pc = cpu68_FetchAndDispatch<-3>(core, pc, sr);
+    if (eventsWaiting()) [[unlikely]] {
       cpu68_HandEvents();
+      pc = core.Registers[cpu68_PC];  // the menu callback may have moved it
+    }
     ++count;
     sr = cpu68_GetSR(core);
   } while (cpu68_KeepRunning(core, sr));

@@ -12,47 +12,46 @@ constexpr uint64_t byteAt(uint64_t bytes, int k) { return (bytes >> (56 - 8 * k)
 
 constexpr bool supervisorIn(int64_t sr) { return (sr & cpu68_FlagS) != 0; }
 
-// Slot 35, slot 37 and the PC as the entry leaves them for an instruction of
-// `length` bytes.
-[[gnu::always_inline]] inline void enter(cpu68_Core& core, uint64_t bytes, int length) {
+// Slot 35, slot 37 and the PC as the entry leaves them; next: where the PC
+// goes, which is also what the short form gives back.
+[[gnu::always_inline]] inline int64_t enter(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t next) {
   int64_t* r = core.Registers;
-  const int64_t pc = r[cpu68_PC];
   r[cpu68_InstructionAddress] = pc;
   r[cpu68_SecondByte] = static_cast<int64_t>(byteAt(bytes, 1));
-  r[cpu68_PC] = pc + length;
+  r[cpu68_PC] = next;
+  return next;
 }
 
-// The entry of byte 0, with the PC behind the word it was fetched by.
-void passOn(cpu68_Core& core, uint64_t bytes, int64_t) {
-  enter(core, bytes, 2);
+// The entry of byte 0, with the PC behind the word it was fetched by. Out of
+// line, so that the short forms that fall back on it need no saved registers.
+[[gnu::noinline]] int64_t passOn(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t) {
+  enter(core, bytes, pc, pc + 2);
   core.Commands[bytes >> 56](core);
+  return core.Registers[cpu68_PC];
 }
 
 // A register or quick source into a register.
 template <cpu68_BinaryOp Op, uint8_t Size>
-void binary(cpu68_Core& core, uint64_t bytes, int64_t sr) {
+int64_t binary(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
   const uint64_t source = byteAt(bytes, 1), destination = byteAt(bytes, 2);
-  if (!cpu68_IsSimpleSource(source) || !cpu68_IsRegisterMode(destination)) [[unlikely]] {
-    passOn(core, bytes, sr);
-    return;
-  }
-  enter(core, bytes, 3);
+  if (!cpu68_IsSimpleSource(source) || !cpu68_IsRegisterMode(destination)) [[unlikely]]
+    return passOn(core, bytes, pc, sr);
+  enter(core, bytes, pc, pc + 3);
   cpu68_BinaryOnRegisters<Op, Size>(core, source, static_cast<int>(destination & 15));
+  return pc + 3;
 }
 
 // CMP of two register or quick operands.
 template <uint8_t Size>
-void compare(cpu68_Core& core, uint64_t bytes, int64_t sr) {
+int64_t compare(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
   const uint64_t first = byteAt(bytes, 1), second = byteAt(bytes, 2);
-  if (!cpu68_IsSimpleSource(first) || !cpu68_IsSimpleSource(second)) [[unlikely]] {
-    passOn(core, bytes, sr);
-    return;
-  }
-  enter(core, bytes, 3);
+  if (!cpu68_IsSimpleSource(first) || !cpu68_IsSimpleSource(second)) [[unlikely]]
+    return passOn(core, bytes, pc, sr);
+  enter(core, bytes, pc, pc + 3);
   const int64_t* r = core.Registers;
-  const cpu68_AluResult d =
-      cpu68_Subtract<Size>(cpu68_SimpleValue<Size>(r, first), cpu68_SimpleValue<Size>(r, second), 0);
+  const cpu68_AluResult d = cpu68_SubtractInSize<Size>(cpu68_SimpleValue<Size>(r, first), cpu68_SimpleValue<Size>(r, second));
   cpu68_SetResultNZVC<Size>(core, d.Value, cpu68_LocationScratch, d.Overflow, d.Carry, supervisorIn(sr));
+  return pc + 3;
 }
 
 // Bcc and DBcc: byte 1, then a displacement of the size group's width, all
@@ -65,18 +64,33 @@ constexpr uint64_t displacementOf(uint64_t bytes) {
   return static_cast<uint64_t>(cpu68_SignExtend<Size>(bytes >> (64 - 8 * kBranchLength<Size>)));
 }
 
+// The PC the entry left, after it ran with the PC behind the instruction.
+[[gnu::always_inline]] inline int64_t afterEntry(cpu68_Core& core, int64_t status) {
+  cpu68_Failed(core, status);
+  return core.Registers[cpu68_PC];
+}
+
+// The conditions 0 and 2-15 decide on the flags alone; BSR and a condition
+// byte beyond 15 take the entry's way.
 template <uint8_t Size>
-void branch(cpu68_Core& core, uint64_t bytes, int64_t sr) {
-  enter(core, bytes, kBranchLength<Size>);
-  cpu68_Failed(core, cpu68_Branch(core, static_cast<int64_t>(byteAt(bytes, 1)), displacementOf<Size>(bytes),
-                                  supervisorIn(sr)));
+int64_t branch(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
+  const uint64_t condition = byteAt(bytes, 1);
+  const int64_t next = pc + kBranchLength<Size>;
+  const uint64_t displacement = displacementOf<Size>(bytes);
+  if (condition == 1 || condition > 15) [[unlikely]] {
+    enter(core, bytes, pc, next);
+    return afterEntry(core, cpu68_Branch(core, static_cast<int64_t>(condition), displacement, supervisorIn(sr)));
+  }
+  if (cpu68_ConditionHolds(condition, sr))
+    return enter(core, bytes, pc, static_cast<int64_t>(static_cast<uint64_t>(next) + displacement));
+  return enter(core, bytes, pc, next);
 }
 
 template <uint8_t Size>
-void countDown(cpu68_Core& core, uint64_t bytes, int64_t) {
-  enter(core, bytes, kBranchLength<Size>);
-  cpu68_Failed(core,
-               cpu68_CountAndBranch<Size>(core, static_cast<int64_t>(byteAt(bytes, 1)), displacementOf<Size>(bytes)));
+int64_t countDown(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t) {
+  enter(core, bytes, pc, pc + kBranchLength<Size>);
+  return afterEntry(core, cpu68_CountAndBranch<Size>(core, static_cast<int64_t>(byteAt(bytes, 1)),
+                                                     displacementOf<Size>(bytes)));
 }
 
 template <int Entry>

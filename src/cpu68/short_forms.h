@@ -15,9 +15,10 @@
 
 #include "cpu68/core.h"
 
-// bytes: the instruction's first 8 bytes, byte 0 on top; sr: SR as the loop
-// read it before the instruction.
-using cpu68_ShortForm = void (*)(cpu68_Core& core, uint64_t bytes, int64_t sr);
+// bytes: the instruction's first 8 bytes, byte 0 on top; pc: its address;
+// sr: SR as the loop read it before the instruction. Gives the PC it leaves
+// in slot 15, so that the loop keeps the PC in a register.
+using cpu68_ShortForm = int64_t (*)(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr);
 
 // Indexed by the opcode (byte 0); built from the instruction rows.
 extern const std::array<cpu68_ShortForm, 256> cpu68_ShortForms;

@@ -201,6 +201,21 @@ TEST(Events, TheMenuCallbackCanStopTheRun) {
   cpu_RunMenuCallback = [] {};
 }
 
+// The run keeps the PC at hand between instructions; a callback that moves
+// it (as a reset from the menu does) is followed.
+TEST(Events, TheRunGoesOnWhereTheMenuCallbackPutThePC) {
+  const LogCapture log;
+  Open();
+  cpu_RunMenuCallback = [] { Reg(cpu68_PC) = kCode + 0x100; };
+  t_MenuQueue.Append(t_MenuEvent{});
+  Load(kCode, std::vector<uint8_t>{0x00, 0x00} + kStop);
+  Load(kCode + 0x100, std::vector<uint8_t>{0xD3, Quick(5), R(0)} + kStop);  // MOVE.X #5,R0
+  EXPECT_EQ(cpu68_Run(), 3);
+  EXPECT_EQ(Reg(0), 5);
+  EXPECT_EQ(Reg(cpu68_InstructionAddress), kCode + 0x103);
+  cpu_RunMenuCallback = [] {};
+}
+
 TEST(Events, ACloseBoxClickHidesItsWindow) {
   const LogCapture log;
   Open();
