@@ -102,6 +102,8 @@ function(korvel_desktop)
     include(GNUInstallDirs)
     install(TARGETS korvel_desktop RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korvel)
+    install(DIRECTORY ${CMAKE_BINARY_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korvel
+      FILES_MATCHING PATTERN "*.obj")
     install(FILES ${PROJECT_SOURCE_DIR}/resources/korvel.desktop
       DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/korvel.svg
@@ -143,15 +145,43 @@ endfunction()
 
 function(korvel_test_program target labels)
   add_executable(${target} ${ARGN})
+  add_dependencies(${target} korvel_resources)
   target_link_libraries(${target} PRIVATE korvel GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${labels}" TIMEOUT 600)
 endfunction()
 
-# resources/ is copied beside the executables, where the system looks for it.
+# resources/ is copied beside the executables, where the system looks for it,
+# together with the ROM images built from their sources there.
 function(korvel_resources)
   add_custom_target(korvel_resources ALL
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/resources
     COMMENT "Copying resources")
+  get_property(images GLOBAL PROPERTY KORVEL_ROM_IMAGES)
+  if(images)
+    add_custom_target(korvel_rom_images DEPENDS ${images})
+    add_dependencies(korvel_resources korvel_rom_images)
+  endif()
+endfunction()
+
+# korvel_assembler_tool(): korvel_asm, the command-line assembler
+# (src/asmtool) with which the build turns sources into object files.
+function(korvel_assembler_tool)
+  add_executable(korvel_asm ${PROJECT_SOURCE_DIR}/src/asmtool/korvel_asm.cpp)
+  target_link_libraries(korvel_asm PRIVATE korvel)
+endfunction()
+
+# korvel_rom_image(name): resources/<name>.asm assembled by korvel_asm into
+# <build>/resources/<name>.obj whenever the source or the assembler changed.
+function(korvel_rom_image name)
+  set(source ${PROJECT_SOURCE_DIR}/resources/${name}.asm)
+  set(image ${CMAKE_BINARY_DIR}/resources/${name}.obj)
+  # A sanitizer build's assembler leaves the machines' tasks behind on
+  # purpose; their memory is no leak of the build.
+  add_custom_command(OUTPUT ${image}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:korvel_asm> ${source} ${image}
+    DEPENDS korvel_asm ${source}
+    COMMENT "Assembling ${name}.obj")
+  set_property(GLOBAL APPEND PROPERTY KORVEL_ROM_IMAGES ${image})
 endfunction()

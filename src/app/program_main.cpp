@@ -1,10 +1,14 @@
 #include "app/program_main.h"
 
+#include "app/assembler_hooks.h"
+
 #include "coprocessor/coprocessor65.h"
 #include "cpu65/cpu65.h"
+#include "cpu68/machine.h"
 #include "filesystem/root_folder.h"
 #include "tools/threads.h"
 #include "windows/printer.h"
+#include "windows/text_output.h"
 #include "windows/text_dialogs.h"
 #include "windows/window_management.h"
 #include "windows/window_startup.h"
@@ -20,10 +24,14 @@ void asm_ProgramMain() {
   g_ProgramTag = "Korvel";
   g_ProgramName = "Assembler";
   g_BannerNote = g_ProgramInfo;
+  app_InstallAssemblerHooks();
+  // The assembler looks for includes in the root folder each family chose.
   cpu65_Init(cpu_Type65QV24, false);
   cpu65_InitCoprocessor();
-  // The assembler looks for includes in the root folder this chose.
   asm_LibraryFolder65 = FSPrefix;
+  cpu68_Init(false);
+  asm_LibraryFolder68 = FSPrefix;
   p_InitPrinter();
   asm_AssemblerLoop(FSPrefix);
+  t_QuitProgram(0);
 }

@@ -11,6 +11,7 @@ extern String g_ProgramInfo;
 // The body of the main program thread (started by app_DidFinishLaunching).
 void asm_ProgramMain();
 
-// What the main program thread runs after its start-up, in the console
-// window, starting its file dialog in startfolder.
+// The assembler loop the main program thread runs after its start-up, in
+// the console window, starting its file dialog in startfolder; it returns
+// when the user quits it.
 void asm_AssemblerLoop(const String& startfolder);

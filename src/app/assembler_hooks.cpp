@@ -1,0 +1,10 @@
+#include "app/assembler_hooks.h"
+
+#include "assembler/cpu_directive.h"
+#include "coprocessor/coprocessor65.h"
+#include "cpu68/machine.h"
+
+void app_InstallAssemblerHooks() {
+  asm_InitCoprocessor65Hook = cpu65_InitCoprocessor;
+  asm_InitMachine68Hook = [] { cpu68_Init(false); };
+}

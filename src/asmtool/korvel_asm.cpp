@@ -1,0 +1,83 @@
+// The command-line assembler of the build: turns a source into the object
+// file it names on the command line, as the application assembles it. The
+// ROM images are built with it.
+//
+//   korvel_asm SOURCE OBJECT
+//
+// The object file holds the bytes from the first ORG to the end of the
+// source. Errors go to standard error with their listing entries, and the
+// exit status is 1; nothing is written then.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/assembler_hooks.h"
+#include "assembler/assembler.h"
+#include "assembler/assembly_state.h"
+#include "assembler/options.h"
+#include "assembler/reports.h"
+#include "coprocessor/coprocessor65.h"
+#include "cpu65/cpu65.h"
+#include "memory/binary_files.h"
+#include "tools/conversion.h"
+#include "tools/hostfile.h"
+#include "tools/log.h"
+
+namespace {
+
+// The machines leave background tasks (the printer's) running, so the
+// process ends without tearing down what they may still use.
+[[noreturn]] void Exit(int status) {
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "korvel_asm: %s\n", message.c_str());
+  Exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: korvel_asm SOURCE OBJECT\n");
+    return 2;
+  }
+  namespace fs = std::filesystem;
+  const fs::path source = fs::absolute(argv[1]);
+  const fs::path object = fs::absolute(argv[2]);
+  setlogsink([](std::string_view) {});  // the machines' log lines are no build output
+
+  const String text = getstringfromfile(source.string());
+  if (text.empty()) Fail("cannot read " + source.string());
+  std::error_code ec;
+  fs::create_directories(object.parent_path(), ec);
+
+  app_InstallAssemblerHooks();
+  cpu65_Init(cpu_Type65QV24, false);
+  cpu65_InitCoprocessor();
+  asm_ResetOptions();
+  asm_optPrinter = false;
+  asm_optBinarySave = false;
+  // The assembly takes place in the object's folder, so that nothing is
+  // written beside the source; includes are still found in the source's.
+  asm_LibraryFolder65 = asm_LibraryFolder68 = source.parent_path().string() + "/";
+  const String placed = (object.parent_path() / source.filename()).string();
+  asm_Assemble(bytesfromstring(text), placed, 139);
+
+  if (asm_errorCount != 0) {
+    for (const Bytes& entry : asm_listingLines)
+      if (entry.size() > 3 && entry[0] == '*') std::fprintf(stderr, "%s\n", stringfrombytes(entry).c_str());
+    Fail(std::to_string(asm_errorCount) + " errors in " + source.string());
+  }
+  const Bytes image = asm_ObjectText(object.filename().string());
+  if (image.empty()) Fail("no code in " + source.string());
+  std::ofstream out(object, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  out.close();
+  if (!out) Fail("cannot write " + object.string());
+  Exit(0);
+}

@@ -1,0 +1,57 @@
+// Shared set-up of the application tests: the resources of this build (with
+// the ROM images it assembled), a small console window, typed keys and what
+// the console shows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "support/wait_for.h"
+#include "tools/host.h"
+#include "tools/string_functions.h"
+#include "windows/cursor_screen.h"
+#include "windows/events.h"
+#include "windows/window_startup.h"
+#include "windows/window_table.h"
+#include "windows/window_test_support.h"
+
+// The resources beside the test programs: the repository's, and the ROM
+// images built from their sources.
+inline void UseBuiltResources() { host_SetResourcesFolder(host_ApplicationFolder() + "resources/"); }
+
+// Window 0 as an 80 x 25 console with a 2 x 2 font, quick to draw.
+inline void OpenSmallConsole() {
+  t_InitWindow(0, 8, false, 160, 50, 0, 0, GreyFont(), true);
+}
+
+inline void TypeKey(int64_t value) {
+  t_Event e;
+  e.Kind = 1;
+  e.Value = value;
+  t_KeyQueue.Append(e);
+}
+
+inline void Type(const std::string& text) {
+  for (unsigned char c : text) TypeKey(c);
+}
+
+inline bool ConsoleShows(const std::string& text) {
+  return t_GetScreen(0, "\r").find(text) != std::string::npos;
+}
+
+// Whether the console showed the text within the generous bound of WaitFor.
+inline bool WaitForConsole(const std::string& text) {
+  return WaitFor([&] { return ConsoleShows(text); });
+}
+
+// Line n (from 1) of the console, without the empty and blank cells after it.
+inline std::string ConsoleLine(int64_t n) {
+  std::string line;
+  for (int64_t c = 1; c <= 80; ++c) line.push_back(static_cast<char>(t_ScrnAsc(0, c, n)));
+  return line.substr(0, line.find_last_not_of(std::string(" \0", 2)) + 1);
+}
+
+// Whether every typed key has been taken.
+inline bool WaitForKeysTaken() {
+  return WaitFor([] { return t_KeyQueue.Empty(); });
+}
