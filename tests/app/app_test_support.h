@@ -3,7 +3,11 @@
 // the console shows.
 #pragma once
 
+#include <stdlib.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/wait_for.h"
@@ -54,4 +58,39 @@ inline std::string ConsoleLine(int64_t n) {
 // Whether every typed key has been taken.
 inline bool WaitForKeysTaken() {
   return WaitFor([] { return t_KeyQueue.Empty(); });
+}
+
+// A temporary folder for one test, removed with it.
+class TempFolder {
+ public:
+  TempFolder() {
+    char pattern[] = "/tmp/korvel-app-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // The folder's path with name appended after a "/".
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+inline void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A menu command as the menu bar posts it.
+inline void ChooseMenuItem(const std::string& menu, const std::string& item) {
+  t_MenuEvent e;
+  e.Kind = 3;
+  e.MenuTitle = menu;
+  e.ItemTitle = item;
+  t_MenuQueue.Append(e);
 }

@@ -1,0 +1,217 @@
+#include "app/program_launcher.h"
+
+#include <atomic>
+#include <cmath>
+
+#include "coprocessor/coprocessor65.h"
+#include "cpu65/cpu65.h"
+#include "cpu68/handlers.h"
+#include "cpu68/machine.h"
+#include "cpu68/run_loop.h"
+#include "memory/binary_files.h"
+#include "memory/mmu.h"
+#include "tools/conversion.h"
+#include "tools/date_time.h"
+#include "tools/hostfile.h"
+#include "tools/log.h"
+#include "tools/number_text.h"
+#include "tools/paths.h"
+#include "tools/string_functions.h"
+#include "windows/cursor_screen.h"
+#include "windows/events.h"
+#include "windows/terminal_memory.h"
+#include "windows/text_attributes.h"
+#include "windows/text_output.h"
+#include "windows/window_management.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr int64_t kProgramMemory = 0x1000000;  // what a run clears of the terminal memory
+
+void Say(const String& message) {
+  const uint8_t console = t_StandardWindow.load();
+  t_Print(console, message);
+  t_Cr(console);
+}
+
+bool EndsInObj(const String& name) {
+  const String tail = name.size() < 5 ? name : name.substr(name.size() - 4);
+  String lower;
+  for (const char c : tail) lower += static_cast<char>(lowerchar(static_cast<unsigned char>(c)));
+  return lower == ".obj";
+}
+
+// What differs between the two families' runs.
+struct Family {
+  uint8_t Type;
+  const char* CpuName;
+  const char* MissingObject;
+  const char* MissingRom;
+  const char* WrongCpu;
+  const char* StatisticsPrefix;
+  void (*ClearMemory)();
+  bool (*Init)();
+  void (*InitCoprocessor)();
+  void (*LogStart)(const String& base, int64_t start);
+  bool (*InRom)(int64_t start);
+  void (*Patch)(int64_t start);
+  void (*Install)(const app_MenuCallback& callback);
+  void (*Reset)();
+  int64_t (*Run)();
+  void (*Finish)();
+};
+
+// The terminal memory as a run finds it: 0 up to the 16 MiB the 65xx family
+// addresses. The views may be reading it, hence the atomic stores.
+void ClearProgramMemory() {
+  auto* words = reinterpret_cast<uint64_t*>(t_memory);
+  for (int64_t i = 0; i < kProgramMemory / 8; ++i)
+    std::atomic_ref<uint64_t>(words[i]).store(0, std::memory_order_relaxed);
+}
+
+const Family kFamily65 = {
+    5,
+    "65x",
+    "*** Could not run 65x program, object file not found",
+    "*** Could not run 65x program, KorROM65 file not found",
+    "*** Could not run 65x program, program has wrong cpu-type",
+    "CPU 65QV24: ",
+    ClearProgramMemory,
+    [] { return cpu65_Init(cpu_Type65QV24, true); },
+    cpu65_InitCoprocessor,
+    [](const String& base, int64_t start) {
+      printlog(base + " starting at address $" + stringfrombytes(hex6bytes(start)) +
+               ", end of korbasic-memory = $" + stringfrombytes(hex6bytes(t_param_topMemory.load())));
+    },
+    [](int64_t start) { return (start >> 11) == 31; },
+    // The ROM's start-up calls the program between its screen set-up and
+    // the STP that ends the run; the bell of a cold start is left out.
+    [](int64_t start) {
+      const uint8_t bytes[] = {0x20, 0x58, 0xFC, 0x20, uint8_t(start), uint8_t(start >> 8), 0x42, 0x40};
+      for (int64_t a = 0xFA23; a <= 0xFA25; ++a) t_VideoSet(a, 0xEA);
+      for (size_t i = 0; i < sizeof bytes; ++i) t_VideoSet(0xFA7E + int64_t(i), bytes[i]);
+    },
+    [](const app_MenuCallback& callback) { cpu65_MenuEventHook = callback; },
+    cpu65_Reset,
+    cpu65_Run,
+    [] {},
+};
+
+const Family kFamily68 = {
+    6,
+    "68QV64",
+    "*** Could not run 68QV64 program, object file not found",
+    "*** Could not run 68QV64 program, KorROM68 file not found",
+    "*** Could not run 68QV64 program, program has wrong cpu-type",
+    "CPU 68QV64: ",
+    [] {
+      ClearProgramMemory();
+      mmu_ClearMemory();
+    },
+    [] { return cpu68_Init(true); },
+    nullptr,  // the 68QV64 coprocessor joins here once it is part of the system
+    [](const String& base, int64_t start) {
+      printlogpiece(base + " starting at address $" + stringfrombytes(hex8bytes(start)) + ", ");
+      printlog("end of korbasic-memory = $" + stringfrombytes(hex8bytes(t_param_topMemory.load())));
+    },
+    [](int64_t start) { return (start & ~int64_t{0x3FFF}) == 0xC000; },
+    // JSR.L to the program, then STOP, where the ROM's start-up goes on.
+    [](int64_t start) {
+      mmu_SetWord(0xC03B, 0x80DE, true);
+      mmu_SetExtended(0xC03D, start, true);
+      mmu_SetWord(0xC045, 0x0102, true);
+    },
+    [](const app_MenuCallback& callback) { cpu_RunMenuCallback = callback; },
+    cpu68_ResetCore0,
+    [] { return cpu68_Run(); },
+    cpu68_StopAllCores,
+};
+
+void RestoreConsole(const String& title) {
+  const uint8_t console = t_StandardWindow.load();
+  t_Color(0, 12, 0);
+  t_ColorBorder(0, 5);
+  t_FullArea(console);
+  t_Normal(console);
+  t_CursorReset(console);
+  t_DisplayMode(console, 0);
+  t_WindowTitle(0, title);
+}
+
+int64_t Microseconds(double seconds) { return static_cast<int64_t>(std::trunc(seconds * 1000000.0)); }
+
+void RunProgram(const Family& f, String name, const app_MenuCallback& menuCallback) {
+  if (!EndsInObj(name)) name += ".obj";
+  if (pathkind(name) != 1) return Say(f.MissingObject);
+  const String base = filebasename(name);
+  const String title = t_WindowTitle(0);
+  t_WindowTitle(0, base + " (Zum Abbrechen bitte Befehlstaste-[Esc] drücken)");
+  f.ClearMemory();
+  if (!f.Init()) return Say(f.MissingRom);
+  if (f.InitCoprocessor) f.InitCoprocessor();
+  const cpu_LoadResult loaded = cpu_LoadBinary(name, -1, f.Type);
+  if (loaded.cpuName != f.CpuName) return Say(f.WrongCpu);
+  f.LogStart(base, loaded.start);
+  if (!f.InRom(loaded.start)) f.Patch(loaded.start);
+  f.Install(menuCallback);
+  // A "Stop" chosen while nothing ran belongs to no run: it would end this
+  // one before its first instruction.
+  t_MenuQueue.Clear();
+  f.Reset();
+  const double t0 = absolutetime();
+  const int64_t n = f.Run();
+  const double t1 = absolutetime();
+  RestoreConsole(title);
+  printlog(app_RunStatistics(f.StatisticsPrefix, n, Microseconds(t1) - Microseconds(t0)));
+  f.Finish();
+}
+
+}  // namespace
+
+String app_RunStatistics(const String& prefix, int64_t n, int64_t us) {
+  // A run shorter than the clock's step counts as one microsecond.
+  const double mips = double(n) / double(us > 0 ? us : 1);
+  return prefix + formatnumber(' ', 1, 1, true, mips) + " MIPS, " + padnumber(n, ' ', 1, true) +
+         " instructions, " + padnumber(us / 1000, ' ', 1, true) + " ms. ";
+}
+
+void run(const String& objectName, const app_MenuCallback& menuCallback) {
+  String name = objectName;
+  if (EndsInObj(name)) name.resize(name.size() < 5 ? 0 : name.size() - 4);
+  name += ".obj";
+  if (pathkind(name) != 1) return Say("*** run: Object file does not exist");
+  const String cpu = cpu_LoadBinary(name, -1, 6).cpuName;
+  if (cpu == "65x") {
+    cpu65_RunProgram(name, menuCallback);
+  } else if (cpu == "68QV64") {
+    cpu68_RunProgram(name, menuCallback);
+    const uint8_t console = t_StandardWindow.load();
+    if (t_Hpos(console) != 1) t_Cr(console);
+  } else {
+    Say("*** run: Object file with unknown cpu-type");
+  }
+}
+
+void cpu65_RunProgram(const String& objectName, const app_MenuCallback& menuCallback) {
+  RunProgram(kFamily65, objectName, menuCallback);
+}
+
+void cpu68_RunProgram(const String& objectName, const app_MenuCallback& menuCallback) {
+  RunProgram(kFamily68, objectName, menuCallback);
+}
+
+void cpu_RunMenuEvent() {
+  if (t_CurrentMenuEvent.MenuTitle != "Ausführung") return;
+  const String& item = t_CurrentMenuEvent.ItemTitle;
+  if (item == "Stop") {
+    cpu65_Running = false;
+    cpu68_StopAllCores();
+  } else if (item == "Reset") {
+    cpu65_Reset();
+    cpu68_ResetCore0();
+  } else if (item == "NMI") {
+    cpu65_NMI();
+    cpu68_Exception(47);
+  }
+}
