@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include "app/app_delegate.h"
+#include "app/app_test_support.h"
 #include "app/program_main.h"
 #include "support/log_capture.h"
 #include "support/wait_for.h"
@@ -25,15 +24,8 @@ bool ScreenShows(const String& text) {
   return t_GetScreen(0, "\r").find(text) != String::npos;
 }
 
-// The launch starts the main program thread, which never ends by itself: the
-// process ends at the end of the test, before anything it uses is torn down.
-class AppLaunchRun : public testing::Test {
- protected:
-  void TearDown() override {
-    std::fflush(stdout);
-    std::_Exit(HasFailure() ? 1 : 0);
-  }
-};
+// The launch starts the main program thread, which never ends by itself.
+using AppLaunchRun = ProgramThreadTest;
 
 TEST_F(AppLaunchRun, LogsInOrderAndStartsTheProgramThreadThatOpensTheConsole) {
   UseRepositoryResources();

@@ -10,6 +10,11 @@
 #include <fstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "support/wait_for.h"
 #include "tools/host.h"
 #include "tools/string_functions.h"
@@ -94,3 +99,14 @@ inline void ChooseMenuItem(const std::string& menu, const std::string& item) {
   e.ItemTitle = item;
   t_MenuQueue.Append(e);
 }
+
+// For tests that start the main program thread, which does not end by itself:
+// the process ends with the test, before anything the thread uses is torn
+// down.
+class ProgramThreadTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    std::fflush(stdout);
+    std::_Exit(HasFailure() ? 1 : 0);
+  }
+};

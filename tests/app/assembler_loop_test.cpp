@@ -5,9 +5,6 @@
 // quit question ends the thread.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "app/app_delegate.h"
 #include "app/app_test_support.h"
 #include "app/program_main.h"
@@ -58,16 +55,7 @@ void Answer(const std::string& question, int64_t key) {
   TypeKey(key);
 }
 
-// The main program thread never ends by itself before the quit question;
-// the process ends at the end of the test, before anything it uses is torn
-// down.
-class WholeRoad : public testing::Test {
- protected:
-  void TearDown() override {
-    std::fflush(stdout);
-    std::_Exit(HasFailure() ? 1 : 0);
-  }
-};
+using WholeRoad = ProgramThreadTest;
 
 TEST_F(WholeRoad, A65xxSourceIsAssembledRunAndTheLoopQuits) {
   UseBuiltResources();
