@@ -202,7 +202,8 @@ asm_TermValue Scan(std::string_view t, const Evaluation& e) {
     pending = c;
     start = i + 1;
   }
-  if (pending == 0 || quoted) return Leaf(t, e);
+  // A lone sign has no operand after it: it is a leaf, so "-" is the number 0.
+  if (pending == 0 || quoted || t.size() == 1) return Leaf(t, e);
   if (!take(t.size())) return Flagged();
   return Resolved(acc);
 }

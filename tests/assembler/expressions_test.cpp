@@ -55,6 +55,8 @@ TEST(Terms, OperatorsApplyStrictlyLeftToRight) {
       {"$12:$34:$56", 0x123456, false, kNone},
       {"+5", 5, false, kNone},
       {"-1", -1, false, kNone},  // 0 - 1: an operator, not a negative leaf
+      {"-", 0, false, kNone},    // a lone sign is the number 0
+      {"<-", 0, false, kNone},
       {"$FFFFFFFFFFFFFFFF+2", 1, false, kNone},  // wraps at 64 bits
   };
   for (const TermCase& c : cases) ExpectTerm(c);
@@ -107,6 +109,7 @@ TEST(Terms, MisplacedOrUnknownOperatorsAreErrors) {
       {"*5", 0, true, "*** Error: Illegal prefix-symbol #42 ('*') found"},
       {"1#2", 0, true, "*** Error: Illegal symbol #35 ('#') found"},
       {"1++2", 0, true, "*** Error: Empty symbol"},
+      {"+", 0xFFFF, true, "*** Error: Illegal character in symbol"},
       {"", 0xFFFF, true, "*** Error: Empty symbol"},
   };
   for (const TermCase& c : cases) ExpectTerm(c);
