@@ -117,16 +117,20 @@ struct Parameter {
   const char* RangeMessage;  // after "*** Error: "
 };
 
+// A term with "<" or ">" in front stands for one byte, known or not.
+bool ByteSelected(std::string_view term) { return term.size() >= 2 && (term[0] == '<' || term[0] == '>'); }
+
 // The word (or byte) the parameter stands for. A forward reference takes the
-// placeholder of its own width and leaves a fix-up record, so it passes the
-// range test and the link phase assembles the statement again.
+// placeholder of its own width (a byte for a byte form or a selected byte)
+// and leaves a fix-up record, so it passes the range test and the link phase
+// assembles the statement again.
 std::optional<uint32_t> Evaluate(const Parameter& p) {
   const asm_TermValue t = asm_EvaluateTerm(p.Term, true);
   if (!asm_errorText.empty()) return std::nullopt;
   int64_t value = t.Value;
   if (t.Unresolved) {
     asm_AddFixup(p.Term, p.Byte ? 1 : 2, 0, 0);
-    value = p.Byte ? 0xFF : 0xFFFF;
+    value = p.Byte || ByteSelected(p.Term) ? 0xFF : 0xFFFF;
   }
   const bool inRange = p.Byte ? (value >= 0 && value <= 0xFF) : (value >= -32768 && value <= 0xFFFF);
   if (!inRange) {
@@ -144,8 +148,10 @@ bool EndsWithX(std::string_view operand) {
 
 // The plain and indexed forms: direct page for a word below 256, unless the
 // pass reserved two bytes for it (a forward reference keeps its long form).
-Expansion ByWidth(const asm_StatementText& s, uint32_t v, Expansion zp, Expansion abs) {
-  return v < 0x100 && s.ReservedSize != 2 ? zp : abs;
+// A selected byte is below 256 in the pass and after it, so it keeps the
+// direct-page form throughout.
+Expansion ByWidth(const asm_StatementText& s, std::string_view term, uint32_t v, Expansion zp, Expansion abs) {
+  return v < 0x100 && (s.ReservedSize != 2 || ByteSelected(term)) ? zp : abs;
 }
 
 asm_LineResult Ldi(const asm_StatementText& s) {
@@ -169,10 +175,10 @@ asm_LineResult Ldi(const asm_StatementText& s) {
     const std::string_view term = operand.substr(0, operand.size() - 2);
     if (term.empty()) return Failed("*** Error: LDI.W ,X parameter missing");
     const auto v = Evaluate({term, false, range});
-    return v ? Expand(s, ByWidth(s, *v, kLdiZpX, kLdiAbsX), *v, true) : asm_LineResult{0, {}, true};
+    return v ? Expand(s, ByWidth(s, term, *v, kLdiZpX, kLdiAbsX), *v, true) : asm_LineResult{0, {}, true};
   }
   const auto v = Evaluate({operand, false, range});
-  return v ? Expand(s, ByWidth(s, *v, kLdiZp, kLdiAbs), *v, true) : asm_LineResult{0, {}, true};
+  return v ? Expand(s, ByWidth(s, operand, *v, kLdiZp, kLdiAbs), *v, true) : asm_LineResult{0, {}, true};
 }
 
 asm_LineResult Sti(const asm_StatementText& s) {
@@ -186,7 +192,7 @@ asm_LineResult Sti(const asm_StatementText& s) {
     return v ? Expand(s, kStiZpX, *v, true) : asm_LineResult{0, {}, true};
   }
   const auto v = Evaluate({operand, false, "STI.W parameter must be in word-range (-32768...65535)"});
-  return v ? Expand(s, ByWidth(s, *v, kStiZp, kStiAbs), *v, true) : asm_LineResult{0, {}, true};
+  return v ? Expand(s, ByWidth(s, operand, *v, kStiZp, kStiAbs), *v, true) : asm_LineResult{0, {}, true};
 }
 
 }  // namespace

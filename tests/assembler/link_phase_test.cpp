@@ -41,6 +41,7 @@ TEST(LinkPhase, ForwardReferencesGetTheirFinalBytesAndListing) {
       {"6502", "DCW later,later+1", "$1234", {0x34, 0x12, 0x35, 0x12}},
       {"6502", "DCB <later,>later", "$1234", {0x34, 0x12}},
       {"6502", "LDI #later", "$1234", {0xA0, 0x12, 0xA9, 0x34}},
+      {"6502", "LDI <later", "$1234", {0xA4, 0x35, 0xA5, 0x34}},  // a byte: direct page
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.statement);

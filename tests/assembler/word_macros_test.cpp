@@ -132,6 +132,10 @@ TEST(WordMacros, ForwardReferencesTakeAPlaceholderOfTheirFormAndARecord) {
       {"LDI.W", "VAR", 6, 2, "VAR"},  // the long form, kept in the link phase
       {"LDI.W", "VAR,X", 6, 2, "VAR"},
       {"STI.W", "VAR", 6, 2, "VAR"},
+      // A selected byte is below 256 whatever it turns out to be.
+      {"LDI.W", "<VAR", 4, 2, "<VAR"},
+      {"LDI.W", ">VAR,X", 4, 2, ">VAR"},
+      {"STI.W", "<VAR", 4, 2, "<VAR"},
   };
   for (const auto& c : cases) {
     asm_listingLines.assign(2, Bytes{});
@@ -144,7 +148,7 @@ TEST(WordMacros, ForwardReferencesTakeAPlaceholderOfTheirFormAndARecord) {
     EXPECT_EQ(asm_fixups.back().Size, c.reserved) << c.operand;
     EXPECT_EQ(asm_fixups.back().Line, 2);
   }
-  EXPECT_EQ(Peek(0x0900, 6), (std::vector<uint8_t>{0x8C, 0x00, 0x00, 0x8D, 0xFF, 0xFF}));
+  EXPECT_EQ(Peek(0x0900, 4), (std::vector<uint8_t>{0x84, 0x00, 0x85, 0xFF}));
 }
 
 TEST(WordMacros, AssembledAgainTheyKeepTheReservedWidth) {
