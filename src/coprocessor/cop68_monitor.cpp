@@ -5,6 +5,7 @@
 #include <string>
 
 #include "asm68/disassembler.h"
+#include "coprocessor/cop68_assemble.h"
 #include "coprocessor/cop68_registers.h"
 #include "coprocessor/cop68_services.h"
 #include "coprocessor/coprocessor68.h"
@@ -266,6 +267,13 @@ Next instructionSet(cpu68_Core&) {
   return Next::Go;
 }
 
+// "!": the following lines are instructions until an empty one.
+Next assembleMode(cpu68_Core&) {
+  cpu68_MonitorEnterAssembleMode();
+  cpu_MonitorResetValue();
+  return Next::End;
+}
+
 constexpr std::array<Key, 128> buildKeys() {
   std::array<Key, 128> keys{};
   keys['.'] = sharedKey<cpu_Monitor_46>;
@@ -293,6 +301,7 @@ constexpr std::array<Key, 128> buildKeys() {
   keys['T'] = step<true>;
   keys['L'] = list;
   keys['$'] = instructionSet;
+  keys['!'] = assembleMode;
   keys[11] = slot<cpu68_CellInputSlot, cpu68_InputSlotEntries>;    // Ctrl-K
   keys[16] = slot<cpu68_CellOutputSlot, cpu68_OutputSlotEntries>;  // Ctrl-P
   for (const char c : {'H', 'J', 'K', 'O', 'P', 'Q', 'U', 'Y', 'Z'}) keys[static_cast<size_t>(c)] = keepValue;
@@ -307,6 +316,10 @@ uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 void cpu68_MonitorLine(cpu68_Core& core, const Bytes& typed) {
   cpu_MonitorStartLine(0);
   cpu_TextBuffer.clear();
+  if (cpu68_AssembleMode) {
+    cpu68_MonitorAssembleLine(typed);
+    return;
+  }
   Bytes line = compressblanks(typed);
   line.push_back(t_CodeReturn);
   cpu_MonitorLineLength = static_cast<int64_t>(line.size());

@@ -1,9 +1,10 @@
 // The 68QV64 machine-language monitor: one input line interpreted character
 // by character. Hex digits type a value; every other character is a command
 // (the keys this monitor shares with the 65xx one are in
-// monitor_commands.h). The output goes to the host text buffer, which the
-// ROM prints back; the statistics of a run go straight to the standard
-// window.
+// monitor_commands.h). After "!" every line is an instruction for the line
+// assembler until an empty one. The output goes to the host text buffer,
+// which the ROM prints back; the statistics of a run go straight to the
+// standard window.
 #pragma once
 
 #include "cpu68/core.h"

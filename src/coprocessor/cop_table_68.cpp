@@ -2,6 +2,7 @@
 // the assemblers accept and the disassembler shows to the service the
 // dispatcher runs. Rows without a name read "(Illegal)"; 159 is named but
 // has no service, like every unassigned row.
+#include "coprocessor/cop68_assemble.h"
 #include "coprocessor/cop68_file_calls.h"
 #include "coprocessor/cop68_services.h"
 #include "coprocessor/cop68_slots.h"
@@ -23,7 +24,7 @@ constexpr Numbered kNamed[] = {
     {0x02, {"WriteText", cpu68_COP_02}},
     {0x03, {"HexDump", cpu68_COP_03}},
     {0x04, {"DisAsm", cpu68_COP_04}},
-    {0x05, {"Assemble", nullptr}},
+    {0x05, {"Assemble", cpu68_COP_05}},
     {0x06, {"RegInfo", cpu68_COP_06}},
     {0x21, {"PutSlot#1", cpu68_COP_21}},
     {0x22, {"PutSlot#2", cpu68_COP_22}},

@@ -38,7 +38,6 @@ TEST_F(Cop68DispatcherTest, EveryCommandByteReachesItsRow) {
     const Kind kind = Expected(n);
     const cpu68_COPService service = cpu68_COPTable[n].Service;
     if (kind == Kind::Service) {
-      if (n == 5) continue;  // Assemble: bound once the monitor's line assembler is there
       EXPECT_NE(service, nullptr);
       EXPECT_NE(service, cpu68_COPNoDevice);
       continue;
