@@ -8,6 +8,7 @@
 #include "asm68/statement_encoder.h"
 #include "assembler/assembler_fixture.h"
 #include "assembler/link_phase.h"
+#include "cpu68/machine68.h"
 #include "cpu68/names.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,52 @@ TEST_F(Sources, LabelsForwardReferencesModulesAndData) {
   for (const std::string& line : expected) EXPECT_NE(std::find(e.begin(), e.end(), line), e.end()) << line;
   EXPECT_EQ(Peek(0x1022, 8), (Bytes8{0x12, 0x34, 0x10, 0x1F, 0x11, 0x22, 0x33, 0x44}));
   EXPECT_EQ(asm_address, 0x1032);
+}
+
+TEST_F(Sources, AForwardFrameSizeIsPatchedBehindTheModeByte) {
+  Run("CPU 68QV64\nORG $1000\nLINK #FRAME,SP,R6\nUNLINK SP,R6\nEQU FRAME,32");
+  EXPECT_EQ(asm_errorCount, 0);
+  EXPECT_EQ(Peek(0x1000, 11), (Bytes8{0x01, 0x05, 0x3F, 0, 0, 0, 0x20, 0xE6, 0x01, 0x06, 0xE6}));
+}
+
+TEST_F(Sources, AnAssembledProgramRunsOnTheCore) {
+  Run("CPU 68QV64\n"
+      "ORG $1000\n"
+      "MOVE.L #0,R0\n"
+      "MOVE.L #10,R1\n"
+      "LEA TABLE,R2\n"
+      "LBL LOOP\n"
+      "ADD.W (R2)+,R0\n"
+      "DEC.L R1\n"
+      "BNE LOOP\n"
+      "MOVE.L #$1234,R6\n"
+      "JSR FRAMED\n"
+      "PUSH.L R0\n"
+      "POP.L R3\n"
+      "LBL DONE\n"
+      "WAIT\n"
+      "LBL FRAMED\n"
+      "LINK #16,R6\n"
+      "MOVE.L #$77,(R6)      ; the frame lies above its register\n"
+      "MOVE.L (R6),R7\n"
+      "UNLINK R6\n"
+      "RTS\n"
+      "LBL TABLE\n"
+      "DCD.W 1,2,3,4,5,6,7,8,9,$100\n");
+  ASSERT_EQ(asm_errorCount, 0);
+  const int64_t done = asm_FindSymbol("DONE").Value;
+  cpu68_InitCore0();
+  machine68::SetVectors();
+  machine68::Reg(cpu68_SP) = machine68::kStack;
+  machine68::Reg(cpu68_PC) = 0x1000;
+  for (int n = 0; n < 1000 && machine68::Reg(cpu68_PC) != done; ++n) machine68::Step();
+  ASSERT_EQ(machine68::Reg(cpu68_PC), done);
+  EXPECT_EQ(machine68::Reg(cpu68_LastException), 0);
+  EXPECT_EQ(machine68::Reg(0), 45 + 0x100);
+  EXPECT_EQ(machine68::Reg(3), 45 + 0x100);
+  EXPECT_EQ(machine68::Reg(7), 0x77);
+  EXPECT_EQ(machine68::Reg(6), 0x1234);
+  EXPECT_EQ(machine68::Reg(cpu68_SP), machine68::kStack);
 }
 
 TEST_F(Sources, AnOriginAboveTheMainMemoryMapsBlockThree) {
