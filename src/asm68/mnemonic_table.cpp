@@ -15,7 +15,7 @@ struct Synonym {
 };
 constexpr Synonym kSynonyms[] = {
     {"DIV", "DIVU"}, {"MUL", "MULU"}, {"LSL", "ASL"}, {"ROL", "ROLC"},
-    {"ROR", "RORC"}, {"BSWAP.W", "SWAP", 2}, {"PEA", "PEA.X"},
+    {"ROR", "RORC"}, {"BSWAP.W", "SWAP", 2},
 };
 
 // The opcode of a page-0 row written without a suffix is its one size group's.

@@ -1,8 +1,8 @@
 // The mnemonics of the 68QV64 assembly language, as both assemblers recognise
 // them. The list is built from the instruction rows the core executes from
 // (cpu68/instruction_set.h) and the alternative mnemonics (asm68/aliases.h),
-// plus a handful of other names for the same rows (DIV for DIVU, PEA for
-// PEA.X ...): nothing here repeats an opcode, an operand role or a size.
+// plus a handful of other names for the same rows (DIV for DIVU, LSL for ASL,
+// PEA for PEA.X ...): nothing here repeats an opcode, an operand role or a size.
 //
 // A statement is recognised by its first letters: a mnemonic is taken when the
 // upper-cased statement begins with it (or, for instructions without
