@@ -139,7 +139,7 @@ Next itemEnd(const Bytes&, size_t) {
   } else if (cpu_MonitorParam2 < 0) {
     if (cpu_MonitorParam1 >= 0) examine(cpu_MonitorParam1 & kMask);
   } else {
-    const int64_t end = cpu_MonitorParam1 >= 0 ? cpu_MonitorParam1 : cpu_MonitorParam2;
+    const int64_t end = cpu_MonitorParam1 >= 0 ? cpu_MonitorParam1 & kMask : cpu_MonitorParam2;
     log("Dump endadr = $" + hexstring(end));
     cpu_MonitorDump(kFamily, cpu_MonitorParam2, end);
     cpu_MonitorParam2 = -1;
@@ -164,7 +164,7 @@ Next list(const Bytes&, size_t) {
     for (int i = 0; i < kListedInstructions; ++i) listInstruction();
   } else {
     cpu_Monitor_NextAdr = cpu_MonitorParam2 & kMask;
-    const int64_t end = std::min(cpu_MonitorParam1 >= 0 ? cpu_MonitorParam1 : cpu_MonitorParam2, kMask);
+    const int64_t end = cpu_MonitorParam1 >= 0 ? cpu_MonitorParam1 & kMask : cpu_MonitorParam2;
     // The listing stops at the top of memory rather than wrapping to 0.
     for (int64_t a = cpu_Monitor_NextAdr; a <= end; a += listInstruction()) {
       if (cpu_MonitorTextFull()) {

@@ -162,7 +162,7 @@ void cpu_MonitorDumpRow(const cpu_MonitorFamily& family) {
 cpu_MonitorRange cpu_MonitorDefaultRange(const cpu_MonitorFamily& family) {
   if (cpu_MonitorParam2 >= 0) cpu_Monitor_NextAdr = cpu_MonitorParam2 & family.AddressMask;
   const int64_t start = std::max<int64_t>(cpu_Monitor_NextAdr, 0);
-  const int64_t end = cpu_MonitorParam1 >= 0 ? cpu_MonitorParam1 : start;
+  const int64_t end = cpu_MonitorParam1 >= 0 ? cpu_MonitorParam1 & family.AddressMask : start;
   cpu_MonitorParam2 = end;
   return {start, boundedEnd(family, start, end)};
 }

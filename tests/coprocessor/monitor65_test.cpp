@@ -62,10 +62,12 @@ TEST_F(Monitor65Test, LinesGiveTheirText) {
       {0, "301.", "\r" + Dump(0x301, 0x301), 0x302},   // a start without an end is one byte
       {0x305, ".", "\r" + Dump(0x305, 0x305), 0x306},  // "." alone starts at the next address
       {0, "2ff.302", "\r" + Dump(0x2FF, 0x2FF) + "\r" + Dump(0x300, 0x302), 0x303},
-      // Empty and wrapping ranges dump nothing; ends beyond memory stop at its top.
+      // Empty and wrapping ranges dump nothing; a typed end keeps its 24 address bits.
       {0, "310.300", "\r", 0x301},
       {0, "FFFFF0.10", "\r", 0x11},
-      {0, "FFFFF8.123456789", "\r" + Dump(0xFFFFF8, 0xFFFFFF), 0},
+      {0, "300.1000302", "\r" + Dump(0x300, 0x302), 0x303},
+      {0, "FFFFF8.123456789", "\r", 0x45678A},
+      {0, "FFFFF8.FFFFFF", "\r" + Dump(0xFFFFF8, 0xFFFFFF), 0},
       {0xFFFFFA, "", "\r" + Dump(0xFFFFFA, 0xFFFFFF), 0},
       // Huge numbers: 64 bits wrap; a value whose top bit is set counts as none.
       {0, "123456789ABCDEF0123", "\rEF0123: 00", 0xEF0124},
@@ -152,11 +154,16 @@ TEST_F(Monitor65Test, MoveVerifyAndSearch) {
   // A destination inside the source repeats its first bytes: the copy runs upward.
   EXPECT_EQ(Monitor("301<300.303M"), "");
   EXPECT_EQ(PeekText(0x300, 6), std::string(5, '\xA9') + "\x60");
-  // The destination wraps at the top of memory; an end beyond it stops there.
+  // The destination wraps at the top of memory; a typed end keeps its 24 address bits.
   Poke(0xFFFFFE, {0x11, 0x22});
   EXPECT_EQ(Monitor("FFFFFF<FFFFFE.1FFFFFFM"), "");
   EXPECT_EQ(Peek(0xFFFFFF), 0x11);
   EXPECT_EQ(Peek(0), 0x11);
+  Poke(0x2100, {0x77});
+  EXPECT_EQ(Monitor("5000<2000.10020FFM"), "");
+  EXPECT_EQ(PeekText(0x5000, 0x100), PeekText(0x2000, 0x100));
+  EXPECT_EQ(Peek(0x5100), 0);
+  EXPECT_EQ(Monitor("5A<2000.10020FFS"), "\r002000:");
   // An end below the start visits nothing.
   EXPECT_EQ(Monitor("0<20FF.2000S"), "");
 }
@@ -174,7 +181,8 @@ TEST_F(Monitor65Test, ListsInstructions) {
   EXPECT_EQ(Monitor("300.305l"), "\r" + Listing(0x300) + "\r" + Listing(0x302) + "\r" + Listing(0x305));
   EXPECT_EQ(cpu_Monitor_NextAdr, 0x306);
   EXPECT_EQ(Monitor("305.300L"), "");
-  // A range past the top of memory ends there.
+  // A typed end keeps its 24 address bits; the listing ends at the top of memory.
+  EXPECT_EQ(Monitor("300.1000302L"), "\r" + Listing(0x300) + "\r" + Listing(0x302));
   Poke(0xFFFFFD, {0xEA, 0xEA, 0xEA});
   EXPECT_EQ(Monitor("FFFFFE.FFFFFFFFFFL"), "\r" + Listing(0xFFFFFE) + "\r" + Listing(0xFFFFFF));
   EXPECT_EQ(cpu_Monitor_NextAdr, 0);
