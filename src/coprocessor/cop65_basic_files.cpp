@@ -139,6 +139,8 @@ void cpu65_COP_45() {
     // The new name stays in the file's folder: a plain name, nothing else.
     if (!FSIsPlainName(newName)) {
       setError(kNotFound);
+    } else if (newName == lastpathcomponent(oldPath)) {
+      setError(kDuplicate);  // the name is taken, by the file itself
     } else {
       const int64_t renamed = renamefile(*file, newName);
       if (renamed == -2)

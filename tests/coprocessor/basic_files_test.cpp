@@ -162,6 +162,7 @@ TEST_F(Cop65BasicFilesTest, RenameTakesAPlainNewName) {
       {"old.txt", "sub/x", 6},
       {"old.txt", "a\rb", 6},
       {"old.txt", "..", 6},
+      {"old.txt", "old.txt", 17},  // its own name is taken too
       {"../old.txt", "x", 6},
       {"old.txt", "new.txt", 0},
   };
