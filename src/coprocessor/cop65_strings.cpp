@@ -37,9 +37,10 @@ void cpu65_COP_52() {
   cpu65_FlagC = n > 255;
 }
 
-// A prefix too long for BASIC's strings is cut to the 255 characters a
-// string holds; PrefixLen tells the program that it overflowed.
-void cpu65_COP_53() { cpu65_WriteStringResult(FSPrefix, std::min<int64_t>(characterCount(FSPrefix), 255)); }
+// Exactly as many characters as PrefixLen reported in A, the room the
+// program set aside; a prefix too long for that is cut, and PrefixLen's C
+// told the program so.
+void cpu65_COP_53() { cpu65_WriteStringResult(FSPrefix, characterCount(FSPrefix) & 0xFF); }
 
 void cpu65_COP_54() { cpu65_WriteStringResult(hexbyte(cpu65_A), 2); }
 

@@ -33,8 +33,10 @@ TEST_F(Cop65BasicHelpersTest, PrefixLengthAndText) {
       {"", {.A = 0, .B = 0, .P = flags::P0 | flags::Z}, ""},
       {"/\xC3\xA9t\xC3\xA9/", {.A = 5, .B = 0, .P = flags::P0}, "/\xE9t\xE9/"},
       {String(128, 'x'), {.A = 128, .B = 0, .P = flags::P0 | flags::N}, std::string(128, 'x')},
-      // 300 characters overflow a string: the length says so, the text is cut to 255.
-      {longPrefix, {.A = 0x2C, .B = 0x01, .P = flags::P0 | flags::N | flags::C}, longPrefix.substr(0, 255)},
+      // 300 characters overflow a string: C says so, and the text is cut to the
+      // 44 characters that A reports, never more than the program made room for.
+      {longPrefix, {.A = 0x2C, .B = 0x01, .P = flags::P0 | flags::N | flags::C}, longPrefix.substr(0, 0x2C)},
+      {"/" + std::string(254, 'q') + "/", {.A = 0, .B = 0x01, .P = flags::P0 | flags::N | flags::C}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.prefix);
