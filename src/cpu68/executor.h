@@ -37,11 +37,13 @@ inline constexpr cpu68_Role cpu68_A = cpu68_Role::Address;
 constexpr bool cpu68_IsRegisterMode(uint64_t b) { return b - 0x10 < 15; }
 constexpr bool cpu68_IsSimpleSource(uint64_t b) { return b < 0x1F; }
 
+// The value of a quick immediate: its signed nibble.
+constexpr uint64_t cpu68_QuickValue(uint64_t b) { return static_cast<uint64_t>(static_cast<int64_t>(b << 60) >> 60); }
+
 // The value of a register or quick-immediate mode byte at the size.
 template <uint8_t Size>
 [[gnu::always_inline]] inline uint64_t cpu68_SimpleValue(const int64_t* r, uint64_t b) {
-  const auto quick = static_cast<uint64_t>(static_cast<int64_t>(b << 60) >> 60);  // the signed nibble
-  const uint64_t v = b < 0x10 ? quick : static_cast<uint64_t>(r[b & 15]);
+  const uint64_t v = b < 0x10 ? cpu68_QuickValue(b) : static_cast<uint64_t>(r[b & 15]);
   return v & cpu68_Mask<Size>;
 }
 
@@ -127,11 +129,11 @@ template <cpu68_BinaryOp Op, uint8_t Size>
     cpu68_Failed(core, cpu68_SetResultNZ<Size>(core, r.Value, location, supervisor));
 }
 
-// The register (or quick) source of mode byte b into register n.
+// A register (or quick) source s, reduced to the size, into register n.
 template <cpu68_BinaryOp Op, uint8_t Size>
-[[gnu::always_inline]] inline void cpu68_BinaryOnRegisters(cpu68_Core& core, uint64_t b, int n) {
+[[gnu::always_inline]] inline void cpu68_BinaryOnRegisters(cpu68_Core& core, uint64_t s, int n) {
   int64_t* r = core.Registers;
-  const uint64_t s = cpu68_SimpleValue<Size>(r, b), d = static_cast<uint64_t>(r[n]) & cpu68_Mask<Size>;
+  const uint64_t d = static_cast<uint64_t>(r[n]) & cpu68_Mask<Size>;
   cpu68_AluResult result;
   if constexpr (Op == cpu68_BinaryOp::Add) result = cpu68_AddInSize<Size>(s, d);
   else if constexpr (Op == cpu68_BinaryOp::Sub) result = cpu68_SubtractInSize<Size>(s, d);
@@ -152,7 +154,8 @@ template <cpu68_BinaryOp Op, uint8_t Size>
     cpu68_BinaryGeneral<Op, Size>(core, supervisor);
     return;
   }
-  cpu68_BinaryOnRegisters<Op, Size>(core, static_cast<uint64_t>(core.Registers[cpu68_SecondByte]), n);
+  const int64_t* r = core.Registers;
+  cpu68_BinaryOnRegisters<Op, Size>(core, cpu68_SimpleValue<Size>(r, static_cast<uint64_t>(r[cpu68_SecondByte])), n);
 }
 
 // CMP: flags of d - s into the scratch slot; nothing else is written.

@@ -37,14 +37,14 @@ template <int64_t FetchFailure>
 }
 
 // One instruction at pc (slot 15), sr being SR as it stands before it: its
-// first 8 bytes read at once and handed to the opcode's short form
-// (cpu68/short_forms.h), or, where the code window does not hold them, the
-// word read as above. Gives the PC it leaves in slot 15.
+// first 8 bytes read at once and handed to the short form of its first two
+// bytes (cpu68/short_forms.h), or, where the code window does not hold them,
+// the word read as above. Gives the PC it leaves in slot 15.
 template <int64_t FetchFailure>
 [[gnu::always_inline]] inline int64_t cpu68_FetchAndDispatch(cpu68_Core& core, int64_t pc, int64_t sr) {
   uint64_t bytes;
   if (cpu68_ReadAhead(core, pc, sr, bytes)) [[likely]]
-    return cpu68_ShortForms[bytes >> 56](core, bytes, pc, sr);
+    return cpu68_ShortForms[bytes >> 48](core, bytes, pc, sr);
   cpu68_FetchWordAndDispatch<FetchFailure>(core, (sr & cpu68_FlagS) != 0);
   return core.Registers[cpu68_PC];
 }

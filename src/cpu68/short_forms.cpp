@@ -30,26 +30,39 @@ constexpr bool supervisorIn(int64_t sr) { return (sr & cpu68_FlagS) != 0; }
   return core.Registers[cpu68_PC];
 }
 
-// A register or quick source into a register.
-template <cpu68_BinaryOp Op, uint8_t Size>
+// Byte 1 as the table tells it apart: a quick immediate, a register R0-R14,
+// anything else.
+enum class Kind : uint8_t { Quick, Register, Other };
+constexpr Kind kindOf(uint64_t b) { return b < 0x10 ? Kind::Quick : b < 0x1F ? Kind::Register : Kind::Other; }
+
+template <Kind K, uint8_t Size>
+[[gnu::always_inline]] inline uint64_t sourceValue(const int64_t* r, uint64_t b) {
+  if constexpr (K == Kind::Quick) return cpu68_QuickValue(b) & cpu68_Mask<Size>;
+  else return static_cast<uint64_t>(r[b & 15]) & cpu68_Mask<Size>;
+}
+
+// A register or quick source (byte 1, of kind K) into a register.
+template <cpu68_BinaryOp Op, uint8_t Size, Kind K>
 int64_t binary(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
-  const uint64_t source = byteAt(bytes, 1), destination = byteAt(bytes, 2);
-  if (!cpu68_IsSimpleSource(source) || !cpu68_IsRegisterMode(destination)) [[unlikely]]
+  const uint64_t destination = byteAt(bytes, 2);
+  if (!cpu68_IsRegisterMode(destination)) [[unlikely]]
     return passOn(core, bytes, pc, sr);
   enter(core, bytes, pc, pc + 3);
-  cpu68_BinaryOnRegisters<Op, Size>(core, source, static_cast<int>(destination & 15));
+  cpu68_BinaryOnRegisters<Op, Size>(core, sourceValue<K, Size>(core.Registers, byteAt(bytes, 1)),
+                                    static_cast<int>(destination & 15));
   return pc + 3;
 }
 
-// CMP of two register or quick operands.
-template <uint8_t Size>
+// CMP of two register or quick operands, the first of kind K.
+template <uint8_t Size, Kind K>
 int64_t compare(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
-  const uint64_t first = byteAt(bytes, 1), second = byteAt(bytes, 2);
-  if (!cpu68_IsSimpleSource(first) || !cpu68_IsSimpleSource(second)) [[unlikely]]
+  const uint64_t second = byteAt(bytes, 2);
+  if (!cpu68_IsSimpleSource(second)) [[unlikely]]
     return passOn(core, bytes, pc, sr);
   enter(core, bytes, pc, pc + 3);
   const int64_t* r = core.Registers;
-  const cpu68_AluResult d = cpu68_SubtractInSize<Size>(cpu68_SimpleValue<Size>(r, first), cpu68_SimpleValue<Size>(r, second));
+  const cpu68_AluResult d =
+      cpu68_SubtractInSize<Size>(sourceValue<K, Size>(r, byteAt(bytes, 1)), cpu68_SimpleValue<Size>(r, second));
   cpu68_SetResultNZVC<Size>(core, d.Value, cpu68_LocationScratch, d.Overflow, d.Carry, supervisorIn(sr));
   return pc + 3;
 }
@@ -93,7 +106,7 @@ int64_t countDown(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t) {
                                                      displacementOf<Size>(bytes)));
 }
 
-template <int Entry>
+template <int Entry, Kind K>
 constexpr cpu68_ShortForm shortFormOf() {
   constexpr int index = cpu68_RowOfEntry[Entry];
   if constexpr (index < 0) {
@@ -102,19 +115,33 @@ constexpr cpu68_ShortForm shortFormOf() {
     constexpr cpu68_Instruction row = cpu68_Instructions[index];
     constexpr uint8_t S = cpu68_ResolvedSize(row.Size, Entry);
     constexpr uint8_t G = cpu68_GroupOfEntry(Entry);
-    if constexpr (cpu68_IsBinary(row.Op)) return &binary<cpu68_BinaryOpOf(row.Op), S>;
-    else if constexpr (row.Op == cpu68_Op::Cmp) return &compare<S>;
+    if constexpr (cpu68_IsBinary(row.Op) && K != Kind::Other) return &binary<cpu68_BinaryOpOf(row.Op), S, K>;
+    else if constexpr (row.Op == cpu68_Op::Cmp && K != Kind::Other) return &compare<S, K>;
     else if constexpr (row.Op == cpu68_Op::Bcc) return &branch<G>;
     else if constexpr (row.Op == cpu68_Op::DBcc) return &countDown<G>;
     else return &passOn;
   }
 }
 
+// The forms of each opcode by the kind of byte 1.
+using Forms = std::array<cpu68_ShortForm, 3>;
+
 template <std::size_t... I>
-constexpr std::array<cpu68_ShortForm, 256> bindAll(std::index_sequence<I...>) {
-  return {shortFormOf<static_cast<int>(I)>()...};
+constexpr std::array<Forms, 256> bindAll(std::index_sequence<I...>) {
+  return {Forms{shortFormOf<static_cast<int>(I), Kind::Quick>(), shortFormOf<static_cast<int>(I), Kind::Register>(),
+                shortFormOf<static_cast<int>(I), Kind::Other>()}...};
 }
+
+constexpr std::array<Forms, 256> kFormsOfOpcode = bindAll(std::make_index_sequence<256>{});
+
+// Filled at start-up rather than at compile time: 64K pointers fixed up by
+// the loader would add 1.5 MB of relocations to every program.
+[[maybe_unused]] const bool g_filled = [] {
+  for (std::size_t word = 0; word < cpu68_ShortForms.size(); ++word)
+    cpu68_ShortForms[word] = kFormsOfOpcode[word >> 8][static_cast<std::size_t>(kindOf(word & 0xFF))];
+  return true;
+}();
 
 }  // namespace
 
-constinit const std::array<cpu68_ShortForm, 256> cpu68_ShortForms = bindAll(std::make_index_sequence<256>{});
+std::array<cpu68_ShortForm, 0x10000> cpu68_ShortForms;

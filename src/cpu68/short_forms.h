@@ -1,6 +1,6 @@
 // Instructions executed straight from their bytes. The run loops read the
 // first 8 bytes of an instruction at once (cpu68_ReadAhead) and call the
-// short form of its opcode, which executes the frequent cases (register and
+// short form of its first two bytes, which executes the frequent cases (register and
 // quick operands, branches) without reading a byte again; every other case
 // goes to the command-table entry in the state that entry expects.
 //
@@ -20,5 +20,7 @@
 // in slot 15, so that the loop keeps the PC in a register.
 using cpu68_ShortForm = int64_t (*)(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr);
 
-// Indexed by the opcode (byte 0); built from the instruction rows.
-extern const std::array<cpu68_ShortForm, 256> cpu68_ShortForms;
+// Indexed by the instruction's first two bytes: the opcode and byte 1, whose
+// kind (quick immediate, register, anything else) picks a short form made for
+// it. Derived from the instruction rows once, before main; never changed.
+extern std::array<cpu68_ShortForm, 0x10000> cpu68_ShortForms;

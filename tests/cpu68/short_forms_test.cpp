@@ -118,6 +118,7 @@ TEST(ShortForms, OperandsTheyLeaveToTheEntry) {
       {Op(0x13, L), R(1), SR},           // SR destination
       {Op(0x13, X), Imm8, R(3), R(2)},   // an immediate whose data byte looks like a register
       {Op(0x09, W), R(1), Ind(12)},      // CMP with memory
+      {Op(0x09, L), Ind(12), R(1)},      // ... first
       {Op(0x02, B), 0xF3, R(1)},         // an illegal mode byte
       {0x00},                            // NOP: one byte
       {0x20, R(1), R(2)},                // no instruction
