@@ -129,14 +129,15 @@ template <cpu68_BinaryOp Op, uint8_t Size>
     cpu68_Failed(core, cpu68_SetResultNZ<Size>(core, r.Value, location, supervisor));
 }
 
-// A register (or quick) source s, reduced to the size, into register n.
-template <cpu68_BinaryOp Op, uint8_t Size>
+// A source s into register n: a register or quick value reduced to the size
+// (InSize), or an immediate as it stands.
+template <cpu68_BinaryOp Op, uint8_t Size, bool InSize = true>
 [[gnu::always_inline]] inline void cpu68_BinaryOnRegisters(cpu68_Core& core, uint64_t s, int n) {
   int64_t* r = core.Registers;
   const uint64_t d = static_cast<uint64_t>(r[n]) & cpu68_Mask<Size>;
   cpu68_AluResult result;
-  if constexpr (Op == cpu68_BinaryOp::Add) result = cpu68_AddInSize<Size>(s, d);
-  else if constexpr (Op == cpu68_BinaryOp::Sub) result = cpu68_SubtractInSize<Size>(s, d);
+  if constexpr (InSize && Op == cpu68_BinaryOp::Add) result = cpu68_AddInSize<Size>(s, d);
+  else if constexpr (InSize && Op == cpu68_BinaryOp::Sub) result = cpu68_SubtractInSize<Size>(s, d);
   else result = cpu68_BinaryResult<Op, Size>(core, s, d);
   cpu68_PutRegister<Size>(r, n, result.Value);
   if constexpr (cpu68_Arithmetic<Op>)

@@ -31,40 +31,67 @@ constexpr bool supervisorIn(int64_t sr) { return (sr & cpu68_FlagS) != 0; }
 }
 
 // Byte 1 as the table tells it apart: a quick immediate, a register R0-R14,
-// anything else.
-enum class Kind : uint8_t { Quick, Register, Other };
-constexpr Kind kindOf(uint64_t b) { return b < 0x10 ? Kind::Quick : b < 0x1F ? Kind::Register : Kind::Other; }
+// an immediate of 1, 2 or 4 data bytes, anything else.
+enum class Kind : uint8_t { Quick, Register, Immediate8, Immediate16, Immediate32, Other };
+inline constexpr std::size_t kKinds = 6;
 
-template <Kind K, uint8_t Size>
-[[gnu::always_inline]] inline uint64_t sourceValue(const int64_t* r, uint64_t b) {
-  if constexpr (K == Kind::Quick) return cpu68_QuickValue(b) & cpu68_Mask<Size>;
-  else return static_cast<uint64_t>(r[b & 15]) & cpu68_Mask<Size>;
+constexpr Kind kindOf(uint64_t b) {
+  if (b < 0x10) return Kind::Quick;
+  if (b < 0x1F) return Kind::Register;
+  switch (b) {
+    case 0x1F: return Kind::Immediate8;
+    case 0x2F: return Kind::Immediate16;
+    case 0x3F: return Kind::Immediate32;
+    default: return Kind::Other;
+  }
 }
 
-// A register or quick source (byte 1, of kind K) into a register.
+// The data bytes that follow byte 1.
+template <Kind K>
+constexpr int kDataBytes = K == Kind::Immediate8 ? 1 : K == Kind::Immediate16 ? 2 : K == Kind::Immediate32 ? 4 : 0;
+
+// The source of kind K: a register or quick value reduced to the size; an
+// immediate whole, as the entries take it (a wide one counts with all its bits).
+template <Kind K, uint8_t Size>
+[[gnu::always_inline]] inline uint64_t sourceValue(const int64_t* r, uint64_t bytes) {
+  if constexpr (K == Kind::Quick) {
+    return cpu68_QuickValue(byteAt(bytes, 1)) & cpu68_Mask<Size>;
+  } else if constexpr (K == Kind::Register) {
+    return static_cast<uint64_t>(r[byteAt(bytes, 1) & 15]) & cpu68_Mask<Size>;
+  } else {
+    constexpr int bits = 8 * kDataBytes<K>;
+    return (bytes >> (48 - bits)) & ((uint64_t{1} << bits) - 1);
+  }
+}
+
+// A source of kind K into a register.
 template <cpu68_BinaryOp Op, uint8_t Size, Kind K>
 int64_t binary(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
-  const uint64_t destination = byteAt(bytes, 2);
+  constexpr int length = 3 + kDataBytes<K>;
+  const uint64_t destination = byteAt(bytes, 2 + kDataBytes<K>);
   if (!cpu68_IsRegisterMode(destination)) [[unlikely]]
     return passOn(core, bytes, pc, sr);
-  enter(core, bytes, pc, pc + 3);
-  cpu68_BinaryOnRegisters<Op, Size>(core, sourceValue<K, Size>(core.Registers, byteAt(bytes, 1)),
-                                    static_cast<int>(destination & 15));
-  return pc + 3;
+  enter(core, bytes, pc, pc + length);
+  cpu68_BinaryOnRegisters<Op, Size, kDataBytes<K> == 0>(core, sourceValue<K, Size>(core.Registers, bytes),
+                                                        static_cast<int>(destination & 15));
+  return pc + length;
 }
 
-// CMP of two register or quick operands, the first of kind K.
+// CMP of a source of kind K with a register or quick operand.
 template <uint8_t Size, Kind K>
 int64_t compare(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
-  const uint64_t second = byteAt(bytes, 2);
+  constexpr int length = 3 + kDataBytes<K>;
+  const uint64_t second = byteAt(bytes, 2 + kDataBytes<K>);
   if (!cpu68_IsSimpleSource(second)) [[unlikely]]
     return passOn(core, bytes, pc, sr);
-  enter(core, bytes, pc, pc + 3);
+  enter(core, bytes, pc, pc + length);
   const int64_t* r = core.Registers;
-  const cpu68_AluResult d =
-      cpu68_SubtractInSize<Size>(sourceValue<K, Size>(r, byteAt(bytes, 1)), cpu68_SimpleValue<Size>(r, second));
-  cpu68_SetResultNZVC<Size>(core, d.Value, cpu68_LocationScratch, d.Overflow, d.Carry, supervisorIn(sr));
-  return pc + 3;
+  const uint64_t s = sourceValue<K, Size>(r, bytes), d = cpu68_SimpleValue<Size>(r, second);
+  const cpu68_AluResult difference =
+      kDataBytes<K> == 0 ? cpu68_SubtractInSize<Size>(s, d) : cpu68_Subtract<Size>(s, d, 0);
+  cpu68_SetResultNZVC<Size>(core, difference.Value, cpu68_LocationScratch, difference.Overflow, difference.Carry,
+                            supervisorIn(sr));
+  return pc + length;
 }
 
 // Bcc and DBcc: byte 1, then a displacement of the size group's width, all
@@ -124,12 +151,16 @@ constexpr cpu68_ShortForm shortFormOf() {
 }
 
 // The forms of each opcode by the kind of byte 1.
-using Forms = std::array<cpu68_ShortForm, 3>;
+using Forms = std::array<cpu68_ShortForm, kKinds>;
+
+template <int Entry, std::size_t... K>
+constexpr Forms formsOf(std::index_sequence<K...>) {
+  return {shortFormOf<Entry, static_cast<Kind>(K)>()...};
+}
 
 template <std::size_t... I>
 constexpr std::array<Forms, 256> bindAll(std::index_sequence<I...>) {
-  return {Forms{shortFormOf<static_cast<int>(I), Kind::Quick>(), shortFormOf<static_cast<int>(I), Kind::Register>(),
-                shortFormOf<static_cast<int>(I), Kind::Other>()}...};
+  return {formsOf<static_cast<int>(I)>(std::make_index_sequence<kKinds>{})...};
 }
 
 constexpr std::array<Forms, 256> kFormsOfOpcode = bindAll(std::make_index_sequence<256>{});

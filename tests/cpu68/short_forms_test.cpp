@@ -109,6 +109,28 @@ TEST(ShortForms, TwoOperandInstructionsOnRegistersAndQuickImmediates) {
       }
 }
 
+// Immediates count whole at every size (a wide one too) for ADD, SUB and
+// CMP, and with their low bits for the others.
+TEST(ShortForms, ImmediateSources) {
+  const LogCapture log;
+  constexpr uint8_t operations[] = {0x02, 0x03, 0x1C, 0x1D, 0x04, 0x19, 0x0D, 0x13, 0x09};
+  const std::vector<uint8_t> operands[] = {
+      {Imm8, 0x80, R(1)},         {Imm8, 0x01, R(0)},     {Imm16, 0x12, 0x34, R(2)},
+      {Imm16, 0xFF, 0xFF, R(7)},  {Imm32, 0x80, 0x00, 0x00, 0x00, R(4)},
+      {Imm32, 0x7F, 0xFF, 0xFF, 0xFF, R(10)},
+      {Imm16, R(3), R(2), R(1)},      // data bytes that look like registers
+      {Imm16, 0x00, 0x01, Quick(3)},  // a quick second operand: CMP only
+      {Imm16, 0x00, 0x01, Ind(12)}};  // memory: the entry's way
+  for (const uint8_t operation : operations)
+    for (const uint8_t size : {B, W, L, X})
+      for (const auto& operand : operands) {
+        std::vector<uint8_t> code = {Op(operation, size)};
+        code.insert(code.end(), operand.begin(), operand.end());
+        SCOPED_TRACE(Hex(code));
+        ExpectAlike(code);
+      }
+}
+
 TEST(ShortForms, OperandsTheyLeaveToTheEntry) {
   const LogCapture log;
   const std::vector<uint8_t> cases[] = {
@@ -116,7 +138,7 @@ TEST(ShortForms, OperandsTheyLeaveToTheEntry) {
       {Op(0x02, X), Ind(12), R(1)},      // memory source
       {Op(0x13, X), R(1), Void},         // VOID destination
       {Op(0x13, L), R(1), SR},           // SR destination
-      {Op(0x13, X), Imm8, R(3), R(2)},   // an immediate whose data byte looks like a register
+      {Op(0x13, X), Imm64, 0, 0, 0, 0, 0, 0, 0, 1, R(2)},  // 8 data bytes
       {Op(0x09, W), R(1), Ind(12)},      // CMP with memory
       {Op(0x09, L), Ind(12), R(1)},      // ... first
       {Op(0x02, B), 0xF3, R(1)},         // an illegal mode byte
