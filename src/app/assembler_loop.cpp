@@ -9,6 +9,7 @@
 #include "assembler/assembly_state.h"
 #include "assembler/options.h"
 #include "coprocessor/coprocessor65.h"
+#include "coprocessor/coprocessor68.h"
 #include "cpu65/cpu65.h"
 #include "cpu68/machine.h"
 #include "filesystem/catalogue_dialogs.h"
@@ -46,6 +47,7 @@ void ResetMachines() {
   cpu65_Init(cpu_Type65QV24, false);
   cpu65_InitCoprocessor();
   cpu68_Init(false);
+  cpu68_InitCoprocessor();
   asm_ResetOptions();
 }
 

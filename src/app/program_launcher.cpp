@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "coprocessor/coprocessor65.h"
+#include "coprocessor/coprocessor68.h"
 #include "cpu65/cpu65.h"
 #include "cpu68/handlers.h"
 #include "cpu68/machine.h"
@@ -110,7 +111,7 @@ const Family kFamily68 = {
       mmu_ClearMemory();
     },
     [] { return cpu68_Init(true); },
-    nullptr,  // the 68QV64 coprocessor joins here once it is part of the system
+    cpu68_InitCoprocessor,
     [](const String& base, int64_t start) {
       printlogpiece(base + " starting at address $" + stringfrombytes(hex8bytes(start)) + ", ");
       printlog("end of korbasic-memory = $" + stringfrombytes(hex8bytes(t_param_topMemory.load())));
@@ -149,7 +150,7 @@ void RunProgram(const Family& f, String name, const app_MenuCallback& menuCallba
   t_WindowTitle(0, base + " (Zum Abbrechen bitte Befehlstaste-[Esc] drücken)");
   f.ClearMemory();
   if (!f.Init()) return Say(f.MissingRom);
-  if (f.InitCoprocessor) f.InitCoprocessor();
+  f.InitCoprocessor();
   const cpu_LoadResult loaded = cpu_LoadBinary(name, -1, f.Type);
   if (loaded.cpuName != f.CpuName) return Say(f.WrongCpu);
   f.LogStart(base, loaded.start);
@@ -170,8 +171,8 @@ void RunProgram(const Family& f, String name, const app_MenuCallback& menuCallba
 }  // namespace
 
 String app_RunStatistics(const String& prefix, int64_t n, int64_t us) {
-  // A run shorter than the clock's step counts as one microsecond.
-  const double mips = double(n) / double(us > 0 ? us : 1);
+  // A run too short for the clock has no rate.
+  const double mips = us > 0 ? double(n) / double(us) : 0.0;
   return prefix + formatnumber(' ', 1, 1, true, mips) + " MIPS, " + padnumber(n, ' ', 1, true) +
          " instructions, " + padnumber(us / 1000, ' ', 1, true) + " ms. ";
 }

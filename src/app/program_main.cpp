@@ -3,6 +3,7 @@
 #include "app/assembler_hooks.h"
 
 #include "coprocessor/coprocessor65.h"
+#include "coprocessor/coprocessor68.h"
 #include "cpu65/cpu65.h"
 #include "cpu68/machine.h"
 #include "filesystem/root_folder.h"
@@ -30,6 +31,7 @@ void asm_ProgramMain() {
   cpu65_InitCoprocessor();
   asm_LibraryFolder65 = FSPrefix;
   cpu68_Init(false);
+  cpu68_InitCoprocessor();
   asm_LibraryFolder68 = FSPrefix;
   p_InitPrinter();
   asm_AssemblerLoop(FSPrefix);

@@ -9,13 +9,18 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "cpu68/machine.h"
+#include "memory/binary_files.h"
+#include "memory/mmu.h"
 #include "support/wait_for.h"
+#include "tools/conversion.h"
 #include "tools/host.h"
 #include "tools/string_functions.h"
 #include "windows/cursor_screen.h"
@@ -110,3 +115,20 @@ class ProgramThreadTest : public testing::Test {
     std::_Exit(HasFailure() ? 1 : 0);
   }
 };
+
+// A 68QV64 ROM image of hand-made bytes, KorROM68.obj in folder: the reset
+// vector leads to LEA $20000,SP and then to $C03B, the place a run patches
+// with the call of the program and STOP (unpatched, the STOP is there).
+// Leaves the 68QV64 machine initialised without ROM.
+inline void WriteRom68(const std::string& folder) {
+  const int64_t start = 0xC030;
+  std::vector<uint8_t> rom = {0x40, 0xDE, 0, 0, 0, 0, 0, 0x02, 0, 0, 0x1E,  // LEA $20000,SP
+                              0x01, 0x02};                                  // STOP
+  rom.resize(0x10000 - start, 0x00);
+  const uint8_t reset[] = {0, 0, 0, 0, 0, 0, 0xC0, 0x30};
+  for (int i = 0; i < 8; ++i) rom[0xFFF8 - start + i] = reset[i];
+  cpu68_Init(false);
+  for (size_t i = 0; i < rom.size(); ++i) mmu_SetByte(start + int64_t(i), rom[i], true);
+  const Bytes text = cpu_BinHexText(B("KorROM68.obj"), start, int64_t(rom.size()), B("68QV64"), 6);
+  WriteText(folder + "/KorROM68.obj", stringfrombytes(text));
+}

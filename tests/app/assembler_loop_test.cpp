@@ -5,6 +5,8 @@
 // quit question ends the thread.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/app_delegate.h"
 #include "app/app_test_support.h"
 #include "app/program_main.h"
@@ -42,6 +44,21 @@ constexpr const char* kSource65 =
     "\tbch\t\"Hallo aus dem Programm\"\r\n"
     "\tdcb\t0\r\n";
 
+// Prints "Hi" in the console with the GPU's text output, waits for a key
+// through input slot 2 and returns.
+constexpr const char* kSource68 =
+    "; hello68.asm\n"
+    "\tcpu\t68QV64\n"
+    "\torg\t$10000\n"
+    "\tobj\thello68\n"
+    "\tgpuchar\t#$48\n"
+    "\tgpuchar\t#$69\n"
+    "\tlbl\twait\n"
+    "\tcop\t#$32\t\t; a key, else nothing ($FF)\n"
+    "\tcmp.b\t#$FF,R0\n"
+    "\tbeq\twait\n"
+    "\trts\n";
+
 bool Logged(const LogCapture& log, const std::string& prefix) {
   for (const std::string& line : log.lines())
     if (line.rfind(prefix, 0) == 0) return true;
@@ -55,6 +72,15 @@ void Answer(const std::string& question, int64_t key) {
   TypeKey(key);
 }
 
+// A file opened from the desktop while the pass's file dialog waits, then
+// Return: the file is the dialog's choice.
+void Choose(const std::string& path) {
+  ASSERT_TRUE(WaitForKeysTaken());
+  ASSERT_TRUE(WaitFor([] { return !ConsoleShows("beenden") && ConsoleShows("Assemblerdatei"); }));
+  host_DispatchSync([&] { app_OpenDocument(path); });
+  TypeKey('\r');
+}
+
 using WholeRoad = ProgramThreadTest;
 
 TEST_F(WholeRoad, A65xxSourceIsAssembledRunAndTheLoopQuits) {
@@ -65,9 +91,7 @@ TEST_F(WholeRoad, A65xxSourceIsAssembledRunAndTheLoopQuits) {
   WriteText(source, kSource65);
 
   host_DispatchSync([] { app_DidFinishLaunching(); });
-  ASSERT_TRUE(WaitForConsole("Assemblerdatei"));
-  host_DispatchSync([&] { app_OpenDocument(source); });
-  TypeKey('\r');
+  Choose(source);
 
   Answer("Default CPU 65QV24", 'N');
   Answer("Default CPU 68QV64", 'N');
@@ -95,6 +119,60 @@ TEST_F(WholeRoad, A65xxSourceIsAssembledRunAndTheLoopQuits) {
   Answer("Korvel Assembler beenden", 'J');
   EXPECT_TRUE(WaitFor([&] { return log.contains("t_QuitProgram: Quitting current thread with message in window #0."); }));
   EXPECT_TRUE(ConsoleShows("(Programm Ende)"));
+}
+
+// The same road for the 68QV64, through a ROM of hand-made bytes beside the
+// console's font.
+TEST_F(WholeRoad, A68QV64SourceIsAssembledRunAndTheLoopQuits) {
+  LogCapture log;
+  TempFolder resources;
+  TempFolder folder;
+  std::filesystem::copy_file(host_ApplicationFolder() + "resources/MenloRegular 16x32.font",
+                             resources / "MenloRegular 16x32.font");
+  WriteRom68(resources.path());
+  host_SetResourcesFolder(resources.path());
+  const std::string source = folder / "hello68.asm";
+  WriteText(source, kSource68);
+
+  host_DispatchSync([] { app_DidFinishLaunching(); });
+  Choose(source);
+  Answer("Default CPU 65QV24", 'N');
+  Answer("Default CPU 68QV64", 'J');
+  for (const char* question :
+       {"Virtuellen Drucker", "Unbenutzte Module", "Assembler Quellcode", "Assembler Symbole", "Bin"})
+    Answer(question, 'N');
+  Answer("Assembliertes Programm starten", 'J');
+
+  ASSERT_TRUE(WaitForConsole("Hi"));
+  TypeKey(' ');
+  ASSERT_TRUE(WaitFor([&] { return Logged(log, "CPU 68QV64: "); }));
+  EXPECT_TRUE(Logged(log, "hello68 starting at address $00010000"));
+  EXPECT_NE(stringfrombytes(p_PrinterBuffer.Copy()).find("Korvel Listing"), std::string::npos);
+  Answer("Korvel Assembler beenden", 'J');
+  EXPECT_TRUE(WaitFor([&] { return log.contains("t_QuitProgram: Quitting current thread with message in window #0."); }));
+}
+
+TEST_F(WholeRoad, RefusedNamesAndFailedAssembliesOfferNoRun) {
+  UseBuiltResources();
+  LogCapture log;
+  TempFolder folder;
+  WriteText(folder / "notes.asm.txt", kSource65);
+  WriteText(folder / "broken.asm", "\tcpu\t65QV24\r\n\torg\t$1000\r\n\tobj\tbroken\r\n\tfoo\r\n");
+
+  host_DispatchSync([] { app_DidFinishLaunching(); });
+  Choose(folder / "notes.asm.txt");
+  Answer("Korvel Assembler beenden", 'N');
+  EXPECT_TRUE(ConsoleShows("*** File is not a Korvel source"));
+  EXPECT_FALSE(ConsoleShows("Default CPU"));
+
+  Choose(folder / "broken.asm");
+  for (const char* question : {"Default CPU 65QV24", "Default CPU 68QV64", "Virtuellen Drucker", "Unbenutzte Module",
+                               "Assembler Quellcode", "Assembler Symbole", "Bin"})
+    Answer(question, 'N');
+  Answer("Korvel Assembler beenden", 'J');
+  EXPECT_FALSE(ConsoleShows("Assembliertes Programm starten"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "broken.obj"));
+  EXPECT_TRUE(WaitFor([&] { return log.contains("t_QuitProgram: Quitting current thread with message in window #0."); }));
 }
 
 }  // namespace

@@ -186,21 +186,13 @@ TEST(LauncherStatistics, ShowsSpeedCountAndTimeInTheConsolesNumbers) {
   EXPECT_EQ(app_RunStatistics("CPU 65QV24: ", 2'000'000, 100'000),
             "CPU 65QV24: 20,0 MIPS, 2.000.000 instructions, 100 ms. ");
   EXPECT_EQ(app_RunStatistics("CPU 68QV64: ", 1'234, 999), "CPU 68QV64: 1,2 MIPS, 1.234 instructions, 0 ms. ");
-  // A run quicker than the clock's step has no speed to divide out.
-  EXPECT_EQ(app_RunStatistics("CPU 65QV24: ", 3, 0), "CPU 65QV24: 3,0 MIPS, 3 instructions, 0 ms. ");
+  // A run quicker than the clock's step has no rate.
+  EXPECT_EQ(app_RunStatistics("CPU 65QV24: ", 3, 0), "CPU 65QV24: 0,0 MIPS, 3 instructions, 0 ms. ");
 }
 
-// The 68QV64 road with a ROM of hand-made bytes: its reset vector leads to
-// a stack set-up and then to the place that the run patches with the call of
-// the program and STOP.
+// The 68QV64 road with the ROM of hand-made bytes.
 TEST_F(Launcher, Runs68QV64ProgramThroughThePatchedRom) {
-  const int64_t start = 0xC030;
-  std::vector<uint8_t> rom = {0x40, 0xDE, 0, 0, 0, 0, 0, 0x02, 0, 0, 0x1E,  // LEA $20000,SP
-                              0x01, 0x02};                                  // STOP
-  rom.resize(0x10000 - start, 0x00);
-  const uint8_t reset[] = {0, 0, 0, 0, 0, 0, 0xC0, 0x30};
-  for (int i = 0; i < 8; ++i) rom[0xFFF8 - start + i] = reset[i];
-  Object("KorROM68", start, rom, true);
+  WriteRom68(folder_.path());
   host_SetResourcesFolder(folder_.path());
   Object("sub68", 0x10000, {0x01, 0x07}, true);  // RTS
 
