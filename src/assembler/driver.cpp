@@ -204,6 +204,12 @@ Listed Origin(Pass&, Statement& st) {
     asm_errorText = "*** Error: ORG address must not be negative";
     return Listed::Entry;
   }
+  // No address beyond the virtual range can hold code, and counting on from
+  // the top of the number range would run over.
+  if (value > mmu_topV.load(std::memory_order_relaxed)) {
+    asm_errorText = "*** Error: ORG beyond the memory of the CPU-family";
+    return Listed::Entry;
+  }
   if (asm_startAddress == asm_address) {
     asm_startAddress = asm_address = value;
     Normalised(st.Code, st.Upper, hexbytes(value));

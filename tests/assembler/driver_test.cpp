@@ -179,6 +179,20 @@ TEST(Driver, OriginSetsTheStartOrFillsUpToIt) {
   Assemble("ORG $2000\nORG $1000\nNOP");
   EXPECT_EQ(asm_startAddress, 0x1000);
   EXPECT_EQ(asm_address, 0x1001);
+  // Anywhere the machine has addresses: counting on from the top of the
+  // number range would run over.
+  for (const char* cpu : {"", "6502"}) {
+    if (*cpu == '\0') asmtest::Reset();
+    else asmtest::Use(cpu);
+    Assemble("ORG $7FFFFFFFFFFFFFFF\nDCW 1");
+    EXPECT_EQ(asm_address, 2) << cpu;
+    const Lines e = Entries();
+    ASSERT_GE(e.size(), 5u) << cpu;
+    EXPECT_EQ(Lines(e.begin(), e.begin() + 5),
+              Joined({{Entry(0, "", "ORG $7FFFFFFFFFFFFFFF")},
+                      ErrorEntries(At(0), "ORG$7FFFFFFFFFFFFFFF", "*** Error: ORG beyond the memory of the CPU-family")}))
+        << cpu;
+  }
 }
 
 TEST(Driver, ModulesAreSkippedUnlessReferencedEarlier) {
