@@ -129,6 +129,12 @@ Bytes Text(std::string_view label, const Bytes& text) {
 
 int64_t SymbolValue(std::string_view name) { return asm_FindSymbol(name).Value; }
 
+// The size of an area between two marks; a program may give its marks any
+// values, so the difference wraps rather than overflows.
+int64_t Span(int64_t start, int64_t end) {
+  return static_cast<int64_t>(static_cast<uint64_t>(end) - static_cast<uint64_t>(start));
+}
+
 // The memory map of a program that marks its areas with the symbols
 // STARTRUNTIME, DATA/ENDOFDATA, VAR/ENDOFVAR and ARRAY/ENDOFARRAY.
 std::vector<Bytes> StatisticLines(const asm_AssemblyFacts& facts, const String& objectFileName, int64_t endTime) {
@@ -149,7 +155,7 @@ std::vector<Bytes> StatisticLines(const asm_AssemblyFacts& facts, const String& 
   lines.push_back(Area("Programm Start   = ", start, (runtime >= 0 ? runtime : end) - start, " Bytes Programm Daten"));
   if (const int64_t data = SymbolValue("DATA"); data >= 0) {
     const int64_t dataEnd = SymbolValue("ENDOFDATA");
-    lines.push_back(Area("DATA Start       = ", data, dataEnd - data, " Bytes DATA Daten"));
+    lines.push_back(Area("DATA Start       = ", data, Span(data, dataEnd), " Bytes DATA Daten"));
     if (data < dataEnd) lines.push_back(Address("DATA Ende        = ", dataEnd - 1));
   }
   if (runtime >= 0) {
@@ -160,12 +166,12 @@ std::vector<Bytes> StatisticLines(const asm_AssemblyFacts& facts, const String& 
   // Variables and arrays show their end also when the area is empty.
   if (const int64_t var = SymbolValue("VAR"); var >= 0) {
     const int64_t varEnd = SymbolValue("ENDOFVAR");
-    lines.push_back(Area("Variablen Start  = ", var, varEnd - var, " Bytes Variablen"));
+    lines.push_back(Area("Variablen Start  = ", var, Span(var, varEnd), " Bytes Variablen"));
     if (var <= varEnd) lines.push_back(Address("Variablen Ende   = ", varEnd - 1));
   }
   if (const int64_t array = SymbolValue("ARRAY"); array >= 0) {
     const int64_t arrayEnd = SymbolValue("ENDOFARRAY");
-    lines.push_back(Area("Arrays Start     = ", array, arrayEnd - array, " Bytes Arrays"));
+    lines.push_back(Area("Arrays Start     = ", array, Span(array, arrayEnd), " Bytes Arrays"));
     if (array <= arrayEnd) lines.push_back(Address("Arrays Ende      = ", arrayEnd - 1));
   }
   return lines;

@@ -227,6 +227,21 @@ TEST(Statistics, MemoryMapOfAProgram) {
   EXPECT_EQ(e.back(), "");
 }
 
+TEST(Statistics, AreasMarkedWithAnyValuesStillGiveTheirLines) {
+  TempFolder folder;
+  // Marks a program got wrong: the sizes wrap instead of overflowing.
+  const asm_AssemblyResult r = AssembleIn(folder, "p.asm",
+                                          "CPU 6502\n@PRINTEROFF\nEQU DATA,1\nEQU ENDOFDATA,$8000000000000000\n"
+                                          "EQU VAR,$7FFFFFFFFFFFFFFF\nEQU ENDOFVAR,0-2");
+  const std::string console = Text(r.ConsoleText);
+  EXPECT_NE(console.find("\rDATA Start       = $0000000001 = 9.223.372.036.854.775.807 Bytes DATA Daten\r"),
+            std::string::npos)
+      << console;
+  EXPECT_NE(console.find("\rVariablen Start  = $FFFFFFFFFF = 9.223.372.036.854.775.807 Bytes Variablen\r"),
+            std::string::npos)
+      << console;
+}
+
 TEST(Reports, ListOffKeepsOnlyTheErrors) {
   TempFolder folder;
   AssembleIn(folder, "p.asm", "CPU 6502\n@LISTOFF\nORG $1000\nLDA #$100\nJMP nowhere\nNOP");
