@@ -53,12 +53,8 @@ struct cpu65_Tlb {
   }
 };
 
-// The result of an access the TLB could not serve from its entries.
-inline constexpr uint32_t cpu65_TlbFullPath = 0x100;
-
-// A read the TLB missed: the block is entered when it is plain memory, else
-// the full accessor reads (a failure counting as 0). The byte, with
-// cpu65_TlbFullPath added when the full accessor ran.
-[[gnu::noinline]] uint32_t cpu65_TlbReadMiss(cpu65_Tlb& tlb, int64_t address);
-// A write the TLB missed: true when the full accessor ran.
-[[gnu::noinline]] bool cpu65_TlbWriteMiss(cpu65_Tlb& tlb, int64_t address, uint8_t value);
+// A block the TLB does not hold: entered when it is plain memory that grants
+// the supervisor the access, and then the host byte of the address; else
+// nullptr, and the access takes the full accessor.
+[[gnu::noinline]] const uint8_t* cpu65_TlbEnterRead(cpu65_Tlb& tlb, int64_t address);
+[[gnu::noinline]] uint8_t* cpu65_TlbEnterWrite(cpu65_Tlb& tlb, int64_t address);

@@ -13,8 +13,6 @@
 // event waits, the loop runs one instruction at a time, as the step loop
 // does. Only the moment at which another thread's stop or event is seen
 // moves: by fewer than 128 x 512 instructions, well under a millisecond.
-#include <array>
-
 #include <cstring>
 #include <utility>
 
@@ -29,16 +27,6 @@
 namespace {
 
 constexpr int kJumpsBetweenLooks = 128;
-
-// The page-0 bodies that call outside code (the coprocessor).
-constexpr auto kCallsOut = [] {
-  std::array<bool, 256> calls{};
-  for (size_t op = 0; op < calls.size(); ++op) {
-    const cpu65_Body& b = cpu65_Page0Slots[op].Body;
-    calls[op] = b.Kind == cpu65_BodyKind::Own && b.Own == cpu65_Own::COP;
-  }
-  return calls;
-}();
 
 enum class Outcome { Over, Reshaped };
 
@@ -192,6 +180,11 @@ window_miss:
 // code ran, and the window of the next instruction.
 checkpoint:
   k.MaskPC();
+  if (cpu65_FullAccessPending) [[unlikely]] {
+    k.Store();
+    cpu65_SettleRegisters();
+    k.Load();
+  }
   if (eventWaiting()) {
     k.Store();
     cpu65_HandEvents();
@@ -231,17 +224,14 @@ foreign:
 
 // An instruction that does not lie whole in plain memory (its opcode on an
 // io, unmapped or refused page, or its bytes across the end of the window):
-// it runs on the globals, as the step loop runs it.
+// it runs on the globals, as the step loop runs it. Any outside code may
+// have run meanwhile (an io handler, the coprocessor, a handler of the column).
 step:
   k.Store();
-  {
-    uint8_t executed = 0;
-    cpu65_ExecuteAt(cpu65_PC, &executed);
-    const void* label = labels[executed];
-    if (kCallsOut[executed] || (label != kSlot[executed] && label != kSlot[0xEA])) k.hooked = true;
-  }
+  cpu65_ExecuteOne();
   k.Load();
   ++n;
+  k.hooked = true;
   k.Attention();
   goto checkpoint;
 #undef CPU65_NEXT
@@ -267,6 +257,7 @@ Outcome runStepwise(int64_t& count, int64_t limit) {
 
 int64_t cpu65_RunFor(int64_t limit) {
   cpu65_StartRun();
+  cpu65_FullAccessPending = false;  // a run that an exception ended may have left it set
   int64_t n = 0;
   for (;;) {
     Outcome outcome;

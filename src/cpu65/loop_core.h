@@ -5,9 +5,9 @@
 // What differs from the globals, and why it cannot be seen:
 // - PC, A, X, Y, S, D, DBR and the flags C, Z, I, D, V and N live here; Store
 //   writes them to the globals and Load takes them back. The loop stores
-//   before anything outside it can look (a hook, the coprocessor, an event, a
-//   handler of the column, the end of the run) and loads afterwards. B, C, Z
-//   and E are used where they are, in the globals.
+//   before anything outside it can look (a hook, the coprocessor, an io
+//   handler, an event, a handler of the column, the end of the run) and
+//   loads afterwards. B, C, Z and E are used where they are, in the globals.
 // - The PC is kept as the host address of its byte (ip), PC = ip - codeBias.
 // - Z and N are kept as the byte they come from: Z is set while the low byte
 //   of nz is 0, N is its bit 7 unless bit 15 turns it over (when Z and N come
@@ -20,11 +20,12 @@
 //   end of the window, or whose opcode lies outside plain memory, runs on the
 //   globals (the loop's step).
 // - A data access that the TLB cannot serve takes the full accessor; when
-//   that ran (io, a refused page, an address out of range), Attention makes
-//   the loop look at everything again before the next instruction, so what an
-//   io handler changed (the mapping, the stop flag, the queues) is seen. An
-//   operand byte fetched after such an access in the same instruction (JSR,
-//   JSL) is fetched as the globals' core fetches it.
+//   that ran (io, a refused page, an address out of range), it ran with the
+//   registers in the globals, and Attention makes the loop look at everything
+//   again before the next instruction, so what an io handler changed (the
+//   registers, the mapping, the column, the stop flag, the queues) is seen.
+//   An operand byte fetched after such an access in the same instruction
+//   (JSR, JSL) is fetched as the globals' core fetches it.
 //
 // Wide: the 24-bit types (4, 5); otherwise the 16-bit types (0-3), whose
 // address mask and fetch mask are $FFFF.
@@ -34,6 +35,20 @@
 
 #include "cpu65/core.h"
 #include "cpu65/data_tlb.h"
+
+// A full access in the middle of an instruction (an io handler may run) is
+// made with the registers in the globals. The loop does not take them back
+// there, which would cost the registers their places in the hot path: what a
+// handler changed is taken at the end of the instruction (the loop calls
+// cpu65_SettleRegisters with its registers stored, then loads them), except in
+// the registers that the instruction itself changed after the access. A
+// second full access of the same instruction sees what the first one's
+// handler changed. What the rest of the instruction reads of a register a
+// handler changed is the value before.
+[[gnu::noinline]] uint8_t cpu65_LoopFullRead(int64_t address);
+[[gnu::noinline]] void cpu65_LoopFullWrite(int64_t address, int64_t value);
+extern bool cpu65_FullAccessPending;  // since the last settling
+void cpu65_SettleRegisters();
 
 template <bool Wide>
 struct cpu65_LoopCore {
@@ -98,9 +113,10 @@ struct cpu65_LoopCore {
     const auto i = static_cast<uint8_t>(block);
     if (tlb->ReadBlock[i] == block) [[likely]]
       return mmu_HostLoad(reinterpret_cast<const uint8_t*>(tlb->ReadBias[i] + static_cast<uintptr_t>(address)));
-    const uint32_t r = cpu65_TlbReadMiss(*tlb, address);
-    if (r & cpu65_TlbFullPath) Attention();
-    return static_cast<uint8_t>(r);
+    if (const uint8_t* host = cpu65_TlbEnterRead(*tlb, address)) return mmu_HostLoad(host);
+    uint8_t value = 0;
+    FullAccess([&] { value = cpu65_LoopFullRead(address); });
+    return value;
   }
   [[gnu::always_inline]] void Write(int64_t address, int64_t value) {
     accessed = true;
@@ -111,7 +127,24 @@ struct cpu65_LoopCore {
                     static_cast<uint8_t>(value));
       return;
     }
-    if (cpu65_TlbWriteMiss(*tlb, address, static_cast<uint8_t>(value))) Attention();
+    if (uint8_t* host = cpu65_TlbEnterWrite(*tlb, address)) {
+      mmu_HostStore(host, static_cast<uint8_t>(value));
+      return;
+    }
+    FullAccess([&] { cpu65_LoopFullWrite(address, value); });
+  }
+  // An access that only the full accessor serves (io, a refused or unmapped
+  // page, an address out of range) runs with the registers in the globals: an
+  // io handler may look at them and change them, or change the mapping, the
+  // column or the stop flag, which the loop looks at before the next
+  // instruction.
+  template <class F>
+  [[gnu::always_inline]] void FullAccess(F&& access) {
+    Store();
+    access();
+    hooked = true;
+    Attention();
+    tlb->Revalidate();
   }
 
   // A block held for reading and for writing: its host bytes, or 0.
@@ -267,7 +300,7 @@ struct cpu65_LoopCore {
   [[gnu::always_inline]] bool WindowAtPc() {
     for (const int64_t address : {PC() + 256, PC()})
       if (address >= 0 && !tlb->ReadHost(address) && mmu_HostReadPointer(address, true))
-        cpu65_TlbReadMiss(*tlb, address);
+        cpu65_TlbEnterRead(*tlb, address);
     return WindowFromTlb();
   }
   // The opcode at the PC; the instruction starts.

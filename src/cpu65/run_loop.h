@@ -8,11 +8,10 @@
 
 // Executes the instruction at pc, which must equal cpu65_PC: fetches the
 // opcode (an unreadable one is $00), runs its page-0 handler and masks the PC.
-// Returns the new PC, and the opcode in *executed when asked. No event hand-over. The PC is passed along in a register
+// Returns the new PC. No event hand-over. The PC is passed along in a register
 // and stored back only when masking changed it: it is the loop's critical path.
-[[gnu::always_inline]] inline int64_t cpu65_ExecuteAt(int64_t pc, uint8_t* executed = nullptr) {
+[[gnu::always_inline]] inline int64_t cpu65_ExecuteAt(int64_t pc) {
   const uint8_t opcode = cpu65_CodeByte(pc);
-  if (executed) *executed = opcode;
   cpu65_PC = pc + 1;
   cpu65_OpHandler[opcode]();
   const int64_t after = cpu65_PC;

@@ -150,6 +150,85 @@ TEST_P(RunLoopOutside, AnIoWriteThatRemapsDataAndCodeIsSeenByTheNextInstruction)
   EXPECT_EQ(cpu65_X, 2);
 }
 
+// An io handler runs in the middle of an instruction and sees the registers
+// as they stand there; what it changes holds for the rest of the run.
+TEST_P(RunLoopOutside, AnIoHandlerSeesAndChangesTheRegisters) {
+  static Seen atRead{};
+  mmu_StoreEntry(0xC0, (0x700u << 8) | mmu_EntryIo);
+  mmu_IoReadSlots[7].store([] {
+    atRead = {cpu65_PC, cpu65_S, cpu65_A, cpu65_X, cpu65_Y, cpu65_GetP()};
+    cpu65_Y = 0x99;
+    cpu65_SetP(cpu65_GetP() | C);
+    mmu_IoData = 0x42;
+  });
+  machine65::Load(0x1000, {
+                              0xA9, 0x12,        // LDA #$12
+                              0xA2, 0x34,        // LDX #$34
+                              0xA0, 0x56,        // LDY #$56
+                              0x48,              // PHA
+                              0xAD, 0x00, 0xC0,  // LDA $C000
+                              0x8C, 0x00, 0x03,  // STY $0300
+                              0x08,              // PHP
+                              0x02, 0x02,
+                          });
+  cpu65_S = 0x01FF;
+  cpu65_SetP(0);
+  Run(0x1000);
+  EXPECT_EQ(atRead.pc, 0x100A);
+  EXPECT_EQ(atRead.s, 0x01FE);
+  EXPECT_EQ(atRead.a, 0x12);
+  EXPECT_EQ(atRead.x, 0x34);
+  EXPECT_EQ(atRead.y, 0x56);
+  EXPECT_EQ(atRead.p, P0);
+  EXPECT_EQ(machine65::MemoryDifferences({{0x0300, 0x99}, {0x01FE, P0 | 0x10 | C}, {0x01FF, 0x12}}), "");
+  EXPECT_EQ(machine65::Differences({.A = 0x42, .X = 0x34, .Y = 0x99, .S = 0x01FD, .PC = 0x1010, .P = P0 | C}), "");
+}
+
+// An io write that raises an NMI in the middle of STA: the NMI pushes the
+// PC behind STA and the status, and the run goes on at its vector.
+TEST_P(RunLoopOutside, AnNmiRaisedByAnIoWriteTakesTheRunToItsVector) {
+  mmu_StoreEntry(0xC0, (0x700u << 8) | mmu_EntryIo);
+  mmu_IoWriteSlots[7].store([] { cpu65_NMI(); });
+  machine65::Load(0xFFFA, {0x00, 0x20});
+  machine65::Load(0x1000, {0xA2, 0x05, 0x8D, 0x00, 0xC0, 0xE8});  // LDX #5, STA $C000, INX
+  machine65::Load(0x2000, {0xC8, 0x02, 0x02});                    // INY, COP #2
+  cpu65_S = 0x01FF;
+  cpu65_SetP(0);
+  EXPECT_EQ(Run(0x1000), 4);
+  EXPECT_EQ(machine65::MemoryDifferences({{0x01FF, 0x10}, {0x01FE, 0x05}, {0x01FD, P0}}), "");
+  EXPECT_EQ(machine65::Differences({.X = 5, .Y = 1, .S = 0x01FC, .PC = 0x2003}), "");
+}
+
+// Both accesses of INC on an io page: the write handler sees what the read
+// handler changed.
+TEST_P(RunLoopOutside, TheSecondIoAccessOfAnInstructionSeesWhatTheFirstChanged) {
+  static int64_t yAtWrite = -1, dataAtWrite = -1;
+  mmu_StoreEntry(0xC0, (0x700u << 8) | mmu_EntryIo);
+  mmu_IoReadSlots[7].store([] {
+    cpu65_Y = 0x99;
+    mmu_IoData = 0x41;
+  });
+  mmu_IoWriteSlots[7].store([] {
+    yAtWrite = cpu65_Y;
+    dataAtWrite = mmu_IoData;
+  });
+  machine65::Load(0x1000, {0xEE, 0x00, 0xC0, 0x02, 0x02});  // INC $C000
+  Run(0x1000);
+  EXPECT_EQ(yAtWrite, 0x99);
+  EXPECT_EQ(dataAtWrite, 0x42);
+  EXPECT_EQ(cpu65_Y, 0x99);
+}
+
+// An io write that puts a handler into the column: the next instruction
+// already runs it.
+TEST_P(RunLoopOutside, AHandlerPutIntoTheColumnByAnIoWriteRunsNext) {
+  mmu_StoreEntry(0xC0, (0x700u << 8) | mmu_EntryIo);
+  mmu_IoWriteSlots[7].store([] { cpu65_OpHandler[0xEA] = [] { cpu65_Y = 0x77; }; });
+  machine65::Load(0x1000, {0x8D, 0x00, 0xC0, 0xEA, 0x02, 0x02});  // STA $C000, NOP
+  Run(0x1000);
+  EXPECT_EQ(cpu65_Y, 0x77);
+}
+
 TEST_P(RunLoopOutside, EveryIoReadReachesItsHandler) {
   MapIoAtC000();
   machine65::Load(0x1000, {
