@@ -1,7 +1,7 @@
-// The link phase's 68QV64 records: an operand field is patched in place by
-// the width the pass reserved for it; a branch (whose displacement depends on
-// where its target is) and a data directive are assembled again. The listing
-// entry shows the instruction as it now reads.
+// The link phase's 68QV64 records. A branch's displacement depends on where
+// its target is, so a branch is assembled again; so is a data directive,
+// which checks its own ranges. Every other record is an operand field whose
+// place and width the pass fixed.
 #include <string>
 
 #include "asm68/number_fields.h"
@@ -15,8 +15,6 @@
 #include "cpu68/instruction_set.h"
 #include "memory/mmu.h"
 #include "tools/conversion.h"
-
-void cpu68_Link68(const AsmFixup& f);
 
 namespace {
 

@@ -23,8 +23,6 @@
 #include "tools/conversion.h"
 #include "tools/monitor_address.h"
 
-void cpu68_Link68(const AsmFixup& f);  // link68.cpp
-
 namespace {
 
 using K = cpu68_MnemonicKind;
@@ -96,7 +94,8 @@ String Page0(const Statement& s, const cpu68_Instruction& row, int opcode, std::
   const bool sr = row.LongSR;
   const bool file = s.File();
   switch (count) {
-    case 1: return file ? asm_Asm68OneParam(operand, op, roles[0], sized, sr) : cpu68_Asm1Param(operand, op, roles[0], sized, sr);
+    case 1:
+      return file ? asm_Asm68OneParam(operand, op, roles[0], sized, sr) : cpu68_Asm1Param(operand, op, roles[0], sized, sr);
     case 2:
       if (SecondOptional(opcode))
         return file ? asm_Asm68TwoOptParam(operand, op, roles[0], roles[1], sized, sr)

@@ -11,6 +11,7 @@
 
 #include "asm68/operand_syntax.h"
 #include "assembler/statements.h"
+#include "assembler/symbols.h"
 #include "tools/bytes.h"
 
 // statement: as written (the monitor's collapsed and upper-cased); upper: the
@@ -27,6 +28,11 @@ asm_CommandResult asm_Asm68Command(int64_t address, const Bytes& mnemonic, const
 // The instruction at address as the listing shows it: its length, and the
 // disassembler's bytes in a column of asm_listBannerWidth followed by its text.
 asm_CommandResult cpu68_ListingOf(int64_t address);
+
+// The link phase's 68QV64 record (asm_Link68Hook): an operand field is
+// patched in place by the width the pass reserved for it; a branch and a data
+// directive are assembled again. The listing entry shows the new bytes.
+void cpu68_Link68(const AsmFixup& f);
 
 // Connects the file assembler to this module: asm_Asm68CommandHook and the
 // 68QV64 branch of the link phase (asm_Link68Hook).
