@@ -173,22 +173,50 @@ template <uint8_t Size>
 // ---- One destination ------------------------------------------------------------------------------
 enum class cpu68_UnaryOp : uint8_t { Clr, Neg, Swap, BSwap, Tst };
 
+// The operations of a row that are such a one-operand operation at the size;
+// CLR.X is not (it reports its failures itself).
+constexpr bool cpu68_IsUnary(cpu68_Op op, uint8_t size) {
+  using enum cpu68_Op;
+  return (op == Clr && size != cpu68_SizeX) || op == Neg || op == Swap || op == BSwap || op == Tst;
+}
+constexpr cpu68_UnaryOp cpu68_UnaryOpOf(cpu68_Op op) {
+  using enum cpu68_Op;
+  using U = cpu68_UnaryOp;
+  switch (op) {
+    case Clr: return U::Clr;
+    case Neg: return U::Neg;
+    case Swap: return U::Swap;
+    case BSwap: return U::BSwap;
+    default: return U::Tst;
+  }
+}
+
+// The result of the operation on d, reduced to the size.
 template <cpu68_UnaryOp Op, uint8_t Size>
-[[gnu::always_inline]] inline void cpu68_Unary(cpu68_Core& core) {
-  const bool supervisor = cpu68_Supervisor(core);
+[[gnu::always_inline]] inline uint64_t cpu68_UnaryResult(uint64_t d) {
   using enum cpu68_UnaryOp;
-  constexpr cpu68_Role role = Op == Tst ? cpu68_S : cpu68_D;
-  const auto f = cpu68_Fetch<Size, role>(core, supervisor);
-  if (cpu68_Failed(core, f.Status)) return;
-  const auto d = static_cast<uint64_t>(f.Op[0].Value);
   uint64_t r;
   if constexpr (Op == Clr) r = 0;
   else if constexpr (Op == Neg) r = 0 - d;
   else if constexpr (Op == Swap) r = cpu68_SwapHalves<Size>(d & cpu68_Mask<Size>);
   else if constexpr (Op == BSwap) r = cpu68_ByteSwap<Size>(d);
   else r = d;
-  const int64_t location = Op == Tst ? cpu68_LocationScratch : f.Op[0].Location;
-  cpu68_Failed(core, cpu68_SetResultNZ<Size>(core, r & cpu68_Mask<Size>, location, supervisor));
+  return r & cpu68_Mask<Size>;
+}
+
+// TST writes only the flags (through the scratch slot); the others write back.
+template <cpu68_UnaryOp Op>
+inline constexpr bool cpu68_WritesBack = Op != cpu68_UnaryOp::Tst;
+
+template <cpu68_UnaryOp Op, uint8_t Size>
+[[gnu::always_inline]] inline void cpu68_Unary(cpu68_Core& core) {
+  const bool supervisor = cpu68_Supervisor(core);
+  constexpr cpu68_Role role = cpu68_WritesBack<Op> ? cpu68_D : cpu68_S;
+  const auto f = cpu68_Fetch<Size, role>(core, supervisor);
+  if (cpu68_Failed(core, f.Status)) return;
+  const uint64_t r = cpu68_UnaryResult<Op, Size>(static_cast<uint64_t>(f.Op[0].Value));
+  const int64_t location = cpu68_WritesBack<Op> ? f.Op[0].Location : cpu68_LocationScratch;
+  cpu68_Failed(core, cpu68_SetResultNZ<Size>(core, r, location, supervisor));
 }
 
 // EXTB, EXTW, EXTL: the operand at the smaller size, sign-extended and
@@ -346,20 +374,13 @@ void cpu68_Execute(cpu68_Core& core) {
   constexpr uint8_t S = cpu68_ResolvedSize(row.Size, Entry);
   constexpr uint8_t G = cpu68_GroupOfEntry(Entry);
   using enum cpu68_Op;
-  using U = cpu68_UnaryOp;
   using Sh = cpu68_ShiftOp;
   if constexpr (row.Op == Nop) cpu68_NopInstruction(core);
   else if constexpr (row.Op == Prefix) cpu68_PrefixInstruction(core);
   else if constexpr (cpu68_IsBinary(row.Op)) cpu68_Binary<cpu68_BinaryOpOf(row.Op), S>(core);
   else if constexpr (row.Op == Cmp) cpu68_Compare<S>(core);
-  else if constexpr (row.Op == Clr) {
-    if constexpr (S == cpu68_SizeX) cpu68_ClearExtendedInstruction(core);
-    else cpu68_Unary<U::Clr, S>(core);
-  }
-  else if constexpr (row.Op == Neg) cpu68_Unary<U::Neg, S>(core);
-  else if constexpr (row.Op == Swap) cpu68_Unary<U::Swap, S>(core);
-  else if constexpr (row.Op == BSwap) cpu68_Unary<U::BSwap, S>(core);
-  else if constexpr (row.Op == Tst) cpu68_Unary<U::Tst, S>(core);
+  else if constexpr (cpu68_IsUnary(row.Op, S)) cpu68_Unary<cpu68_UnaryOpOf(row.Op), S>(core);
+  else if constexpr (row.Op == Clr) cpu68_ClearExtendedInstruction(core);
   else if constexpr (row.Op == ExtB || row.Op == ExtW || row.Op == ExtL)
     cpu68_Extend<row.Operands[0].Size, S>(core);
   else if constexpr (row.Op == Exg) cpu68_ExchangeInstruction<S>(core);

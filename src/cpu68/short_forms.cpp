@@ -1,5 +1,6 @@
-// The short forms of the two-operand register instructions, the compare and
-// the branches, and their table, bound to the opcodes from the instruction rows.
+// The short forms of the instructions on registers and immediates, the
+// compare and the branches, and their table, bound to the opcodes and the
+// kinds of byte 1 from the instruction rows.
 #include "cpu68/short_forms.h"
 
 #include <utility>
@@ -94,6 +95,17 @@ int64_t compare(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
   return pc + length;
 }
 
+// CLR, NEG, SWAP, BSWAP and TST of a register.
+template <cpu68_UnaryOp Op, uint8_t Size>
+int64_t unary(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
+  enter(core, bytes, pc, pc + 2);
+  const int n = static_cast<int>(byteAt(bytes, 1) & 15);
+  const uint64_t r = cpu68_UnaryResult<Op, Size>(static_cast<uint64_t>(core.Registers[n]) & cpu68_Mask<Size>);
+  const int64_t location = cpu68_WritesBack<Op> ? cpu68_RegisterLocation(n) : cpu68_LocationScratch;
+  cpu68_SetResultNZ<Size>(core, r, location, supervisorIn(sr));
+  return pc + 2;
+}
+
 // Bcc and DBcc: byte 1, then a displacement of the size group's width, all
 // among the 8 bytes.
 template <uint8_t Size>
@@ -144,6 +156,7 @@ constexpr cpu68_ShortForm shortFormOf() {
     constexpr uint8_t G = cpu68_GroupOfEntry(Entry);
     if constexpr (cpu68_IsBinary(row.Op) && K != Kind::Other) return &binary<cpu68_BinaryOpOf(row.Op), S, K>;
     else if constexpr (row.Op == cpu68_Op::Cmp && K != Kind::Other) return &compare<S, K>;
+    else if constexpr (cpu68_IsUnary(row.Op, S) && K == Kind::Register) return &unary<cpu68_UnaryOpOf(row.Op), S>;
     else if constexpr (row.Op == cpu68_Op::Bcc) return &branch<G>;
     else if constexpr (row.Op == cpu68_Op::DBcc) return &countDown<G>;
     else return &passOn;

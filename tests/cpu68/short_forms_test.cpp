@@ -131,6 +131,19 @@ TEST(ShortForms, ImmediateSources) {
       }
 }
 
+TEST(ShortForms, OneOperandInstructionsOnRegisters) {
+  const LogCapture log;
+  constexpr uint8_t operations[] = {0x08, 0x18, 0x1E, 0x01, 0x1F};  // CLR, NEG, SWAP, BSWAP (.L .X), TST
+  for (const uint8_t operation : operations)
+    for (const uint8_t size : {B, W, L, X})
+      for (const uint8_t operand : {R(0), R(1), R(4), R(8), R(11), Quick(3), Ind(12), Void}) {
+        if (operation == 0x01 && size < L) continue;  // the prefix and BSWAP.W's place
+        const std::vector<uint8_t> code = {Op(operation, size), operand};
+        SCOPED_TRACE(Hex(code));
+        ExpectAlike(code);
+      }
+}
+
 TEST(ShortForms, OperandsTheyLeaveToTheEntry) {
   const LogCapture log;
   const std::vector<uint8_t> cases[] = {
