@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "asm68/operand_syntax.h"
+#include "cpu68/instruction_set.h"
+
 struct cpu68_Alias {
   // The instruction: a page-0 opcode of size group .B (all its size groups
   // match) or an extension entry 0x100 + code; First to Last for a run of them.
@@ -66,6 +69,38 @@ inline constexpr cpu68_Alias kAliases[] = {
 }  // namespace cpu68_alias_rows
 
 inline constexpr auto& cpu68_Aliases = cpu68_alias_rows::kAliases;
+
+// Entries whose operands one assembler reads in other roles than the row the
+// core decodes from. The roles decide which operand texts a parser takes: the
+// file assembler reads CMP's second, TST's only and BITTST's second operand as
+// destinations and so refuses an immediate there (CMP R1,#5, TST #5), which
+// the monitor takes as the core reads it; the monitor in turn lets INC and DEC
+// step SR at .L and .X, which ADD and SUB themselves refuse.
+struct cpu68_RoleOverride {
+  std::string_view Mnemonic;  // as the mnemonic list has it (a stem is its own entry)
+  cpu68_FrontEnd FrontEnd;
+  std::array<cpu68_Field, 3> Roles;  // the row's operands in encoding order
+  bool LongSR;                       // SR may be a destination at .L and .X
+};
+
+namespace cpu68_alias_rows {
+using F = cpu68_Field;
+inline constexpr cpu68_RoleOverride kRoleOverrides[] = {
+    {"INC", cpu68_FrontEnd::Monitor, {F::Source, F::Destination}, true},
+    {"DEC", cpu68_FrontEnd::Monitor, {F::Source, F::Destination}, true},
+    {"BITTST.X", cpu68_FrontEnd::File, {F::Source, F::Destination}, true},
+    {"BITTST", cpu68_FrontEnd::File, {F::Source, F::Destination}, true},
+    {"CMP", cpu68_FrontEnd::File, {F::Source, F::Destination}, true},
+    {"TST", cpu68_FrontEnd::File, {F::Destination}, true},
+};
+}  // namespace cpu68_alias_rows
+
+// The override of the mnemonic for the front end; nullptr: the row's roles hold.
+constexpr const cpu68_RoleOverride* cpu68_RoleOverrideOf(std::string_view mnemonic, cpu68_FrontEnd frontEnd) {
+  for (const cpu68_RoleOverride& o : cpu68_alias_rows::kRoleOverrides)
+    if (o.Mnemonic == mnemonic && o.FrontEnd == frontEnd) return &o;
+  return nullptr;
+}
 
 // The three bytes of WAIT: BRA.B to itself.
 inline constexpr std::array<uint8_t, 3> cpu68_WaitBytes = {0x06, 0x00, 0xFD};

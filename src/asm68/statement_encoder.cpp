@@ -33,6 +33,7 @@ struct Statement {
   std::string_view Text;   // as written
   std::string_view Upper;
   int64_t A;
+  const cpu68_RoleOverride* Roles;  // this front end's roles for the entry; nullptr: the row's
 
   bool File() const { return FrontEnd == FE::File; }
 };
@@ -85,13 +86,15 @@ bool GroupRefused(const Statement& s, const cpu68_Instruction& row, std::string_
 String Page0(const Statement& s, const cpu68_Instruction& row, int opcode, std::string_view operand) {
   std::array<int, 3> roles{};
   int count = 0;
-  for (const cpu68_OperandField& f : row.Operands)
-    if (f.Field != cpu68_Field::None) roles[static_cast<size_t>(count++)] = RoleOf(f.Field);
+  for (size_t i = 0; i < row.Operands.size(); ++i) {
+    if (row.Operands[i].Field == cpu68_Field::None) continue;
+    roles[static_cast<size_t>(count++)] = RoleOf(s.Roles ? s.Roles->Roles[i] : row.Operands[i].Field);
+  }
   const bool sized = row.Suffixed;
   String message;
   if (sized && GroupRefused(s, row, operand, message)) return message;
   const auto op = static_cast<uint8_t>(opcode);
-  const bool sr = row.LongSR;
+  const bool sr = s.Roles ? s.Roles->LongSR : row.LongSR;
   const bool file = s.File();
   switch (count) {
     case 1:
@@ -305,15 +308,15 @@ String Run(const Statement& s, const cpu68_Mnemonic& m) {
 }  // namespace
 
 String cpu68_EncodeStatement(cpu68_FrontEnd frontEnd, std::string_view statement, std::string_view upper) {
-  const Statement s{frontEnd, statement, upper, cpu_Monitor_SetAdr};
+  const int64_t a = cpu_Monitor_SetAdr;
   const cpu68_Mnemonic* m = cpu68_FindMnemonic(upper);
   String message;
   if (m == nullptr) {
     message = cpu68_IsFloatingPointStatement(upper) ? "*** Unknown floating point mnemonic" : "*** Unknown mnemonic";
   } else {
-    message = Run(s, *m);
+    message = Run({frontEnd, statement, upper, a, cpu68_RoleOverrideOf(m->Text, frontEnd)}, *m);
   }
-  cpu_Monitor_SetAdr = s.A;
+  cpu_Monitor_SetAdr = a;
   return message;
 }
 

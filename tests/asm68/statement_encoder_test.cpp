@@ -3,6 +3,7 @@
 // table and the encoders.
 #include "asm68/statement_encoder.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -70,7 +71,7 @@ struct Case {
       : Statement(std::move(statement)), Bytes(std::move(bytes)), FileMessage(std::move(fileMessage)),
         MonitorMessage(monitorMessage ? monitorMessage : FileMessage) {}
   std::string Statement;
-  std::string Bytes;        // on success
+  std::string Bytes;        // where the assembler takes it
   std::string FileMessage;  // on failure
   std::string MonitorMessage;
 };
@@ -102,8 +103,18 @@ TEST(Statements, BytesAndMessagesOfBothAssemblers) {
       {"TAS (R1)", "11 21"},
       {"JMP $1000", "C0 BE 10 00"},
       {"JSR.X (R2)", "80 22"},
-      {"CMP R1,#5", "C9 11 05"},
-      {"TST #5", "DF 05"},
+      // The file assembler reads these operands as destinations, the monitor as the core does.
+      {"CMP R1,#5", "C9 11 05", "*** Illegal adressing-mode for destination", ""},
+      {"TST #5", "DF 05", "*** Illegal adressing-mode for destination", ""},
+      {"BITTST #3,#5", "C7 03 05", "*** Illegal adressing-mode for destination", ""},
+      {"BITTST.X #3,#5", "C7 03 05", "*** Illegal adressing-mode for destination", ""},
+      {"CMP.L R1,SR", "89 11 5E"},
+      {"TST.X SR", "DF 5E"},
+      // Only the monitor's INC and DEC step SR at .L and .X; ADD and SUB never do.
+      {"INC.L SR", "82 01 5E", "*** Illegal adressing-mode for destination", ""},
+      {"DEC.X SR", "DC 01 5E", "*** Illegal adressing-mode for destination", ""},
+      {"INC.W SR", "42 01 5E"},
+      {"ADD.L #1,SR", "", "*** Illegal adressing-mode for destination", "*** illegal adressing-mode for parameter 2"},
       {"MOVEM.L <R12>,(R3)", "94 00 06 23"},
       {"MOVEM.L (R3),<R12>", "95 23 00 06"},
       {"SETEQ R1", "0F 04 11"},
@@ -154,11 +165,11 @@ TEST(Statements, BytesAndMessagesOfBothAssemblers) {
     SetNames();
     const Outcome file = File(c.Statement);
     EXPECT_EQ(file.Message, c.FileMessage);
-    EXPECT_EQ(file.Bytes, c.Bytes);
+    EXPECT_EQ(file.Bytes, c.FileMessage.empty() ? c.Bytes : "");
     Open();
     const Outcome monitor = Monitor(MonitorText(c.Statement));
     EXPECT_EQ(monitor.Message, c.MonitorMessage);
-    EXPECT_EQ(monitor.Bytes, c.Bytes);
+    EXPECT_EQ(monitor.Bytes, c.MonitorMessage.empty() ? c.Bytes : "");
   }
 }
 
@@ -299,6 +310,30 @@ std::string SourceText(std::string text, bool file) {
   return out;
 }
 
+// Whether the file assembler refuses the disassembled statement for an
+// immediate where the core reads a source but the file assembler wants a
+// destination (CMP R1,#5, TST #1): the disassembler shows what the core
+// executes, and only the monitor shares those roles.
+bool FileReadsImmediateAsDestination(std::string_view text) {
+  std::string upper;
+  for (char c : text)
+    if (c != ' ') upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const cpu68_Mnemonic* m = cpu68_FindMnemonic(upper);
+  const cpu68_RoleOverride* o = m ? cpu68_RoleOverrideOf(m->Text, cpu68_FrontEnd::File) : nullptr;
+  if (o == nullptr) return false;
+  std::string_view rest = text.substr(std::min(text.find(' '), text.size()));
+  rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+  for (size_t i = 0; i < o->Roles.size(); ++i) {
+    const size_t comma = rest.find(',');
+    const bool immediate = rest.starts_with('#');
+    if (immediate && o->Roles[i] == cpu68_Field::Destination && m->Row->Operands[i].Field == cpu68_Field::Source)
+      return true;
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
 TEST(Statements, EveryEncodingDisassemblesAndAssemblesBackInBothAssemblers) {
   Open();
   SetNames();
@@ -318,6 +353,10 @@ TEST(Statements, EveryEncodingDisassemblesAndAssemblesBackInBothAssemblers) {
         SCOPED_TRACE(Hex(encoding) + "  " + text + (file ? "  (file)" : "  (monitor)"));
         Open();
         const Outcome o = file ? File(SourceText(text, true)) : Monitor(SourceText(text, false));
+        if (file && FileReadsImmediateAsDestination(text)) {
+          EXPECT_EQ(o.Message, "*** Illegal adressing-mode for destination");
+          continue;
+        }
         EXPECT_EQ(o.Message, "");
         EXPECT_EQ(o.Bytes, Hex(encoding));
       }
