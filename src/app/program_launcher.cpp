@@ -30,6 +30,11 @@ namespace {
 
 constexpr int64_t kProgramMemory = 0x1000000;  // what a run clears of the terminal memory
 
+// The processor type of the run in progress, 0 between runs. An NMI goes to
+// the machine that runs: the other one's interrupt would push its return
+// state into the memory the running program owns.
+std::atomic<uint8_t> runningType{0};
+
 void Say(const String& message) {
   const uint8_t console = t_StandardWindow.load();
   t_Print(console, message);
@@ -161,7 +166,9 @@ void RunProgram(const Family& f, String name, const app_MenuCallback& menuCallba
   t_MenuQueue.Clear();
   f.Reset();
   const double t0 = absolutetime();
+  runningType.store(f.Type);
   const int64_t n = f.Run();
+  runningType.store(0);
   const double t1 = absolutetime();
   RestoreConsole(title);
   printlog(app_RunStatistics(f.StatisticsPrefix, n, Microseconds(t1) - Microseconds(t0)));
@@ -212,7 +219,8 @@ void cpu_RunMenuEvent() {
     cpu65_Reset();
     cpu68_ResetCore0();
   } else if (item == "NMI") {
-    cpu65_NMI();
-    cpu68_Exception(47);
+    const uint8_t running = runningType.load();
+    if (running != kFamily68.Type) cpu65_NMI();
+    if (running != kFamily65.Type) cpu68_Exception(47);
   }
 }

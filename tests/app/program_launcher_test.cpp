@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -206,6 +207,37 @@ TEST_F(Launcher, Runs68QV64ProgramThroughThePatchedRom) {
   const uint8_t patched[] = {0x80, 0xDE, 0, 0, 0, 0, 0, 1, 0, 0, 0x01, 0x02};
   for (int i = 0; i < 12; ++i) EXPECT_EQ(mmu_GetByte(0xC03B + i, true), patched[i]) << i;
   EXPECT_EQ(cpu68_GetSR(cpu68_Cores[0]) & cpu68_RunningFlag, 0);
+}
+
+// An NMI chosen during a 68QV64 run interrupts that machine only: the idle
+// 65xx would push its PC and P into the running program's memory.
+TEST_F(Launcher, NmiDuringA68QV64RunLeavesThe65xxAlone) {
+  ASSERT_TRUE(cpu65_Init(cpu_Type65QV24, true));
+  WriteRom68(folder_.path());
+  host_SetResourcesFolder(folder_.path());
+  Object("loop68", 0x10000, {0x06, 0x00, 0xFD}, true);  // branch to itself
+  cpu65_S = 0x1F0;
+  cpu65_PC = 0x1234;
+
+  std::atomic<bool> ended{false};
+  std::thread runner([&] {
+    run(folder_ / "loop68", cpu_RunMenuEvent);
+    ended = true;
+  });
+  ASSERT_TRUE(WaitFor([&] { return Logged(log_, "loop68 starting at address $00010000"); }));
+  // Choices made before the run took over its menu are dropped: repeat the
+  // NMI until the loop has taken one, then stop the run the same way.
+  EXPECT_TRUE(WaitFor([&] {
+    if (!t_MenuAvailable.load()) ChooseMenuItem("Ausführung", "NMI");
+    return std::atomic_ref<int64_t>(cpu68_Cores[0].Registers[15]).load(std::memory_order_relaxed) != 0x10000;
+  }));
+  EXPECT_TRUE(WaitFor([&] {
+    if (!t_MenuAvailable.load()) ChooseMenuItem("Ausführung", "Stop");
+    return ended.load();
+  }));
+  runner.join();
+  EXPECT_EQ(cpu65_S, 0x1F0);
+  EXPECT_EQ(cpu65_PC, 0x1234);
 }
 
 }  // namespace
