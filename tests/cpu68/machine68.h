@@ -154,17 +154,28 @@ struct Case {
 
 inline void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+// Each case runs twice: from a cold fetch, which goes through the
+// command-table entry, and behind a NOP that brings the page into the code
+// window, so that the run loop's short form of the instruction runs it.
 inline void RunCase(const Case& c) {
   SCOPED_TRACE(c.name);
-  Open();
-  Load(kCode, c.code);
-  Apply(c.before);
-  Poke(c.memoryBefore);
-  Step(c.steps);
-  Regs after = c.after;
-  if (!after.Exception) after.Exception = 0;
-  EXPECT_EQ(Differences(after), "");
-  EXPECT_EQ(MemoryDifferences(c.memoryAfter), "");
+  for (const bool warm : {false, true}) {
+    SCOPED_TRACE(warm ? "from the read-ahead bytes" : "through the command table");
+    Open();
+    Load(kCode, c.code);
+    Apply(c.before);
+    Poke(c.memoryBefore);
+    if (warm) {
+      Load(kCode - 1, {0x00});
+      Reg(cpu68_PC) = kCode - 1;
+      Step();
+    }
+    Step(c.steps);
+    Regs after = c.after;
+    if (!after.Exception) after.Exception = 0;
+    EXPECT_EQ(Differences(after), "");
+    EXPECT_EQ(MemoryDifferences(c.memoryAfter), "");
+  }
 }
 
 inline void RunCases(const std::vector<Case>& cases) {
