@@ -121,16 +121,11 @@ TEST_F(WholeRoad, A65xxSourceIsAssembledRunAndTheLoopQuits) {
   EXPECT_TRUE(ConsoleShows("(Programm Ende)"));
 }
 
-// The same road for the 68QV64, through a ROM of hand-made bytes beside the
-// console's font.
+// The same road for the 68QV64, through the built ROM's start-up.
 TEST_F(WholeRoad, A68QV64SourceIsAssembledRunAndTheLoopQuits) {
+  UseBuiltResources();
   LogCapture log;
-  TempFolder resources;
   TempFolder folder;
-  std::filesystem::copy_file(host_ApplicationFolder() + "resources/MenloRegular 16x32.font",
-                             resources / "MenloRegular 16x32.font");
-  WriteRom68(resources.path());
-  host_SetResourcesFolder(resources.path());
   const std::string source = folder / "hello68.asm";
   WriteText(source, kSource68);
 
