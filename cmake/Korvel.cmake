@@ -7,6 +7,14 @@ add_library(korvel_base INTERFACE)
 target_include_directories(korvel_base INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_options(korvel_base INTERFACE -Wall -Wextra -Wno-unused-parameter)
 target_link_libraries(korvel_base INTERFACE Threads::Threads ICU::uc ICU::i18n)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Once the link-time optimiser inlines std::vector's insert and std::sort
+  # across units, GCC's range analysis reports reads past a vector's storage
+  # that cannot happen (a bound above the largest object, a read from a region
+  # of size 0). The sanitizer build checks those reads for real.
+  target_compile_options(korvel_base INTERFACE -Wno-stringop-overread)
+  target_link_options(korvel_base INTERFACE -Wno-stringop-overread)
+endif()
 target_compile_definitions(korvel_base INTERFACE
   KORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   KORVEL_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
