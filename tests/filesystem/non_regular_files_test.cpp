@@ -16,10 +16,10 @@ namespace {
 
 using fstest::kResult;
 
-class SpecialFilesTest : public fstest::FileSystemTest {
+class NonRegularFilesTest : public fstest::FileSystemTest {
  protected:
-  // The special files that could be made here, by name.
-  std::vector<String> MakeSpecialFiles() {
+  // The pipes, sockets and devices that could be made here, by name.
+  std::vector<String> MakeNonRegularFiles() {
     std::vector<String> made;
     if (mkfifo((Root() + "pipe").c_str(), 0666) == 0) made.push_back("pipe");
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -42,8 +42,8 @@ class SpecialFilesTest : public fstest::FileSystemTest {
   }
 };
 
-TEST_F(SpecialFilesTest, CallsRefuseThemAtOnceAndLeaveTheirKind) {
-  const std::vector<String> made = MakeSpecialFiles();
+TEST_F(NonRegularFilesTest, CallsRefuseThemAtOnceAndLeaveTheirKind) {
+  const std::vector<String> made = MakeNonRegularFiles();
   ASSERT_GE(made.size(), 2u);
   struct Call {
     const char* what;
