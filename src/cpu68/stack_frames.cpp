@@ -42,6 +42,8 @@ void cpu68_LinkInstruction(cpu68_Core& core) {
   const bool supervisor = cpu68_Supervisor(core);
   const cpu68_Read mode = cpu68_ReadAtPC<1>(core, supervisor);
   if (cpu68_Failed(core, mode.Status)) return;
+  // Slot 37 holds the first mode byte, as for every extension instruction with operands.
+  core.Registers[cpu68_SecondByte] = static_cast<int64_t>(mode.Value);
   const cpu68_Operand size = cpu68_Decode<cpu68_SizeL, cpu68_S>(core, static_cast<uint8_t>(mode.Value), supervisor);
   const cpu68_Read pair = cpu68_ReadAtPC<1>(core, supervisor);
   if (cpu68_Failed(core, pair.Status) || cpu68_Failed(core, size.Status)) return;

@@ -84,6 +84,26 @@ TEST(Frames, LinkAndUnlinkRestoreBothRegisters) {
   }
 }
 
+TEST(Frames, TheFirstModeByteOfAnExtensionInstructionStaysInSlot37) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> code;
+  } cases[] = {
+      {"LINK #$10,SP,R5", {0x01, 0x05, Imm8, 0x10, 0xE5}},
+      {"LINK #4,R5", {0x01, 0x05, Quick(4), 0x55}},
+      {"RANDSEED R1", {0x01, 0x27, R(1)}},
+      {"INTTOFP #5,FP1", {0x01, 0x80, Quick(5), 0xE1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    Reg(cpu68_SP) = 0x3000;
+    Execute(c.code);
+    EXPECT_EQ(Reg(cpu68_LastException), 0);
+    EXPECT_EQ(Reg(cpu68_SecondByte), c.code[2]);
+  }
+}
+
 TEST(Returns, RtdRtrAndRte) {
   const LogCapture log;
   Open();
