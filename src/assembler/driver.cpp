@@ -46,9 +46,6 @@ struct Statement {
 struct Pass {
   asm_SourceReader Reader;
   String ObjectName;
-  // The module being skipped, for the error should its MDE never come.
-  Bytes SkippedModule;
-  int64_t SkippedAddress = 0;
 };
 
 // How a directive leaves the listing.
@@ -152,12 +149,11 @@ Listed ModuleEnd(Pass&, Statement& st) {
 
 // A module is assembled only when an earlier statement referred to its name
 // before it was defined (or when MODULESON is in force).
-Listed Module(Pass& p, Statement& st) {
+Listed Module(Pass&, Statement& st) {
   const Bytes name = asm_SymbolName(st.Operand);
   if (asm_optModulesAuto && (!asm_IsReferenced(asm_View(name)) || asm_FindSymbol(name).Index >= 0)) {
+    // Passed over up to its MDE; the last module of a source may end with it.
     asm_skipModule = true;
-    p.SkippedModule = st.Line;
-    p.SkippedAddress = asm_address;
     return Listed::Own;
   }
   asm_AddSymbol(name, asm_address);
@@ -328,9 +324,6 @@ void RunPass(Pass& p) {
     }
     HandleLine(p, st);
   }
-  // A module skipped up to the end would hide every line after its MDL.
-  if (asm_skipModule)
-    ErrorEntry(asm_ListingAddress(p.SkippedAddress), p.SkippedModule, "*** Error: MDE missing");
 }
 
 }  // namespace
@@ -342,7 +335,7 @@ asm_AssemblyResult asm_Assemble(const Bytes& source, const String& sourcePath, i
   // About one entry per line: the listing grows without moving.
   asm_listingLines.reserve(static_cast<size_t>(std::count(source.begin(), source.end(), '\n') +
                                                std::count(source.begin(), source.end(), '\r')) + 64);
-  Pass p{asm_SourceReader(source, sourcePath), lastpathcomponent(sourcePath), {}, 0};
+  Pass p{asm_SourceReader(source, sourcePath), lastpathcomponent(sourcePath)};
   RunPass(p);
   if (!asm_fixups.empty()) asm_LinkPhase();
   return asm_Report({source, sourcePath, p.ObjectName, p.Reader.SourceBytes(), startTime});

@@ -236,15 +236,26 @@ TEST(Driver, ModulesAreSkippedUnlessReferencedEarlier) {
   }
 }
 
-TEST(Driver, ModuleAlreadyDefinedIsSkippedAndAMissingMdeIsAnError) {
-  asmtest::Use("6502");
-  Assemble("ORG $1000\nJMP twice\nLBL TWICE\nMDL twice\nNOP\nMDE\nMDL unused\nNOP\nNOP");
-  EXPECT_EQ(asm_address, 0x1003);
-  const Lines e = Entries();
-  ASSERT_EQ(e.size(), 7u);
-  // Skipped up to the end, the module would hide every line after it.
-  EXPECT_EQ(Lines(e.begin() + 3, e.end()), ErrorEntries(At(0x1003), "MDLunused", "*** Error: MDE missing"));
-  EXPECT_EQ(asm_errorCount, 1);
+TEST(Driver, ASkippedModuleEndsAtItsMdeOrAtTheEndOfTheSource) {
+  const struct {
+    const char* source;
+    int64_t address;  // afterwards
+    size_t entries;   // listed after the heading
+  } cases[] = {
+      // Already defined: skipped up to its MDE; the next one nothing uses
+      // runs to the end of the source, which ends the pass quietly.
+      {"ORG $1000\nJMP twice\nLBL TWICE\nMDL twice\nNOP\nMDE\nMDL unused\nNOP\nNOP", 0x1003, 3},
+      {"ORG $1000\nNOP\nMDL unused\nNOP\nMDL other\nNOP", 0x1001, 2},
+      {"ORG $1000\nJSR used\nMDL used\nNOP", 0x1004, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    asmtest::Use("6502");
+    Assemble(c.source);
+    EXPECT_EQ(asm_address, c.address);
+    EXPECT_EQ(Entries().size(), c.entries);
+    EXPECT_EQ(asm_errorCount, 0);
+  }
 }
 
 }  // namespace
