@@ -42,16 +42,19 @@
 	equ	CursorH,$24		; the cursor's column in the text window
 
 ; ---- Character output and input ---------------------------------------------
+; The slot entries are reached by JMP (abs), $6C, which reads its pointer in
+; bank 0 whatever D and the data bank hold. Written as "jmp (OutVector)" the
+; 65QV24 would take its direct-page form for an address below $100.
 
 	lbl	cout			; prints A through the output slot
-	jmp	(OutVector)
+	dcb	$6C,OutVector,0		; jmp (OutVector)
 
 	lbl	crout
 	lda	#13
-	jmp	(OutVector)
+	dcb	$6C,OutVector,0		; jmp (OutVector)
 
 	lbl	callin
-	jmp	(InVector)
+	dcb	$6C,InVector,0		; jmp (InVector)
 
 ; A key from the input slot, bit 7 cleared. While the slot has nothing the
 ; program thread sleeps 10 ms at a time instead of spinning.

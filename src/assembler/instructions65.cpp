@@ -169,11 +169,11 @@ asm_CommandResult asm_Asm65Command(int64_t address, const Bytes& mnemonic, const
       search.ArgBytes = static_cast<int>(reservedSize);
   }
   const asm_MnemonicSlots slots = asm_FindMnemonic(asm_UpperAscii(mnemonic));
-  const bool known = !slots.Sized.empty() || !slots.ShortPage0.empty() || !slots.ShortPrefixed.empty();
+  const bool known = !slots.Sized.empty() || !slots.Short.empty();
   Match m;
-  const bool found = search.Pass(slots.Sized, false, m) || search.Pass(slots.ShortPage0, false, m) ||
-                     search.Pass(slots.Sized, true, m) || search.Pass(slots.ShortPage0, true, m) ||
-                     search.Pass(slots.ShortPrefixed, false, m) || search.Pass(slots.ShortPrefixed, true, m);
+  // Exact sizes first in both columns, then widening in both.
+  const bool found = search.Pass(slots.Sized, false, m) || search.Pass(slots.Short, false, m) ||
+                     search.Pass(slots.Sized, true, m) || search.Pass(slots.Short, true, m);
   if (!found) {
     asm_errorText = known ? kModeNotPossible : kUnknownMnemonic;
     return {search.ArgBytes + 1, {}};

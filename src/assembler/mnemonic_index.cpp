@@ -9,7 +9,7 @@
 namespace {
 
 struct Slots {
-  std::vector<uint16_t> Sized, ShortPage0, ShortPrefixed;
+  std::vector<uint16_t> Sized, Short;
 };
 
 // Table mnemonics are at most five bytes: their bytes and length make the key.
@@ -19,8 +19,6 @@ bool Indexable(std::string_view mnemonic) {
   // "???" marks a row the selected processor lacks: no instruction to assemble.
   return !mnemonic.empty() && mnemonic.size() <= kMaxKeyLength && mnemonic != "???";
 }
-
-std::string_view Stem(std::string_view sized) { return sized.substr(0, sized.find('.')); }
 
 struct Index {
   uint64_t Version = ~uint64_t{0};
@@ -32,16 +30,7 @@ struct Index {
       const std::string_view sized = asm_View(cpu65_OpMnemonicSized[slot]);
       if (Indexable(sized)) BySlots[asm_MnemonicKey(sized)].Sized.push_back(static_cast<uint16_t>(slot));
       const std::string_view name = asm_View(cpu65_OpMnemonic[slot]);
-      if (!Indexable(name)) continue;
-      Slots& s = BySlots[asm_MnemonicKey(name)];
-      if (slot < 0x100) s.ShortPage0.push_back(static_cast<uint16_t>(slot));
-      else if (Stem(sized) == name) s.ShortPrefixed.push_back(static_cast<uint16_t>(slot));
-    }
-    // The prefixed rows whose sized name has another stem follow in a second sweep.
-    for (int slot = 0x100; slot < cpu65_SlotCount; ++slot) {
-      const std::string_view name = asm_View(cpu65_OpMnemonic[slot]);
-      if (Indexable(name) && Stem(asm_View(cpu65_OpMnemonicSized[slot])) != name)
-        BySlots[asm_MnemonicKey(name)].ShortPrefixed.push_back(static_cast<uint16_t>(slot));
+      if (Indexable(name)) BySlots[asm_MnemonicKey(name)].Short.push_back(static_cast<uint16_t>(slot));
     }
     Version = cpu65_OpcodeTableVersion;
   }
@@ -56,5 +45,5 @@ asm_MnemonicSlots asm_FindMnemonic(std::string_view mnemonic) {
   const auto it = index.BySlots.find(asm_MnemonicKey(mnemonic));
   if (it == index.BySlots.end()) return {};
   const Slots& s = it->second;
-  return {s.Sized, s.ShortPage0, s.ShortPrefixed};
+  return {s.Sized, s.Short};
 }

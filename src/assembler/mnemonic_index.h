@@ -10,14 +10,11 @@
 // tries it.
 struct asm_MnemonicSlots {
   std::span<const uint16_t> Sized;  // the sized column ("LDA.B"), slot order
-  // The short column ("LDA"): page 0 first, so a page-1 to page-3 row never
-  // wins over the page-0 row a 65xx programmer means (JSR $0012 stays JSR
-  // absolute)...
-  std::span<const uint16_t> ShortPage0;
-  // ...then pages 1 to 3, rows whose sized name has this stem first: of two
-  // rows that share a short name (PHZ is PHZ.W and PHX.L) the one the name
-  // spells wins.
-  std::span<const uint16_t> ShortPrefixed;
+  // The short column ("LDA"), slot order: where no page-0 row fits, a row of
+  // pages 1 to 3 does before any widening (JMP $12 on the 65QV24 is the
+  // page-1 row with one operand byte), and of two rows that share a short
+  // name the lower slot wins.
+  std::span<const uint16_t> Short;
 };
 
 asm_MnemonicSlots asm_FindMnemonic(std::string_view mnemonic);

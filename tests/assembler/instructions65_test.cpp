@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assembler_fixture.h"
+#include "cpu65/line_assembler.h"
 
 namespace {
 
@@ -85,18 +86,31 @@ TEST(Asm65Command, TheValueDecidesTheOperandSize) {
   for (const Case& c : cases) Expect(c);
 }
 
-TEST(Asm65Command, ShortNamesMeanThePage0RowFirst) {
-  const Case cases[] = {
-      {"65QV24", 0x1000, "JSR", "$0012", {0x20, 0x12, 0x00}, kOk},
-      {"65QV24", 0x1000, "JMP", "$12", {0x4C, 0x12, 0x00}, kOk},
-      {"65QV24", 0x1000, "LDA", "$12", {0xA5, 0x12}, kOk},
-      // Two rows share the short name PHZ (PHZ.W and PHX.L): the name decides.
-      {"65QV24", 0x1000, "PHZ", "", {0xCB, 0x38}, kOk},
-      {"65QV24", 0x1000, "PLZ", "", {0xCB, 0x3C}, kOk},
-      {"65QV24", 0x1000, "PHX.L", "", {0x42, 0x04}, kOk},
-      {"65QV24", 0x1000, "PHZ.W", "", {0xCB, 0x38}, kOk},
+TEST(Asm65Command, ShortNamesTakeTheFirstRowInSlotOrderLikeTheLineAssembler) {
+  const struct {
+    Case source;
+    const char* line;  // the same instruction for the line assembler
+  } cases[] = {
+      // No page-0 row takes one operand byte: the page-1 row does, before
+      // any widening.
+      {{"65QV24", 0x1000, "JMP", "$12", {0x42, 0x50, 0x12}, kOk}, "JMP 12"},
+      {{"65QV24", 0x1000, "JSR", "$0012", {0x42, 0x70, 0x12}, kOk}, "JSR 12"},
+      {{"65816", 0x1000, "JMP", "$12", {0x4C, 0x12, 0x00}, kOk}, "JMP 12"},
+      {{"65QV24", 0x1000, "JSR", "$1234", {0x20, 0x34, 0x12}, kOk}, "JSR 1234"},
+      {{"65QV24", 0x1000, "LDA", "$12", {0xA5, 0x12}, kOk}, "LDA 12"},
+      // Two rows share each of the short names PHZ and PLZ: the lower slot.
+      {{"65QV24", 0x1000, "PHZ", "", {0x42, 0x04}, kOk}, "PHZ"},
+      {{"65QV24", 0x1000, "PLZ", "", {0x42, 0x24}, kOk}, "PLZ"},
+      {{"65QV24", 0x1000, "PHZ.W", "", {0xCB, 0x38}, kOk}, "PHZ.W"},
+      {{"65QV24", 0x1000, "PLZ.W", "", {0xCB, 0x3C}, kOk}, "PLZ.W"},
   };
-  for (const Case& c : cases) Expect(c);
+  for (const auto& c : cases) {
+    Expect(c.source);
+    asmtest::Fill(0x1000, 8, kUntouched);
+    const cpu65_AsmResult line = cpu65_AsmCommand(0x1000, c.line);
+    EXPECT_TRUE(line.Ok) << c.line;
+    EXPECT_EQ(Peek(0x1000, static_cast<int64_t>(c.source.bytes.size())), c.source.bytes) << c.line;
+  }
 }
 
 TEST(Asm65Command, Branches) {
