@@ -192,6 +192,15 @@ void FillGap(Statement& st, int64_t gap) {
   Append(st.Code, hexbytes(gap));
 }
 
+// Whether code may start at the origin: no address beyond the virtual range
+// can hold any, and counting on from the top of the number range would run
+// over; no 65xx code fits beyond the 16 MiB. Before any processor is chosen
+// a high origin may still be meant for a 68QV64.
+bool OriginHeld(int64_t value) {
+  if (value > mmu_topV.load(std::memory_order_relaxed)) return false;
+  return asm_cpuType > cpu_Type65QV24 || asm_FamilyMemoryHolds(value, value);
+}
+
 Listed Origin(Pass&, Statement& st) {
   const int64_t value = asm_EvaluateTerm(st.Operand, false).Value;
   // A failed term has no address to go to.
@@ -200,9 +209,7 @@ Listed Origin(Pass&, Statement& st) {
     asm_errorText = "*** Error: ORG address must not be negative";
     return Listed::Entry;
   }
-  // No address beyond the virtual range can hold code, and counting on from
-  // the top of the number range would run over.
-  if (value > mmu_topV.load(std::memory_order_relaxed)) {
+  if (!OriginHeld(value)) {
     asm_errorText = "*** Error: ORG beyond the memory of the CPU-family";
     return Listed::Entry;
   }

@@ -9,6 +9,7 @@
 #include "assembler/mnemonic_index.h"
 #include "assembler/options.h"
 #include "assembler/statement_parts.h"
+#include "assembler/symbols.h"
 
 asm_Encoder asm_Asm68CommandHook;
 
@@ -76,15 +77,9 @@ struct CurrentStatement {
   CurrentStatement& operator=(const CurrentStatement&) = delete;
 };
 
-}  // namespace
-
-asm_LineResult asm_AsmLine(int64_t address, const Bytes& mnemonic, const Bytes& operand,
-                           int64_t reservedSize) {
-  const CurrentStatement current(address, mnemonic, operand);
-  const std::string upper = asm_UpperAscii(mnemonic);
-  const asm_StatementText s{address, mnemonic, operand, upper, reservedSize};
-  if (mnemonic.empty()) return Refused("*** Error: Cannot assemble empty line", s);
-  const Directive* d = FindDirective(upper);
+asm_LineResult Dispatch(const asm_StatementText& s) {
+  if (s.Mnemonic.empty()) return Refused("*** Error: Cannot assemble empty line", s);
+  const Directive* d = FindDirective(s.UpperMnemonic);
   if (d == nullptr) return Instruction(s);
   switch (d->Handler) {
     case Kind::Values: return asm_ValueList(s, d->Unit);
@@ -93,6 +88,31 @@ asm_LineResult asm_AsmLine(int64_t address, const Bytes& mnemonic, const Bytes& 
     case Kind::String: return asm_StringDirective(s);
   }
   return {};
+}
+
+// A 65xx byte beyond the 16 MiB would be lost without a word and the object
+// file would end in bytes that were never assembled: the statement fails and
+// keeps its room, as a failed instruction does, and leaves no fix-up behind.
+bool BeyondFamilyMemory(const asm_StatementText& s, const asm_LineResult& r) {
+  return asm_cpuFamily == asm_Family65 && r.Size > 0 && asm_errorText.empty() &&
+         !asm_FamilyMemoryHolds(s.Address, s.Address + r.Size);
+}
+
+}  // namespace
+
+asm_LineResult asm_AsmLine(int64_t address, const Bytes& mnemonic, const Bytes& operand,
+                           int64_t reservedSize) {
+  const CurrentStatement current(address, mnemonic, operand);
+  const std::string upper = asm_UpperAscii(mnemonic);
+  const asm_StatementText s{address, mnemonic, operand, upper, reservedSize};
+  const size_t fixups = asm_fixups.size();
+  asm_LineResult r = Dispatch(s);
+  if (BeyondFamilyMemory(s, r)) [[unlikely]] {
+    asm_DropFixups(fixups);
+    asm_errorText = "*** Error: Code beyond the memory of the CPU-family";
+    return {r.Size, {}, false};
+  }
+  return r;
 }
 
 std::string asm_UpperAscii(const Bytes& text) {

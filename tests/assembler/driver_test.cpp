@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -193,6 +196,49 @@ TEST(Driver, OriginSetsTheStartOrFillsUpToIt) {
                       ErrorEntries(At(0), "ORG$7FFFFFFFFFFFFFFF", "*** Error: ORG beyond the memory of the CPU-family")}))
         << cpu;
   }
+}
+
+TEST(Driver, NoByteGoesWhereTheFamilyHasNoMemory) {
+  const char* const kCode = "*** Error: Code beyond the memory of the CPU-family";
+  const char* const kOrigin = "*** Error: ORG beyond the memory of the CPU-family";
+  const struct {
+    const char* source;
+    const char* failed;  // the statement that gets the error, "" for none
+    const char* error;
+  } cases[] = {
+      {"CPU 6502\nORG $FFFFFF\nNOP\nNOP", "NOP", kCode},
+      {"CPU 6502\nORG $FFFFFFFF\nNOP\nLDA $1234", "ORG$FFFFFFFF", kOrigin},
+      {"CPU 65QV24\nORG $1000001\nNOP", "ORG$1000001", kOrigin},
+      {"CPU 6502\nORG $1000000\nNOP", "NOP", kCode},
+      {"CPU 65QV24\nORG $FFFFFE\nLDA $1234", "LDA$1234", kCode},
+      {"CPU 6502\nORG $FFFFFE\nJMP later\nLBL later", "JMPlater", kCode},
+      {"CPU 6502\nORG $FFFFFF\nDCW $1234", "DCW$1234", kCode},
+      {"CPU 6502\nORG $FFFFFE\nSTR \"AB\"", "STR\"AB\"", kCode},
+      {"CPU 6502\nORG $FFFFFE\nLDI #$1234", "LDI#$1234", kCode},
+      // Before any processor the origin may lie anywhere (a 68QV64 maps
+      // memory there); a 65xx statement there still finds none.
+      {"ORG $2000000\nCPU 65816\nNOP", "NOP", kCode},
+      {"CPU 6502\nORG $FFFFFE\nDCB 1\nNOP", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    asmtest::TempFolder folder;
+    asmtest::Reset();
+    std::memset(t_memory, 0, 0x1000000);
+    const std::string source = c.source;
+    folder.Write("p.asm", source);
+    const asm_AssemblyResult r = asm_Assemble(B(source), folder.Path() + "p.asm", 139);
+    const bool fails = *c.failed != '\0';
+    EXPECT_EQ(asm_errorCount, fails ? 1 : 0);
+    EXPECT_EQ(r.ObjectPath.empty(), fails);
+    EXPECT_EQ(std::filesystem::exists(folder.Path() + "p.obj"), !fails);
+    if (!fails) continue;
+    const Lines e = Entries();
+    const std::string error = std::string(c.error) + ": " + c.failed;
+    EXPECT_NE(std::find(e.begin(), e.end(), error), e.end()) << error;
+  }
+  // The last bytes of the memory are written and come back.
+  EXPECT_EQ(Peek(0xFFFFFE, 2), (std::vector<uint8_t>{0x01, 0xEA}));
 }
 
 TEST(Driver, ModulesAreSkippedUnlessReferencedEarlier) {
