@@ -28,6 +28,7 @@
 #include "tools/conversion.h"
 #include "tools/number_text.h"
 #include "tools/paths.h"
+#include "tools/unicode_text.h"
 #include "windows/events.h"
 
 namespace {
@@ -172,8 +173,15 @@ Listed Module(Pass&, Statement& st) {
 }
 
 Listed ObjectName(Pass& p, Statement& st) {
-  if (st.Operand.empty()) asm_errorText = "*** Error: OBJ filename empty";
-  else p.ObjectName = stringfrombytes(st.Operand);
+  if (st.Operand.empty()) {
+    asm_errorText = "*** Error: OBJ filename empty";
+    return Listed::Entry;
+  }
+  String name = stringfrombytes(st.Operand);
+  // A host path ends at a NUL: the file written would be another than the
+  // one named (the source itself, cut at "src.asm<NUL>x").
+  if (hascontrolcharacter(name)) asm_errorText = "*** Error: OBJ filename with control character";
+  else p.ObjectName = std::move(name);
   return Listed::Entry;
 }
 
@@ -345,5 +353,5 @@ asm_AssemblyResult asm_Assemble(const Bytes& source, const String& sourcePath, i
   Pass p{asm_SourceReader(source, sourcePath), lastpathcomponent(sourcePath)};
   RunPass(p);
   if (!asm_fixups.empty()) asm_LinkPhase();
-  return asm_Report({source, sourcePath, p.ObjectName, p.Reader.SourceBytes(), startTime});
+  return asm_Report({source, sourcePath, p.ObjectName, p.Reader.SourceBytes(), startTime, p.Reader.FilesRead()});
 }

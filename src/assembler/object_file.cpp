@@ -1,11 +1,14 @@
 // The object file: the assembled range as hex text, written once into the
 // source's folder.
+#include <algorithm>
+#include <span>
 #include <string>
 
 #include "assembler/assembly_state.h"
 #include "assembler/cpu_directive.h"
 #include "assembler/listing.h"
 #include "assembler/reports.h"
+#include "assembler/source_reader.h"
 #include "memory/binary_files.h"
 #include "tools/conversion.h"
 #include "tools/host_folder.h"
@@ -30,6 +33,13 @@ void ListError(const String& message) {
   asm_listingLines.emplace_back();
 }
 
+// Whether the name leads to one of the files (links and other names of a
+// file count).
+bool Replaces(const HostFile& target, std::span<const asm_FileId> files) {
+  const asm_FileId id = asm_FileIdOf(target);
+  return std::find(files.begin(), files.end(), id) != files.end();
+}
+
 }  // namespace
 
 String asm_ObjectFileName(const String& objectName) {
@@ -46,7 +56,8 @@ Bytes asm_ObjectText(const String& objectFileName) {
                         asm_address - asm_startAddress, B(family65 ? "65x" : "68QV64"), family65 ? 5 : 6);
 }
 
-String asm_WriteObjectFile(const String& sourcePath, const String& objectFileName, const Bytes& text) {
+String asm_WriteObjectFile(const String& sourcePath, const String& objectFileName, const Bytes& text,
+                           std::span<const asm_FileId> sourceFiles) {
   const String sourceFolder = parentpath(sourcePath);
   const HostFolder folder = sourceFolder.empty() ? HostFolder() : HostFolder::open(sourceFolder);
   // A folder part of the name is taken beneath the source's folder, never
@@ -65,7 +76,14 @@ String asm_WriteObjectFile(const String& sourcePath, const String& objectFileNam
     return {};
   }
   const String path = sourceFolder + objectFileName;
-  if (setstringtofile(HostFile(folder, objectFileName), stringfrombytes(text)) != 0) {
+  const HostFile target(folder, objectFileName);
+  if (Replaces(target, sourceFiles)) {
+    // The source would be lost, and the run would start its text.
+    ListError("*** Error: Objectfile would replace a source file: " + path);
+    ++asm_errorCount;
+    return {};
+  }
+  if (setstringtofile(target, stringfrombytes(text)) != 0) {
     // Nothing to run: the caller must not offer a file that is not there.
     ListError("*** Error: Objectfile could not be written: " + path);
     ++asm_errorCount;

@@ -262,7 +262,7 @@ asm_AssemblyResult asm_Report(const asm_AssemblyFacts& facts) {
   const int64_t endTime = t_EventTime();
   asm_AssemblyResult result;
   if (asm_optBinarySave && !objectFileName.empty() && clean)
-    result.ObjectPath = asm_WriteObjectFile(facts.SourcePath, objectFileName, objectText);
+    result.ObjectPath = asm_WriteObjectFile(facts.SourcePath, objectFileName, objectText, facts.SourceFiles);
   result.ConsoleText = StatisticReport(facts, objectFileName, endTime);
   Bytes report = ReportText(facts.Source);
   if (asm_optBinary && clean) BinaryReport(report, objectText);

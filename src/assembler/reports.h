@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "assembler/assembler.h"
+#include "assembler/source_reader.h"
 #include "tools/bytes.h"
 
 // What the driver keeps of one assembly besides the shared state.
@@ -16,6 +18,8 @@ struct asm_AssemblyFacts {
   String ObjectName;    // the source's file name, or the OBJ name
   int64_t SourceBytes;  // of the source and of every included file
   int64_t StartTime;    // milliseconds of absolute time
+  // The source file and the files it included: never written over.
+  std::span<const asm_FileId> SourceFiles = {};
 };
 
 // A report's heading: the title centred in a line of asm_pageWidth dashes.
@@ -38,4 +42,7 @@ Bytes asm_ObjectText(const String& objectFileName);
 // name (a folder part stays beneath the source's folder). Returns the path
 // written, or "" with the reason in the listing; a failed write counts as
 // an error of the assembly.
-String asm_WriteObjectFile(const String& sourcePath, const String& objectFileName, const Bytes& text);
+// A name that leads to one of the source files (the source itself under
+// another name, an include, a link to either) is refused, as an error.
+String asm_WriteObjectFile(const String& sourcePath, const String& objectFileName, const Bytes& text,
+                           std::span<const asm_FileId> sourceFiles);

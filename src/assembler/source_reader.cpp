@@ -1,5 +1,6 @@
 #include "assembler/source_reader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <utility>
@@ -22,8 +23,16 @@ String LibraryError(const String& name) { return "*** Error: Library could not b
 
 }  // namespace
 
+asm_FileId asm_FileIdOf(const HostFile& file) {
+  const HostFd fd(hostopen(file, O_PATH));
+  struct stat s {};
+  if (!fd.valid() || ::fstat(fd.get(), &s) != 0) return {};
+  return {s.st_dev, s.st_ino, true};
+}
+
 asm_SourceReader::asm_SourceReader(const Bytes& source, const String& sourcePath) {
-  readers_.push_back({{}, View(source), 0, parentpath(sourcePath), IdOf(sourcePath)});
+  readers_.push_back({{}, View(source), 0, parentpath(sourcePath), asm_FileIdOf(sourcePath)});
+  filesRead_.push_back(readers_.back().Id);
   sourceBytes_ = static_cast<int64_t>(source.size());
 }
 
@@ -41,12 +50,6 @@ bool asm_SourceReader::NextLine(std::string_view& line) {
     return true;
   }
   return false;
-}
-
-asm_SourceReader::FileId asm_SourceReader::IdOf(const String& path) {
-  struct stat s {};
-  if (path.empty() || ::stat(path.c_str(), &s) != 0) return {};
-  return {s.st_dev, s.st_ino, true};
 }
 
 // The first place that holds a file of that name: a name without a leading
@@ -80,7 +83,7 @@ String asm_SourceReader::Include(const String& name) {
     printlog("INS-Path not found: '" + lastTried + "'");
     return LibraryError(name);
   }
-  const FileId id = IdOf(path);
+  const asm_FileId id = asm_FileIdOf(path);
   for (const Reader& r : readers_) {
     if (r.Id == id) {
       // Including a file that is being read would never end.
@@ -91,6 +94,7 @@ String asm_SourceReader::Include(const String& name) {
   Reader r{bytesfromstringescaped(getstringfromfile(path), true), {}, 0, parentpath(path), id};
   r.Text = View(r.Owned);
   sourceBytes_ += static_cast<int64_t>(r.Owned.size());
+  filesRead_.push_back(id);
   readers_.push_back(std::move(r));
   return {};
 }

@@ -12,6 +12,20 @@
 
 #include "assembler/assembler.h"
 #include "tools/bytes.h"
+#include "tools/host_folder.h"
+
+// A host file by device and inode, whatever name or link reaches it.
+struct asm_FileId {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  bool Known = false;  // the host told; an unknown file equals none
+  bool operator==(const asm_FileId& other) const {
+    return Known && other.Known && Device == other.Device && Inode == other.Inode;
+  }
+};
+// The file that the name leads to, links followed; unknown when nothing is
+// there.
+asm_FileId asm_FileIdOf(const HostFile& file);
 
 // Includes open at once, the source file not counted.
 inline constexpr size_t asm_MaxIncludeDepth = 16;
@@ -37,26 +51,22 @@ class asm_SourceReader {
   // The bytes of the source and of every included file.
   int64_t SourceBytes() const { return sourceBytes_; }
 
+  // The source file and every file included so far, as far as the host
+  // knows them.
+  const std::vector<asm_FileId>& FilesRead() const { return filesRead_; }
+
  private:
-  struct FileId {
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    bool Known = false;
-    bool operator==(const FileId& other) const {
-      return Known && other.Known && Device == other.Device && Inode == other.Inode;
-    }
-  };
   struct Reader {
     Bytes Owned;  // an included file's bytes; empty for the source itself
     std::string_view Text;
     size_t Position = 0;
     String Folder;  // where relative include names start; "" for none
-    FileId Id;
+    asm_FileId Id;
   };
 
-  static FileId IdOf(const String& path);
   String Find(const String& name, String& lastTried) const;
 
   std::vector<Reader> readers_;
+  std::vector<asm_FileId> filesRead_;
   int64_t sourceBytes_ = 0;
 };

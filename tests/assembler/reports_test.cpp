@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -156,6 +157,58 @@ TEST(ObjectFile, ObjNamesStayInTheSourcesFolder) {
   EXPECT_EQ(asm_Assemble(B("CPU 6502\nNOP"), "p.asm", 139).ObjectPath, "");
   const Lines e = AllEntries();
   EXPECT_NE(std::find(e.begin(), e.end(), "*** Error: Objectfile could not be saved in empty path"), e.end());
+}
+
+TEST(ObjectFile, NeverWrittenOverTheSourceOrAnInclude) {
+  namespace fs = std::filesystem;
+  const char* const kControl = "*** Error: OBJ filename with control character";
+  const char* const kSource = "*** Error: Objectfile would replace a source file: ";
+  enum class Extra { None, Include, SymbolicLink, HardLink };
+  const struct {
+    const char* label;
+    const char* source;   // its file name
+    std::string obj;      // the OBJ statement's operand, "" for none
+    Extra extra;          // lib.obj to include, or link.obj naming the source
+    const char* error;    // kSource is followed by the path
+  } cases[] = {
+      {"NUL", "src.asm", std::string("src.asm\0x", 9), Extra::None, kControl},
+      {"C0", "src.asm", "src\x01", Extra::None, kControl},
+      {"DEL", "src.asm", "src\x7F", Extra::None, kControl},
+      {"C1", "src.asm", "src\x85", Extra::None, kControl},
+      {"source named .obj", "prog.obj", "", Extra::None, kSource},
+      {"an include", "src.asm", "lib", Extra::Include, kSource},
+      {"a link to the source", "src.asm", "link", Extra::SymbolicLink, kSource},
+      {"a second name of the source", "src.asm", "link", Extra::HardLink, kSource},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder folder;
+    folder.Write("lib.obj", "NOP\n");
+    std::string source = "CPU 6502\nORG $1000\n";
+    if (c.extra == Extra::Include) source += "INS lib.obj\n";
+    if (!c.obj.empty()) source += "OBJ " + c.obj + "\n";
+    source += "NOP\n";
+    const std::string path = folder.Write(c.source, source);
+    if (c.extra == Extra::SymbolicLink) fs::create_symlink(path, folder.Path() + "link.obj");
+    if (c.extra == Extra::HardLink) fs::create_hard_link(path, folder.Path() + "link.obj");
+    asmtest::Reset();
+    const asm_AssemblyResult r = asm_Assemble(B(source), path, 139);
+    EXPECT_EQ(r.ObjectPath, "");
+    EXPECT_EQ(asm_errorCount, 1);
+    EXPECT_EQ(folder.Read(c.source), source);
+    EXPECT_EQ(folder.Read("lib.obj"), "NOP\n");
+    const std::string written = c.extra == Extra::Include ? "lib.obj" : c.extra == Extra::None ? c.source : "link.obj";
+    const std::string error = c.error == kSource ? kSource + folder.Path() + written : c.error;
+    std::string listed;
+    for (const std::string& entry : AllEntries())
+      if (entry.rfind(c.error, 0) == 0) listed = entry.substr(0, error.size());
+    EXPECT_EQ(listed, error);
+    // Nothing was written under another name either.
+    for (const auto& item : fs::directory_iterator(folder.Path()))
+      EXPECT_TRUE(item.path().filename() == c.source || item.path().filename() == "lib.obj" ||
+                  item.path().filename() == "link.obj")
+          << item.path();
+  }
 }
 
 TEST(ObjectFile, AFailedWriteIsAnErrorAndOffersNothingToRun) {
