@@ -1,7 +1,9 @@
 // The link phase's 68QV64 records. A branch's displacement depends on where
 // its target is, so a branch is assembled again; so is a data directive,
 // which checks its own ranges. Every other record is an operand field whose
-// place and width the pass fixed.
+// place and width the pass fixed; a value goes into it only where the field,
+// read as the core reads it, gives that value back, else the statement would
+// load another value than the same statement written after the definition.
 #include <string>
 
 #include "asm68/number_fields.h"
@@ -42,32 +44,47 @@ void AssembleAgain(const AsmFixup& f) {
   else Rebuild(f, std::move(r.Text));
 }
 
-// The bytes a value needs in its field. A displacement is read sign-extended,
-// so it needs room for its sign; any other field (an immediate, an address)
-// is read zero-extended and takes a negative value only as the two's
-// complement of its width. 0 when the value fits the field.
-int Overflow(int64_t value, int bytes, bool signedField) {
-  if (bytes >= 8) return 0;
+// What a field gives back as the core reads it: a displacement
+// sign-extended, an immediate zero-extended (the 8-byte one whole), an
+// absolute address zero-extended and never negative (the core takes an 8-byte
+// address with its top bit set as one outside the memory).
+enum class FieldKind { Signed, Unsigned, Whole };
+
+FieldKind KindOf(uint8_t mode) {
+  switch (cpu68_ModeOf(mode).Mode) {
+    case cpu68_Mode::Displacement: return FieldKind::Signed;
+    case cpu68_Mode::Immediate64: return FieldKind::Whole;
+    default: return FieldKind::Unsigned;
+  }
+}
+
+// The bytes a value needs in a field of its kind; 0 when the field of bytes
+// bytes holds it.
+int Overflow(int64_t value, int bytes, FieldKind kind) {
+  if (bytes >= 8 || kind == FieldKind::Whole) return 0;
   const int bits = 8 * bytes;
+  if (kind == FieldKind::Unsigned) return static_cast<uint64_t>(value) < (uint64_t{1} << bits) ? 0 : asm_ValueBytes(value);
   if (cpu68_FitsSigned(value, bits)) return 0;
-  if (!signedField && value >= 0 && value < (int64_t{1} << bits)) return 0;
-  if (!signedField) return asm_ValueBytes(value);
   int needed = 2;
   while (needed < 8 && !cpu68_FitsSigned(value, 8 * needed)) needed *= 2;
   return needed;
 }
 
+// The error of a value its field cannot give back; empty when it can.
+String FieldError(const AsmFixup& f, int64_t value, int bytes, FieldKind kind) {
+  const String name = stringfrombytes(f.Name);
+  if (value < 0 && kind == FieldKind::Unsigned)
+    return "*** Linker Error: Symbol '" + name + "' must not be negative (its field is read without sign)";
+  const int needed = Overflow(value, bytes, kind);
+  if (needed == 0) return "";
+  return "*** Linker Error: Symbol '" + name + "' size (" + std::to_string(needed) +
+         " bytes) is greater than the reserved size (" + std::to_string(bytes) + (bytes == 1 ? " byte)" : " bytes)");
+}
+
 void Patch(const AsmFixup& f, int64_t value) {
   const int bytes = cpu68_SizeBytesOf(static_cast<int>(f.Size));
   const auto mode = static_cast<uint8_t>(mmu_GetByte(f.Address - 1, true));
-  const bool signedField = cpu68_ModeOf(mode).Mode == cpu68_Mode::Displacement;
-  if (const int needed = Overflow(value, bytes, signedField)) {
-    asm_LinkError(f,
-                  "*** Linker Error: Symbol '" + stringfrombytes(f.Name) + "' size (" + std::to_string(needed) +
-                      " bytes) is greater than the reserved size (" +
-                      std::to_string(bytes) + (bytes == 1 ? " byte)" : " bytes)"),
-                  f.Name);
-  }
+  if (const String error = FieldError(f, value, bytes, KindOf(mode)); !error.empty()) asm_LinkError(f, error, f.Name);
   // Written with the error too: the low bytes of the value.
   switch (bytes) {
     case 1: mmu_SetByte(f.Address, value & 0xFF, true); break;

@@ -180,4 +180,47 @@ TEST_F(Sources, LinkErrorsGoUnderTheirStatements) {
   EXPECT_EQ(asm_errorCount, 4);
 }
 
+// A forward reference is stored only where its field, read as the core reads
+// it, gives the value back: the same statement written after the definition
+// would load that value or be refused, never load another one.
+TEST_F(Sources, AForwardValueTheFieldCannotGiveBackIsALinkError) {
+  const char* const negative = "' must not be negative (its field is read without sign)";
+  const struct {
+    std::string statement;
+    std::string error;      // under its entry, "" when none
+    Bytes8 bytes;           // from $1000 on, when it links
+  } cases[] = {
+      // Immediates of 1, 2 and 4 bytes and addresses are read zero-extended.
+      {"MOVE #NEG1,R1", std::string("*** Linker Error: Symbol 'NEG1") + negative + ": \"NEG1\"", {}},
+      {"MOVE.L #:B:NEG1,R2", std::string("*** Linker Error: Symbol 'NEG1") + negative + ": \"NEG1\"", {}},
+      {"MOVE FWDADR,R4", std::string("*** Linker Error: Symbol 'FWDADR") + negative + ": \"FWDADR\"", {}},
+      {"MOVE :X:FWDADR,R4", std::string("*** Linker Error: Symbol 'FWDADR") + negative + ": \"FWDADR\"", {}},
+      {"LINK #NEG1,R5", std::string("*** Linker Error: Symbol 'NEG1") + negative + ": \"NEG1\"", {}},
+      {"MOVE.B #:B:BIG,R0", "*** Linker Error: Symbol 'BIG' size (2 bytes) is greater than the reserved size (1 byte): \"BIG\"",
+       {}},
+      // An 8-byte immediate is read whole, a displacement sign-extended.
+      {"MOVE #:X:NEG1,R1", "", {0xD3, 0x4F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x11}},
+      {"MOVE.L :B:NEG1(R1),R2", "", {0x93, 0x61, 0xFF, 0x12}},
+      {"MOVE.L #TOP,R1", "", {0x93, 0x3F, 0xFF, 0xFF, 0xFF, 0xFF, 0x11}},
+      {"MOVE.L #:W:BIG,R1", "", {0x93, 0x2F, 0x01, 0x2C, 0x11}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    Run(std::string("CPU 68QV64\nORG $1000\n") + c.statement +
+        "\nEQU NEG1,-1\nEQU FWDADR,-2\nEQU TOP,$FFFFFFFF\nEQU BIG,300\n");
+    // The listing quotes the statement without its blanks.
+    std::string quoted = c.statement;
+    std::erase(quoted, ' ');
+    const std::vector<std::string> e = Entries();
+    std::string error = "no such statement";
+    for (size_t i = 0; i + 2 < e.size(); ++i)
+      if (e[i].ends_with("// " + quoted)) error = e[i + 1].empty() ? e[i + 2] : "";
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(asm_errorCount, c.error.empty() ? 0 : 1);
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(Peek(0x1000, c.bytes.size()), c.bytes);
+    }
+  }
+}
+
 }  // namespace
