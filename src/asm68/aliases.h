@@ -75,12 +75,14 @@ inline constexpr auto& cpu68_Aliases = cpu68_alias_rows::kAliases;
 // file assembler reads CMP's second, TST's only and BITTST's second operand as
 // destinations and so refuses an immediate there (CMP R1,#5, TST #5), which
 // the monitor takes as the core reads it; the monitor in turn lets INC and DEC
-// step SR at .L and .X, which ADD and SUB themselves refuse.
+// step SR at .L and .X, which ADD and SUB themselves refuse, and reads MOVEM's
+// memory operand in no role, so that it takes a register there too.
 struct cpu68_RoleOverride {
   std::string_view Mnemonic;  // as the mnemonic list has it (a stem is its own entry)
   cpu68_FrontEnd FrontEnd;
-  std::array<cpu68_Field, 3> Roles;  // the row's operands in encoding order
+  std::array<cpu68_Field, 3> Roles;  // the row's operands in encoding order; None: no role
   bool LongSR;                       // SR may be a destination at .L and .X
+  int Entry = -1;                    // the row it holds for when one name has two rows; -1: every row
 };
 
 namespace cpu68_alias_rows {
@@ -92,13 +94,17 @@ inline constexpr cpu68_RoleOverride kRoleOverrides[] = {
     {"BITTST", cpu68_FrontEnd::File, {F::Source, F::Destination}, true},
     {"CMP", cpu68_FrontEnd::File, {F::Source, F::Destination}, true},
     {"TST", cpu68_FrontEnd::File, {F::Destination}, true},
+    {"MOVEM", cpu68_FrontEnd::Monitor, {F::RegisterList, F::None}, false, 0x14},
+    {"MOVEM", cpu68_FrontEnd::Monitor, {F::None, F::RegisterList}, false, 0x15},
 };
 }  // namespace cpu68_alias_rows
 
-// The override of the mnemonic for the front end; nullptr: the row's roles hold.
-constexpr const cpu68_RoleOverride* cpu68_RoleOverrideOf(std::string_view mnemonic, cpu68_FrontEnd frontEnd) {
+// The override of the mnemonic for the front end and the row of entry (the
+// .B opcode of a sized row); nullptr: the row's roles hold.
+constexpr const cpu68_RoleOverride* cpu68_RoleOverrideOf(std::string_view mnemonic, cpu68_FrontEnd frontEnd,
+                                                         int entry = -1) {
   for (const cpu68_RoleOverride& o : cpu68_alias_rows::kRoleOverrides)
-    if (o.Mnemonic == mnemonic && o.FrontEnd == frontEnd) return &o;
+    if (o.Mnemonic == mnemonic && o.FrontEnd == frontEnd && (o.Entry < 0 || o.Entry == entry)) return &o;
   return nullptr;
 }
 

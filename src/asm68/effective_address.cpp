@@ -166,10 +166,10 @@ cpu68_EffectiveAddress cpu68_ParseEffectiveAddress(std::string_view operand, con
 }
 
 cpu68_EffectiveAddress cpu68_AsmEffectiveAddress(std::string_view operand, int role, int size, bool longSR) {
-  return cpu68_ParseEffectiveAddress(operand, {cpu68_FrontEnd::Monitor, role, size, longSR, 0});
+  return cpu68_ParseEffectiveAddress(operand, {cpu68_FrontEnd::Monitor, role, size, longSR, 0, size});
 }
 
 cpu68_EffectiveAddress asm_Asm68EffectiveAddress(std::string_view operand, int role, int size, bool longSR,
                                                  int64_t patchAddress) {
-  return cpu68_ParseEffectiveAddress(operand, {cpu68_FrontEnd::File, role, size, longSR, patchAddress});
+  return cpu68_ParseEffectiveAddress(operand, {cpu68_FrontEnd::File, role, size, longSR, patchAddress, size});
 }

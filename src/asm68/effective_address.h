@@ -35,9 +35,13 @@ inline constexpr cpu68_EffectiveAddress cpu68_RefusedOperand{-3, -3, -3};
 struct cpu68_OperandContext {
   cpu68_FrontEnd FrontEnd;
   int Role;             // cpu68_RoleSource ... cpu68_RoleAddress, or cpu68_RoleNone
-  int Size;             // size code the instruction reads the operand at
+  int Size;             // size code the core decodes the operand at
   bool LongSR;          // SR may be a .L or .X destination
   int64_t PatchAddress; // file assembler: where the data field goes (for fix-ups)
+  // The size the statement gives the instruction: its suffix, .X where it has
+  // none. The monitor reads an immediate at it, so an extension instruction
+  // whose operand the core decodes as a byte still takes #100 as a word.
+  int InstructionSize;
 };
 
 cpu68_EffectiveAddress cpu68_ParseEffectiveAddress(std::string_view operand, const cpu68_OperandContext& context);

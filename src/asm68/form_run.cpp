@@ -34,7 +34,7 @@ cpu68_EffectiveAddress cpu68_FormRun::Parse(std::string_view text, int index, in
     const cpu68_OperandField f = row->Operands[static_cast<size_t>(index)];
     if (f.IsEffectiveAddress()) size = cpu68_ResolvedSize(f.Size, Entry);
   }
-  const cpu68_OperandContext c{Request.FrontEnd, role, size, Request.LongSR, cpu68_AddressPlus(A, patchOffset)};
+  const cpu68_OperandContext c{Request.FrontEnd, role, size, Request.LongSR, cpu68_AddressPlus(A, patchOffset), Size};
   return cpu68_ParseEffectiveAddress(text, c);
 }
 

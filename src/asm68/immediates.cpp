@@ -1,9 +1,7 @@
 // Immediates: the monitor writes hex digits with an optional sign, the file
-// assembler expressions with an optional width prefix that may narrow the
-// field (never widen it beyond the instruction's size).
+// assembler expressions with an optional width prefix.
 #include "asm68/immediates.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -22,12 +20,14 @@ uint64_t Largest(int size) { return cpu68_FieldBits(-1, 8 * cpu68_SizeBytesOf(si
 
 cpu68_EffectiveAddress Quick(uint64_t nibble) { return {static_cast<int64_t>(nibble & 15), -1, -1}; }
 
-// v (zero or more, as the instruction sees it at its size) in the smallest
-// form: a quick immediate 0-7, the top eight values of the size as the quick
-// forms 0x08-0x0F, or a field of 1, 2, 4 or 8 bytes.
-cpu68_EffectiveAddress Smallest(uint64_t v, int size) {
+// Whether v is one of the top eight values of a width below .X, which the
+// quick forms 0x08-0x0F give when the core sign-extends them to that width.
+bool TopEight(uint64_t v, int size) { return size != kX && v + 8 > Largest(size); }
+
+// v (zero or more) in the smallest form: a quick immediate 0-7, or a field of
+// 1, 2, 4 or 8 bytes.
+cpu68_EffectiveAddress Smallest(uint64_t v) {
   if (v < 8) return Quick(v);
-  if (size != kX && v + 8 > Largest(size)) return Quick(v);
   const int field = v <= 0xFF ? 0x00 : v <= 0xFFFF ? 0x40 : v <= 0xFFFFFFFF ? 0x80 : 0xC0;
   return {0x1F + 0x10 * (field >> 6), static_cast<int64_t>(v), field};
 }
@@ -53,7 +53,7 @@ cpu68_EffectiveAddress MonitorImmediate(std::string_view text, int size) {
     const auto v = Negative(static_cast<int64_t>(0 - *m), size);
     if (!v) return kRefused;
     if (size == kX && *m != 0) return {0x4F, static_cast<int64_t>(*v), kX};
-    return Smallest(*v, size);
+    return TopEight(*v, size) ? Quick(*v) : Smallest(*v);
   }
   const auto v = cpu68_HexNumber(t);
   if (!v) return kRefused;
@@ -64,7 +64,7 @@ cpu68_EffectiveAddress MonitorImmediate(std::string_view text, int size) {
   } else if (*v > Largest(size)) {
     return kRefused;
   }
-  return Smallest(*v, size);
+  return TopEight(*v, size) ? Quick(*v) : Smallest(*v);
 }
 
 std::string_view WidthName(int size) {
@@ -84,11 +84,6 @@ cpu68_EffectiveAddress OutOfRange(int64_t v, int width) {
   return kRefused;
 }
 
-std::string_view SuffixLetter(int size) {
-  static constexpr std::string_view kLetters[4] = {"B", "W", "L", "X"};
-  return kLetters[(size >> 6) & 3];
-}
-
 // The width of an immediate not yet known, from asm_unresolvedBits; -1 for
 // 24 bits, which no immediate field has.
 int UnresolvedImmediateSize() {
@@ -100,39 +95,40 @@ int UnresolvedImmediateSize() {
   }
 }
 
+// A known value of the file assembler with the width prefix .B, .W or .L:
+// within that width's range, a negative value as its two's complement.
+cpu68_EffectiveAddress InWidth(int64_t v, int width, const cpu68_OperandContext& c) {
+  // A negative value below the width's signed range is refused, not wrapped
+  // into a positive one (-200 is no byte, though -200 + 256 is 56).
+  const int bits = 8 * cpu68_SizeBytesOf(width);
+  if (v < 0 ? !cpu68_FitsSigned(v, bits) : static_cast<uint64_t>(v) > Largest(width)) return OutOfRange(v, width);
+  const uint64_t u = cpu68_FieldBits(v, bits);
+  // A quick form is sign-extended to the size the core decodes at: only where
+  // that is not wider than the prefix does it give the value back (#:B:$FF in
+  // a .L instruction must load $FF, not $FFFFFFFF).
+  return TopEight(u, width) && width >= c.Size ? Quick(u) : Smallest(u);
+}
+
 // "#" in the file assembler: an expression, with an optional width prefix.
 cpu68_EffectiveAddress FileImmediate(std::string_view text, const cpu68_OperandContext& c) {
-  const int size = c.Size;
   const cpu68_WidthPrefix p = cpu68_ReadWidthPrefix(text);
   if (!p.Ok) return kRefused;
-  if (p.Size > size) {
-    asm_errorText = "*** Width prefix :" + std::string(SuffixLetter(p.Size)) + ": is wider than the operand size ." +
-                    std::string(SuffixLetter(size));
-    return kRefused;
-  }
-  const int width = p.Size >= 0 ? p.Size : size;
-  // A value still unknown takes the width of its prefix, else the assumed
-  // width, but never more than the operand's size.
-  const int assumed = UnresolvedImmediateSize();
-  const int fieldSize = p.Size >= 0 ? p.Size : assumed < 0 ? -1 : std::min(assumed, size);
+  // A value still unknown takes the width of its prefix, else the assumed width.
+  const int fieldSize = p.Size >= 0 ? p.Size : UnresolvedImmediateSize();
   const cpu68_Number n = cpu68_EvaluateField(p.Rest, fieldSize, c, fieldSize < 0);
   if (!n.Ok) return kRefused;
   if (!n.Resolved)
     return {0x1F + 0x10 * (fieldSize >> 6), static_cast<int64_t>(Largest(fieldSize)), fieldSize};
   const int64_t v = n.Value;
   if (v >= -8 && v < 0) return Quick(static_cast<uint64_t>(v));
-  if (v < 0) {
-    if (size == kX && width == kX) return {0x4F, v, kX};
-    const auto twos = Negative(v, size);
-    if (!twos || (width != kX && *twos > Largest(width))) return OutOfRange(v, width);
-    return Smallest(*twos, size);
-  }
-  if (width != kX && static_cast<uint64_t>(v) > Largest(width)) return OutOfRange(v, width);
-  return Smallest(static_cast<uint64_t>(v), size);
+  if (p.Size == kX) return v < 0 ? cpu68_EffectiveAddress{0x4F, v, kX} : Smallest(static_cast<uint64_t>(v));
+  // Without a prefix nothing says in which width a negative value is meant.
+  if (p.Size < 0) return v < 0 ? kRefused : Smallest(static_cast<uint64_t>(v));
+  return InWidth(v, p.Size, c);
 }
 
 }  // namespace
 
 cpu68_EffectiveAddress cpu68_ParseImmediate(std::string_view text, const cpu68_OperandContext& c) {
-  return c.FrontEnd == cpu68_FrontEnd::Monitor ? MonitorImmediate(text, c.Size) : FileImmediate(text, c);
+  return c.FrontEnd == cpu68_FrontEnd::Monitor ? MonitorImmediate(text, c.InstructionSize) : FileImmediate(text, c);
 }

@@ -39,7 +39,7 @@ struct FPForm {
   // data bytes, or -1 when the operand is refused.
   int64_t Address(std::string_view text, int64_t offset) const {
     const cpu68_EffectiveAddress ea =
-        cpu68_ParseEffectiveAddress(text, {FrontEnd, cpu68_RoleAddress, 0xC0, false, At(offset + 1)});
+        cpu68_ParseEffectiveAddress(text, {FrontEnd, cpu68_RoleAddress, 0xC0, false, At(offset + 1), 0xC0});
     if (ea.Refused()) return -1;
     mmu_SetByte(At(offset), ea.Mode, true);
     return ea.DataSize < 0 ? 0 : cpu68_AsmStoreArgument(ea.Data, At(offset + 1), ea.DataSize);
@@ -67,8 +67,9 @@ String Load(cpu68_FrontEnd frontEnd, std::string_view operand, uint8_t code) {
   if (n < 0) return f.Refused("*** illegal adressing-mode for parameter 1");
   const std::string list = f.After();
   printlog("Register List = " + list + ", size = " + std::to_string(n));
+  // The language loads FP0-FP7 with this form; only the store form names all sixteen.
   const int64_t mask = cpu68_ParseFPRegisterList(list);
-  if (mask < 0 || mask > 0xFFFF) return kListRefused;
+  if (mask < 0 || mask > 0xFF) return kListRefused;
   printlog("Register List = " + cpu68_HexFewest(static_cast<uint64_t>(mask)));
   mmu_SetWord(f.At(3 + n), mask, true);
   return "";

@@ -1,8 +1,8 @@
 // The floating-point register-list forms of FPMOVEM: the prefix 0x01 and the
 // extension code at A = cpu_Monitor_SetAdr, then the list word and an address
 // operand in the order of the entry (0x83 stores the registers, 0x84 loads
-// them). All sixteen registers FP0-FPF may be listed both ways. The file
-// assembler's forms also leave their message in asm_errorText.
+// them). The store form lists all sixteen registers FP0-FPF, the load form
+// FP0-FP7. The file assembler's forms also leave their message in asm_errorText.
 #pragma once
 
 #include <cstdint>

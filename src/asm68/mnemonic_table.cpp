@@ -1,6 +1,7 @@
 #include "asm68/mnemonic_table.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -17,6 +18,14 @@ constexpr Synonym kSynonyms[] = {
     {"DIV", "DIVU"}, {"MUL", "MULU"}, {"LSL", "ASL"}, {"ROL", "ROLC"},
     {"ROR", "RORC"}, {"BSWAP.W", "SWAP", 2},
 };
+
+// Names the language knows only with their size written: EXTB.W is a
+// mnemonic, EXTB alone is none.
+constexpr std::string_view kOnlyWithSize[] = {"EXTB", "EXTW", "EXTL"};
+
+bool OnlyWithSize(std::string_view stem) {
+  return std::find(std::begin(kOnlyWithSize), std::end(kOnlyWithSize), stem) != std::end(kOnlyWithSize);
+}
 
 // The opcode of a page-0 row written without a suffix is its one size group's.
 int EntryOf(const cpu68_Instruction& row) {
@@ -44,7 +53,8 @@ void AddWithStem(std::vector<cpu68_Mnemonic>& list, const cpu68_Mnemonic& m, boo
   if (Has(list, m.Text)) return;  // MOVEM and FPMOVEM: one name, two rows
   list.push_back(m);
   const size_t dot = m.Text.find('.');
-  if (unsizedRow && dot != std::string::npos && !Has(list, m.Text.substr(0, dot))) {
+  if (unsizedRow && dot != std::string::npos && !Has(list, m.Text.substr(0, dot)) &&
+      !OnlyWithSize(std::string_view(m.Text).substr(0, dot))) {
     cpu68_Mnemonic stem = m;
     stem.Text = m.Text.substr(0, dot);
     list.push_back(std::move(stem));
@@ -56,7 +66,13 @@ std::vector<cpu68_Mnemonic> Build() {
   for (const cpu68_Instruction& row : cpu68_Instructions) {
     if (row.Op == cpu68_Op::Prefix) continue;
     const K kind = KindOf(row);
-    AddWithStem(list, {std::string(row.Mnemonic), kind == K::Bytes, kind, EntryOf(row), &row}, !row.Suffixed);
+    cpu68_Mnemonic m{std::string(row.Mnemonic), kind == K::Bytes, kind, EntryOf(row), &row};
+    // The dot of the size suffix is part of the name; the suffix goes on to the operand form.
+    if (row.Suffixed && OnlyWithSize(row.Mnemonic)) {
+      m.Text += '.';
+      m.SuffixLetters = 1;
+    }
+    AddWithStem(list, m, !row.Suffixed);
   }
   for (const cpu68_Alias& alias : cpu68_Aliases) {
     if (alias.Mnemonic.empty()) continue;

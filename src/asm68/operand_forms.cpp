@@ -40,22 +40,26 @@ String One(const cpu68_FormRequest& r, std::string_view operand) {
   return "";
 }
 
-// Register list first (registers to memory): the mask, then the address.
+// Register list first (registers to memory): the mask, then the memory
+// operand in the role the form is given (the file assembler's address; none
+// in the monitor, which thus takes a register there too).
 String ListFirst(cpu68_FormRun& run, std::string_view first, std::string_view second) {
   const int64_t mask = cpu68_ParseRegisterList(first);
   if (mask < 0 || mask > 0xFFFF) return run.ListRefusal();
   run.Word(1, mask);
-  const cpu68_EffectiveAddress ea = run.Parse(cpu68_CollapseBlanks(second), 1, cpu68_RoleAddress, 4);
-  if (ea.Refused()) return run.File() ? run.ListRefusal() : run.Refusal(2, cpu68_RoleAddress, false);
+  const int role = run.Request.Roles[1];
+  const cpu68_EffectiveAddress ea = run.Parse(cpu68_CollapseBlanks(second), 1, role, 4);
+  if (ea.Refused()) return run.File() ? run.ListRefusal() : run.Refusal(2, role, false);
   run.Put(ea, 3);
   return "";
 }
 
-// Register list second (memory to registers): the address, then the mask.
-// .B and .W moves have no room for SP and PC.
+// Register list second (memory to registers): the memory operand, then the
+// mask. .B and .W moves have no room for SP and PC.
 String ListSecond(cpu68_FormRun& run, std::string_view first, std::string_view second) {
-  const cpu68_EffectiveAddress ea = run.Parse(first, 0, cpu68_RoleAddress, 2);
-  if (ea.Refused()) return run.File() ? run.ListRefusal() : run.Refusal(1, cpu68_RoleAddress, false);
+  const int role = run.Request.Roles[0];
+  const cpu68_EffectiveAddress ea = run.Parse(first, 0, role, 2);
+  if (ea.Refused()) return run.File() ? run.ListRefusal() : run.Refusal(1, role, false);
   const int64_t n = run.Put(ea, 1);
   if (!run.File()) printlog("Register List = " + std::string(second) + ", size = " + std::to_string(n));
   const int64_t mask = cpu68_ParseRegisterList(second);

@@ -14,8 +14,11 @@
 // own message.
 //
 // Each operand is read at the size the instruction's row gives it
-// (cpu68/instruction_set.h), which for most instructions is the size suffix's.
-// Roles: cpu68_RoleSource, ...Destination, ...Address, cpu68_RoleList.
+// (cpu68/instruction_set.h), which for most instructions is the size suffix's;
+// only the monitor checks an immediate against the instruction's own size (the
+// suffix's, .X for an unsized form). Roles: cpu68_RoleSource, ...Destination, ...Address,
+// cpu68_RoleList, and cpu68_RoleNone for the monitor's MOVEM memory operand,
+// which takes a register too.
 #pragma once
 
 #include <cstdint>

@@ -33,7 +33,7 @@ struct Statement {
   std::string_view Text;   // as written
   std::string_view Upper;
   int64_t A;
-  const cpu68_RoleOverride* Roles;  // this front end's roles for the entry; nullptr: the row's
+  std::string_view Mnemonic;  // as the mnemonic list has it, for this front end's roles
 
   bool File() const { return FrontEnd == FE::File; }
 };
@@ -65,6 +65,7 @@ bool ThirdOptional(int entry) {
 
 int RoleOf(cpu68_Field f) {
   switch (f) {
+    case cpu68_Field::None: return cpu68_RoleNone;
     case cpu68_Field::Source: return cpu68_RoleSource;
     case cpu68_Field::Destination: return cpu68_RoleDestination;
     case cpu68_Field::Address: return cpu68_RoleAddress;
@@ -84,17 +85,18 @@ bool GroupRefused(const Statement& s, const cpu68_Instruction& row, std::string_
 }
 
 String Page0(const Statement& s, const cpu68_Instruction& row, int opcode, std::string_view operand) {
+  const cpu68_RoleOverride* changed = cpu68_RoleOverrideOf(s.Mnemonic, s.FrontEnd, row.Entry);
   std::array<int, 3> roles{};
   int count = 0;
   for (size_t i = 0; i < row.Operands.size(); ++i) {
     if (row.Operands[i].Field == cpu68_Field::None) continue;
-    roles[static_cast<size_t>(count++)] = RoleOf(s.Roles ? s.Roles->Roles[i] : row.Operands[i].Field);
+    roles[static_cast<size_t>(count++)] = RoleOf(changed ? changed->Roles[i] : row.Operands[i].Field);
   }
   const bool sized = row.Suffixed;
   String message;
   if (sized && GroupRefused(s, row, operand, message)) return message;
   const auto op = static_cast<uint8_t>(opcode);
-  const bool sr = s.Roles ? s.Roles->LongSR : row.LongSR;
+  const bool sr = changed ? changed->LongSR : row.LongSR;
   const bool file = s.File();
   switch (count) {
     case 1:
@@ -314,7 +316,7 @@ String cpu68_EncodeStatement(cpu68_FrontEnd frontEnd, std::string_view statement
   if (m == nullptr) {
     message = cpu68_IsFloatingPointStatement(upper) ? "*** Unknown floating point mnemonic" : "*** Unknown mnemonic";
   } else {
-    message = Run({frontEnd, statement, upper, a, cpu68_RoleOverrideOf(m->Text, frontEnd)}, *m);
+    message = Run({frontEnd, statement, upper, a, m->Text}, *m);
   }
   cpu_Monitor_SetAdr = a;
   return message;

@@ -267,7 +267,9 @@ TEST(Immediate, MonitorValuesBySize) {
   });
 }
 
-TEST(Immediate, FileValuesChecksAgainstTheOperandSize) {
+// The file assembler checks an immediate against a width prefix only; the
+// size is the one the core decodes the operand at.
+TEST(Immediate, FileValuesTakeTheirRangeFromAWidthPrefixOnly) {
   struct Case {
     const char* operand;
     int size;
@@ -277,25 +279,35 @@ TEST(Immediate, FileValuesChecksAgainstTheOperandSize) {
   const Case cases[] = {
       {"#1", X, Mode(0x01), ""},
       {"#-1", W, Mode(0x0F), ""},
+      {"#-8", B, Mode(0x08), ""},
+      // Without a prefix the value alone picks the field, whatever the size.
       {"#$FFFF", L, Data(0x2F, 0xFFFF, W), ""},
-      {"#$FFFF", W, Mode(0x0F), ""},
-      {"#$FFFF", B, kNo, "*** Byte-constant (#$FFFF) is out of byte-range"},
-      {"#256", B, kNo, "*** Byte-constant (#$100) is out of byte-range"},
-      {"#-100", B, Data(0x1F, 0x9C, B), ""},
-      {"#-200", B, kNo, "*** Byte-constant (#$FFFFFFFFFFFFFF38) is out of byte-range"},
-      {"#-100", W, Data(0x2F, 0xFF9C, W), ""},
-      {"#-100", X, Data(0x4F, -100, X), ""},
-      {"#$100000000", L, kNo, "*** Long-constant (#$100000000) is out of long-range"},
-      {"#$123456789", X, Data(0x4F, 0x123456789, X), ""},
+      {"#$FFFF", W, Data(0x2F, 0xFFFF, W), ""},
+      {"#$FFFF", B, Data(0x2F, 0xFFFF, W), ""},
+      {"#$FF", B, Data(0x1F, 0xFF, B), ""},
+      {"#256", B, Data(0x2F, 0x100, W), ""},
+      {"#$123456789", B, Data(0x4F, 0x123456789, X), ""},
       {"#\"a\"", B, Data(0x1F, 0x61, B), ""},
-      // A width prefix narrows the field; it may not be wider than the operand.
-      {"#:B:$FF", W, Data(0x1F, 0xFF, B), ""},
+      // Below -8 only a prefix says in which width the value is meant.
+      {"#-9", X, kNo, ""},
+      {"#-100", B, kNo, ""},
+      // A prefix: the range of its width, a negative value's two's complement in it.
+      {"#:B:-100", B, Data(0x1F, 0x9C, B), ""},
+      {"#:W:-100", X, Data(0x2F, 0xFF9C, W), ""},
+      {"#:X:-100", B, Data(0x4F, -100, X), ""},
+      {"#:X:-1", B, Mode(0x0F), ""},
       {"#:B:$100", W, kNo, "*** Byte-constant (#$100) is out of byte-range"},
-      {"#:B:-100", W, kNo, "*** Byte-constant (#$FFFFFFFFFFFFFF9C) is out of byte-range"},
-      {"#:W:5", B, kNo, "*** Width prefix :W: is wider than the operand size .B"},
+      {"#:B:-200", B, kNo, "*** Byte-constant (#$FFFFFFFFFFFFFF38) is out of byte-range"},
+      {"#:W:-40000", X, kNo, "*** Word-constant (#$FFFFFFFFFFFF63C0) is out of word-range"},
+      {"#:L:$100000000", X, kNo, "*** Long-constant (#$100000000) is out of long-range"},
       {"#:L:$12345", X, Data(0x3F, 0x12345, L), ""},
-      {"#:W:-100", X, kNo, "*** Word-constant (#$FFFFFFFFFFFFFF9C) is out of word-range"},
-      {"#:X:-100", X, Data(0x4F, -100, X), ""},
+      {"#:W:5", B, Mode(0x05), ""},
+      // The top eight values of the width are quick forms only where the core's
+      // sign-extension to its size gives them back.
+      {"#:B:$FF", B, Mode(0x0F), ""},
+      {"#:W:$FFFF", B, Mode(0x0F), ""},
+      {"#:B:$FF", W, Data(0x1F, 0xFF, B), ""},
+      {"#:W:$FFF8", X, Data(0x2F, 0xFFF8, W), ""},
       {"#$1G", X, kNo, "*** Error: Illegal character in hexadecimal value"},
   };
   for (const Case& c : cases) {
@@ -305,7 +317,7 @@ TEST(Immediate, FileValuesChecksAgainstTheOperandSize) {
   }
 }
 
-TEST(Immediate, FileForwardReferencesTakeTheOperandsWidthAtMost) {
+TEST(Immediate, FileForwardReferencesTakeThePrefixOrTheAssumedWidth) {
   struct Case {
     const char* operand;
     int size;
@@ -316,8 +328,9 @@ TEST(Immediate, FileForwardReferencesTakeTheOperandsWidthAtMost) {
       {"#LATER", X, 32, Data(0x3F, 0xFFFFFFFF, L)},
       {"#LATER", X, 16, Data(0x2F, 0xFFFF, W)},
       {"#LATER", X, 64, Data(0x4F, -1, X)},
-      {"#LATER", B, 32, Data(0x1F, 0xFF, B)},
+      {"#LATER", B, 32, Data(0x3F, 0xFFFFFFFF, L)},
       {"#:W:LATER", X, 64, Data(0x2F, 0xFFFF, W)},
+      {"#:L:LATER", B, 16, Data(0x3F, 0xFFFFFFFF, L)},
   };
   for (const Case& c : cases) {
     Open();

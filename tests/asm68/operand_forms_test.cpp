@@ -165,7 +165,7 @@ TEST(OperandForms, FileMessages) {
        "*** Illegal adressing-mode for address"},
       {"expression error", [] { return asm_Asm68OneParam("$1G", 0x08, D, true, true); }, {0xC8},
        "*** Error: Illegal character in hexadecimal value"},
-      {"range", [] { return asm_Asm68TwoParam(".B#256,R1", 0x13, S, D, true, true); }, {0x13},
+      {"range", [] { return asm_Asm68TwoParam(".B#:B:256,R1", 0x13, S, D, true, true); }, {0x13},
        "*** Byte-constant (#$100) is out of byte-range"},
       {"VOID second", [] { return asm_Asm68TwoParam("R1,VOID", 0x13, S, D, true, true); }, {0xD3, 0x11},
        "*** Illegal adressing-mode for destination"},
@@ -210,10 +210,13 @@ TEST(OperandForms, ExtensionPage) {
        {0x01, 0x13, 0x01, 0x12, 0x23}},
       {"character plot", file([] { asm_Asm68ExtParams("R1,R2", 0x36, false); }), {0x01, 0x36, 0x11, 0x12}},
       {"function of one", file([] { asm_Asm68ExtParams("FP3", 0xB0, true); }), {0x01, 0xB0, 0xE3, 0xE3}},
-      // Operands are read at the row's size: GPUCHAR takes a byte.
-      {"byte operand", file([] { asm_Asm68ExtParams("#$FF", 0x34, false); }), {0x01, 0x34, 0x0F}},
-      {"byte operand too wide", file([] { asm_Asm68ExtParams("#$100", 0x34, false); }), {0x01, 0x34},
-       "*** Byte-constant (#$100) is out of byte-range"},
+      // An immediate takes the field its value needs, though the core decodes
+      // GPUCHAR's operand as a byte: the extension entries have no size of their own.
+      {"byte operand", file([] { asm_Asm68ExtParams("#$FF", 0x34, false); }), {0x01, 0x34, 0x1F, 0xFF}},
+      {"wider operand", file([] { asm_Asm68ExtParams("#$100", 0x34, false); }), {0x01, 0x34, 0x2F, 0x01, 0x00}},
+      {"monitor, byte operand", [] { return cpu68_AsmExtParams("#FF", 0x34, false); }, {0x01, 0x34, 0x1F, 0xFF}},
+      {"monitor, wider operand", [] { return cpu68_AsmExtParams("#100", 0x34, false); },
+       {0x01, 0x34, 0x2F, 0x01, 0x00}},
       {"monitor", [] { return cpu68_AsmExtParams("R1,(R2),(R3)", 0x0E, false); }, {0x01, 0x0E, 0x11, 0x22, 0x23}},
       {"monitor, one for both", [] { return cpu68_AsmExtParams("FP1", 0x9A, true); }, {0x01, 0x9A, 0xE1, 0xE1}},
       {"monitor refusal", [] { return cpu68_AsmExtParams("R1,R2,R3", 0x0E, false); }, {0x01, 0x0E, 0x11},
@@ -232,10 +235,14 @@ TEST(ListForms, FloatingPointRegisterLists) {
   CheckForms({
       {"store", [] { return cpu68_AsmFPListStore("<FP01EF>,-(SP)", 0x83); }, {0x01, 0x83, 0xC0, 0x03, 0x4E}},
       {"store FP8", [] { return cpu68_AsmFPListStore("<FP8>,(R1)", 0x83); }, {0x01, 0x83, 0x01, 0x00, 0x21}},
-      // Loading takes all sixteen registers, FP8-FPF too.
-      {"load FP8", [] { return cpu68_AsmFPListLoad("(SP)+,<FP8>", 0x84); }, {0x01, 0x84, 0x3E, 0x01, 0x00}},
-      {"load behind data", [] { return cpu68_AsmFPListLoad("1234,<FPF>", 0x84); },
-       {0x01, 0x84, 0xBE, 0x12, 0x34, 0x80, 0x00}},
+      // Loading names FP0-FP7 only.
+      {"load FP7", [] { return cpu68_AsmFPListLoad("(SP)+,<FP7>", 0x84); }, {0x01, 0x84, 0x3E, 0x00, 0x80}},
+      {"load FP8", [] { return cpu68_AsmFPListLoad("(SP)+,<FP8>", 0x84); }, {0x01, 0x84, 0x3E},
+       "*** illegal adressing-mode for floating point register-list"},
+      {"file load FP8", file(asm_Asm68FPListLoad, "(R1),<FP8>", 0x84), {0x01, 0x84, 0x21},
+       "*** illegal adressing-mode for floating point register-list"},
+      {"load behind data", [] { return cpu68_AsmFPListLoad("1234,<FP7>", 0x84); },
+       {0x01, 0x84, 0xBE, 0x12, 0x34, 0x00, 0x80}},
       {"no comma", [] { return cpu68_AsmFPListStore("<FP0>", 0x83); }, {0x01, 0x83}, "*** missing second argument"},
       {"bad list", [] { return cpu68_AsmFPListStore("<FPX>,(R1)", 0x83); }, {0x01, 0x83},
        "*** illegal adressing-mode for floating point register-list"},

@@ -158,6 +158,24 @@ TEST(Statements, BytesAndMessagesOfBothAssemblers) {
       // Prefix matching: ADDQ is ADD with the operand Q..., a misspelt B a branch.
       {"ADDQ #1,R0", "", "*** Illegal adressing-mode for source", "*** illegal adressing-mode for parameter 1"},
       {"BXX $1000", "", "*** Illegal condition for branch 'XX'", "*** illegal condition for branch"},
+      // The sign extensions are named with their size only.
+      {"EXTB R0", "", "*** Unknown mnemonic"},
+      {"EXTW R0", "", "*** Unknown mnemonic"},
+      {"EXTL R0", "", "*** Unknown mnemonic"},
+      {"extb.l R0", "8F 10"},
+      // An extension entry has no size: its immediate takes the field its value needs.
+      {"GPUCHAR #$FF", "01 34 1F FF"},
+      {"GPUCHAR #$100", "01 34 2F 01 00"},
+      {"MMUBITS #-1", "01 12 0F"},
+      // The monitor's MOVEM reads its memory operand in no role: a register passes.
+      {"MOVEM <R0125,SP>,R1", "D4 40 27 11", "*** Illegal adressing-mode for register-list", ""},
+      {"MOVEM.L R1,<R0125,SP>", "95 11 40 27", "*** Illegal adressing-mode for register-list", ""},
+      {"MOVEM <R1>,#5", "", "*** Illegal adressing-mode for register-list", "*** illegal adressing-mode for parameter 2"},
+      // Only the store form of FPMOVEM names FP8-FPF.
+      {"FPMOVEM <FP8F>,(R1)", "01 83 81 00 21"},
+      {"FPMOVEM (R1),<FP07>", "01 84 21 00 81"},
+      {"FPMOVEM (R1),<FP8>", "", "*** illegal adressing-mode for floating point register-list"},
+      {"FPPOPM <FP9>", "", "*** illegal adressing-mode for floating point register-list"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Statement);
@@ -171,6 +189,42 @@ TEST(Statements, BytesAndMessagesOfBothAssemblers) {
     EXPECT_EQ(monitor.Message, c.MonitorMessage);
     EXPECT_EQ(monitor.Bytes, c.MonitorMessage.empty() ? c.Bytes : "");
   }
+}
+
+// The file assembler reads "#" and a value by a width prefix only; the
+// monitor checks it against the instruction's size.
+TEST(Statements, FileImmediatesAreCheckedAgainstAWidthPrefixOnly) {
+  const struct {
+    const char* statement;
+    const char* bytes;
+    const char* message;
+  } cases[] = {
+      {"MOVE.W #$FFFF,R0", "53 2F FF FF 10", ""},
+      {"MOVE.B #$FFFF,R0", "13 2F FF FF 10", ""},
+      {"MOVE.W #:W:$FFFF,R0", "53 0F 10", ""},
+      {"MOVE.B #:B:$100,R0", "", "*** Byte-constant (#$100) is out of byte-range"},
+      // The width a symbol not yet defined is assumed to have (32 bits here).
+      {"MOVE.B #UNDEF,R0", "13 3F FF FF FF FF 10", ""},
+      {"MOVE.B #:B:UNDEF,R0", "13 1F FF 10", ""},
+      {"MOVE #-9,R0", "", "*** Illegal adressing-mode for source"},
+      {"MOVE #:X:-9,R0", "D3 4F FF FF FF FF FF FF FF F7 10", ""},
+      {"MOVE.B #:B:-9,R0", "13 1F F7 10", ""},
+      {"MOVE #-8,R0", "D3 08 10", ""},
+      // A quick form would be sign-extended to .L: $FF goes into a byte field.
+      {"MOVE.L #:B:$FF,R0", "93 1F FF 10", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    Open();
+    const Outcome o = File(c.statement);
+    EXPECT_EQ(o.Message, c.message);
+    EXPECT_EQ(o.Bytes, c.bytes);
+  }
+  // The monitor refuses or shortens what its size cannot or can hold.
+  Open();
+  EXPECT_EQ(Monitor("MOVE.B #FFFF,R0").Message, "*** illegal adressing-mode for parameter 1");
+  EXPECT_EQ(Monitor("MOVE.W #FFFF,R0").Bytes, "53 0F 10");
+  EXPECT_EQ(Monitor("MOVE.B #-9,R0").Bytes, "13 1F F7 10");
 }
 
 TEST(Statements, AlternativeMnemonicsAreTheirInstructions) {
