@@ -95,7 +95,7 @@
 	lbl	rdkey			; R0: the next key; waits for one
 	move.x	$48,r1
 	jsr.x	(r1)
-	cmp.b	#$FF,r0
+	cmp.b	#:B:$FF,r0
 	beq.b	rdkey
 	rts
 
