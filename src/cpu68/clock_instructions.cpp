@@ -7,9 +7,9 @@
 #include <cmath>
 #include <ctime>
 #include <string>
-#include <thread>
 
 #include "cpu68/executor.h"
+#include "cpu68/machine.h"
 #include "tools/date_time.h"
 #include "tools/log.h"
 #include "tools/number_text.h"
@@ -89,16 +89,18 @@ void cpu68_Random(cpu68_Core& core, const cpu68_Operands& f, bool supervisor, cp
 // RANDOM draws from the system's source and needs no seed.
 void cpu68_RandSeed(cpu68_Core&, const cpu68_Operands&, bool, cpu68_Op) {}
 
-// SUSPEND n: the core waits n nanoseconds, polling, or until its Running-Flag
-// is cleared. The time waited is measured on the steady clock from the start,
-// so neither a change of the clock nor a huge n can overflow the comparison.
+// SUSPEND n: the core waits n nanoseconds, or until its Running-Flag is
+// cleared. It sleeps rather than polls the clock: every stop wakes it, so it
+// ends at the moment polling would have, without burning a host core. The
+// end is measured on the steady clock from the start, so neither a change of
+// the clock nor a huge n can overflow it.
 void cpu68_Suspend(cpu68_Core& core, const cpu68_Operands& f, bool, cpu68_Op) {
   const int64_t n = f.Op[0].Value;
   if (n <= 0) return;
-  const auto start = std::chrono::steady_clock::now();
-  while (cpu68_KeepRunning(core)) {
-    const auto waited = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
-    if (waited.count() >= n) return;
-    std::this_thread::yield();
-  }
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  const auto left = Clock::time_point::max() - start;
+  const auto wait = std::chrono::nanoseconds(n);
+  const Clock::time_point end = wait >= left ? Clock::time_point::max() : start + std::chrono::duration_cast<Clock::duration>(wait);
+  cpu68_WaitForCores(end, [&] { return !cpu68_KeepRunning(core); });
 }

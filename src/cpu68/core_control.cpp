@@ -8,6 +8,7 @@
 #include "cpu68/machine.h"
 #include "tools/log.h"
 #include "tools/number_text.h"
+#include "tools/wake_signal.h"
 
 namespace {
 
@@ -17,22 +18,22 @@ std::mutex g_controlLock;
 
 thread_local const cpu68_Core* tl_executing = nullptr;
 
+WakeSignal g_coreSignal;
+
 // A core that was asked to stop leaves its loop after the instruction it is
 // in; this long is far beyond any instruction, also on a loaded machine.
 constexpr auto kLeaveBound = std::chrono::seconds(10);
 
 bool take(cpu68_Core& core) { return !core.Executing.exchange(true, std::memory_order_acquire); }
-void handBack(cpu68_Core& core) { core.Executing.store(false, std::memory_order_release); }
+void handBack(cpu68_Core& core) {
+  core.Executing.store(false, std::memory_order_release);
+  g_coreSignal.Notify();
+}
 
 // Holds the core once the thread that executes it has left; false when it
 // did not within the bound.
 bool holdWhenLeft(cpu68_Core& core) {
-  const auto until = std::chrono::steady_clock::now() + kLeaveBound;
-  while (!take(core)) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return g_coreSignal.WaitUntil(std::chrono::steady_clock::now() + kLeaveBound, [&] { return take(core); });
 }
 
 std::string coreName(int64_t n) { return "_Core0" + std::to_string(n); }
@@ -47,6 +48,7 @@ void cpu68_StopCore(cpu68_Core& core) {
   const std::lock_guard lock(g_controlLock);
   core.StopRequested.store(true, std::memory_order_relaxed);
   cpu68_ClearSRBits(core, cpu68_RunningFlag | cpu68_Bit63);
+  g_coreSignal.Notify();
 }
 
 void cpu68_StartCore(cpu68_Core& core) {
@@ -55,12 +57,14 @@ void cpu68_StartCore(cpu68_Core& core) {
   // Release: what the starter wrote before (a PC) is seen by the task that
   // finds the flag.
   cpu68_SRRef(core).fetch_or(cpu68_RunningFlag, std::memory_order_release);
+  g_coreSignal.Notify();
 }
 
 void cpu68_PutCoreSR(cpu68_Core& core, int64_t value) {
   const std::lock_guard lock(g_controlLock);
   core.StopRequested.store((value & cpu68_RunningFlag) == 0, std::memory_order_relaxed);
   cpu68_SRRef(core).store(value, std::memory_order_release);
+  g_coreSignal.Notify();
 }
 
 bool cpu68_AcquireCore(cpu68_Core& core) {
@@ -82,6 +86,14 @@ void cpu68_ReleaseCore(cpu68_Core& core) {
   tl_executing = nullptr;
   handBack(core);
 }
+
+bool cpu68_WaitForCores(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& done) {
+  return g_coreSignal.WaitUntil(deadline, done);
+}
+
+void cpu68_WaitForCores(const std::function<bool()>& done) { g_coreSignal.Wait(done); }
+
+void cpu68_WakeCoreWaiters() { g_coreSignal.Notify(); }
 
 void cpu68_CORERUN(int64_t n, int64_t address) {
   if (static_cast<uint64_t>(n) > 3) return;

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "cpu68/machine.h"
 #include "cpu68/run_loop.h"
@@ -19,8 +18,8 @@ namespace {
 std::mutex g_taskLock;
 bool g_taskAlive[cpu68_CoreCount] = {};  // under g_taskLock
 
-// An idle task ends within one pause once the cores are disabled, an
-// executing one after its instruction; this long is far beyond both.
+// An idle task ends as soon as the cores are disabled, an executing one
+// after its instruction; this long is far beyond both.
 constexpr auto kEndBound = std::chrono::seconds(10);
 
 std::string taskName(int n) { return "cpu68_Core0" + std::to_string(n); }
@@ -28,9 +27,12 @@ std::string taskName(int n) { return "cpu68_Core0" + std::to_string(n); }
 // Whether the task may go on; when the cores are disabled it ends here.
 bool mayGoOn(int n) {
   if (cpu68_CoresEnabled.load(std::memory_order_acquire)) return true;
-  const std::lock_guard lock(g_taskLock);
-  if (cpu68_CoresEnabled.load(std::memory_order_relaxed)) return true;
-  g_taskAlive[n] = false;
+  {
+    const std::lock_guard lock(g_taskLock);
+    if (cpu68_CoresEnabled.load(std::memory_order_relaxed)) return true;
+    g_taskAlive[n] = false;
+  }
+  cpu68_WakeCoreWaiters();  // cpu68_WaitForCoreTasks
   return false;
 }
 
@@ -53,19 +55,26 @@ void execute(cpu68_Core& core, const std::string& name) {
   printlog(name + ": Core stopped on Running-Flag cleared");
 }
 
+// An idle task sleeps until its core is started and free to take (another
+// thread may execute it for the monitor), or the cores are disabled.
+void waitForWork(cpu68_Core& core) {
+  cpu68_WaitForCores([&] {
+    return !cpu68_CoresEnabled.load(std::memory_order_acquire) ||
+           (flagRaised(core) && !core.Executing.load(std::memory_order_relaxed));
+  });
+}
+
 void coreTask(int n) {
   cpu68_Core& core = cpu68_Cores[n];
   const std::string name = taskName(n);
   setthreadname(name);
-  if (!mayGoOn(n)) return;
   for (;;) {
+    waitForWork(core);
+    if (!mayGoOn(n)) return;
     if (flagRaised(core) && cpu68_AcquireCore(core)) {
       execute(core, name);
       cpu68_ReleaseCore(core);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (!mayGoOn(n)) return;
   }
 }
 
@@ -79,12 +88,7 @@ bool anyTaskAlive() {
 }  // namespace
 
 bool cpu68_WaitForCoreTasks() {
-  const auto until = std::chrono::steady_clock::now() + kEndBound;
-  while (anyTaskAlive()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return cpu68_WaitForCores(std::chrono::steady_clock::now() + kEndBound, [] { return !anyTaskAlive(); });
 }
 
 // A task that outlived the wait goes on serving its core, since the cores

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -89,3 +90,14 @@ bool cpu68_ExecutesHere(const cpu68_Core& core);
 // ended the loop is made final here: the Running-Flag stays clear unless a
 // start came after it.
 void cpu68_ReleaseCore(cpu68_Core& core);
+
+// ---- Waiting without spinning ------------------------------------------------------------------------
+// A thread with nothing to do until a core starts, stops or is handed back
+// (an idle core task, a SUSPEND) sleeps here until done() holds, or until the
+// deadline has passed; whether done() held. Every hand-over above, and the
+// end of the core tasks, wakes the sleepers, so they go on at the moment a
+// polling loop would have seen the change.
+bool cpu68_WaitForCores(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& done);
+void cpu68_WaitForCores(const std::function<bool()>& done);
+// Wakes them; for a change of a Running-Flag made outside the hand-over above.
+void cpu68_WakeCoreWaiters();
