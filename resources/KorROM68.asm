@@ -92,17 +92,22 @@
 	move.x	$40,r1
 	jmp.x	(r1)
 
-	lbl	rdkey			; R0: the next key; waits for one
+; R0: the next key. While the slot has none the core sleeps 10 ms at a
+; time instead of spinning; a stop ends the sleep at once.
+	lbl	rdkey
 	move.x	$48,r1
 	jsr.x	(r1)
 	cmp.b	#:B:$FF,r0
-	beq.b	rdkey
+	bne.b	havekey
+	suspend	#10000000
+	bra.b	rdkey
+	lbl	havekey
 	rts
 
 ; ---- Exceptions -------------------------------------------------------------------
 
-; A trap or an internal exception shows the registers with the PC it
-; saved and returns to the prompt.
+; A trap, an internal exception or the run menu's NMI shows the registers
+; with the PC it saved and enters the prompt.
 	lbl	fault
 	move.x	8(sp),$10
 	cop	#6			; RegInfo
@@ -110,7 +115,7 @@
 	jsr.x	crout
 	jmp.x	show
 
-	lbl	ignore			; interrupts
+	lbl	ignore			; interrupts 0 to 30
 	rte
 
 ; ---- Slot entries -----------------------------------------------------------------
@@ -165,11 +170,11 @@
 
 ; ---- Vectors ------------------------------------------------------------------------
 
-	org	$FE00			; interrupts 0 to 31
+	org	$FE00			; interrupts 0 to 31; 31 is the NMI
 	dcx	ignore,ignore,ignore,ignore,ignore,ignore,ignore,ignore
 	dcx	ignore,ignore,ignore,ignore,ignore,ignore,ignore,ignore
 	dcx	ignore,ignore,ignore,ignore,ignore,ignore,ignore,ignore
-	dcx	ignore,ignore,ignore,ignore,ignore,ignore,ignore,ignore
+	dcx	ignore,ignore,ignore,ignore,ignore,ignore,ignore,fault
 	org	$FF00			; TRAP #0 to #15
 	dcx	fault,fault,fault,fault,fault,fault,fault,fault
 	dcx	fault,fault,fault,fault,fault,fault,fault,fault

@@ -13,11 +13,13 @@
 #include "assembler/options.h"
 #include "coprocessor/coprocessor68.h"
 #include "cpu68/machine.h"
+#include "cpu68/handlers.h"
 #include "cpu68/machine68.h"
 #include "memory/mmu.h"
 #include "support/log_capture.h"
 #include "tools/conversion.h"
 #include "tools/hostfile.h"
+#include "tools/number_text.h"
 
 namespace {
 
@@ -136,6 +138,34 @@ TEST_F(Rom68Image, RunsFromResetToThePromptAndThroughTheMonitor) {
   ASSERT_TRUE(RunUntilLineShows(5, "*")) << t_GetScreen(0, "\n");
   EXPECT_EQ(ConsoleLine(4), "*3100GZ");
   EXPECT_EQ(machine68::PeekX(0x38), 0x3100);
+}
+
+// The run menu's NMI (interrupt 31) interrupts a running program, shows the
+// registers with the PC it interrupted and enters the prompt, which works on.
+TEST_F(Rom68Image, TheNMIShowsTheRegistersAndEntersThePrompt) {
+  ASSERT_TRUE(loaded_);
+  OpenSmallConsole();
+  cpu68_InitCoprocessor();
+  const LogCapture log;
+  cpu68_SetSRBits(machine68::Core(), cpu68_RunningFlag);
+  ASSERT_TRUE(RunUntilLineShows(2, "*")) << t_GetScreen(0, "\n");
+  machine68::Load(0x3000, {0x06, 0x00, 0xFD});  // BRA.B to itself
+  Type("3000G\r");
+  ASSERT_TRUE(RunUntilLineShows(2, "*3000G")) << t_GetScreen(0, "\n");
+  machine68::Step(64);
+  ASSERT_EQ(machine68::Reg(cpu68_PC), 0x3000);
+
+  cpu68_Exception(47);
+  ASSERT_TRUE(WaitFor([] {
+    machine68::Step(64);
+    return ConsoleShows("PC=0000000000003000") && ConsoleLine(8) == "*";
+  })) << t_GetScreen(0, "\n");
+  EXPECT_TRUE(log.contains("cpu68_Exception: Interrupt #31, Mask #0 at $0000000000003000, vector = $000000000000FEF8, "
+                           "PC = $0000003000, new PC = $" + stringfrombytes(hex10bytes(machine68::PeekX(0xFEF8)))));
+
+  Type("3000.3002\r");
+  ASSERT_TRUE(RunUntilLineShows(10, "*")) << t_GetScreen(0, "\n");
+  EXPECT_EQ(ConsoleLine(9).rfind("0000003000: 06 00 FD", 0), 0u) << ConsoleLine(9);
 }
 
 }  // namespace
