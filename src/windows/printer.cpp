@@ -1,5 +1,6 @@
 #include "windows/printer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "tools/number_text.h"
 #include "tools/threads.h"
 #include "tools/unicode_text.h"
+#include "tools/wake_signal.h"
 #include "windows/events.h"
 
 p_PrinterText p_PrinterBuffer;
@@ -18,7 +20,15 @@ std::atomic<bool> p_PrinterDirty{false};
 std::atomic<int64_t> p_PrinterChangeTime{0};
 std::atomic<bool> p_PrinterThreadStarted{false};
 
-void p_PrinterText::MarkChangedLocked() { p_PrinterDirty.store(true, std::memory_order_relaxed); }
+namespace {
+// Wakes the printer task when the buffer changes or the process ends.
+WakeSignal g_PrinterSignal;
+}  // namespace
+
+// Only the first change after a copy wakes the task; the rest find it awake.
+void p_PrinterText::MarkChangedLocked() {
+  if (!p_PrinterDirty.exchange(true, std::memory_order_relaxed)) g_PrinterSignal.Notify();
+}
 
 void p_PrinterText::Append(const Bytes& bytes) {
   std::lock_guard lock(mutex_);
@@ -116,6 +126,7 @@ std::atomic<bool> g_PrinterLoopRunning{false};
 
 void StopPrinterTaskAtExit() {
   g_PrinterStopping.store(true);
+  g_PrinterSignal.Notify();
   for (int i = 0; i < 200 && g_PrinterLoopRunning.load(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -171,22 +182,30 @@ void p_StartPrinterTask() {
   startasyncprocess(p_PrinterAutoUpdateProcess);
 }
 
+// The task sleeps until the buffer changes, then until 101 ms have passed
+// since its last copy, and copies: the moments at which checking every 10 ms
+// would have copied, without waking a hundred times a second for nothing.
 void p_PrinterAutoUpdateProcess() {
   const int64_t number = threadnumber();
   printlog("p_PrinterAutoUpdateProcess: Start as thread #" + std::to_string(number));
   if (number >= 3) setthreadname("p_PrinterAutoUpdate");
   g_PrinterLoopRunning.store(true);
-  while (p_PrinterThreadStarted.load() && !g_PrinterStopping.load()) {
+  const auto stopping = [] { return !p_PrinterThreadStarted.load() || g_PrinterStopping.load(); };
+  while (!stopping()) {
+    g_PrinterSignal.Wait([&] { return p_PrinterDirty.load(std::memory_order_relaxed) || stopping(); });
     const int64_t now = t_EventTime();
-    if (p_PrinterDirty.load(std::memory_order_relaxed) &&
-        now - p_PrinterChangeTime.load() >= 101) {
-      if (auto bytes = p_PrinterBuffer.TakeChange()) {
-        const std::string_view raw(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-        p_SetPrinter(isvalidutf8(raw) ? String(raw) : stringfrombytes(*bytes));
-        p_PrinterChangeTime.store(now);
-      }
+    const int64_t due = p_PrinterChangeTime.load() + 101;
+    if (now < due) {
+      // At most the whole pause, should the clock have been set back.
+      const int64_t wait = std::min<int64_t>(due - now, 101);
+      g_PrinterSignal.WaitUntil(WakeSignal::Clock::now() + std::chrono::milliseconds(wait), stopping);
+      continue;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (auto bytes = p_PrinterBuffer.TakeChange()) {
+      const std::string_view raw(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+      p_SetPrinter(isvalidutf8(raw) ? String(raw) : stringfrombytes(*bytes));
+      p_PrinterChangeTime.store(now);
+    }
   }
   g_PrinterLoopRunning.store(false);
 }

@@ -1,15 +1,21 @@
 // The refresh task: programs write video memory from their own threads
 // without telling the host, so this task marks the views of the windows that
 // want it for redisplay, RefreshRate times a second each.
+//
+// Between passes it sleeps until the next window is due rather than looking
+// every millisecond: a window opened meanwhile wakes it, and anything else
+// that makes a window due (a field set directly) is seen within kIdleLook.
 #include "windows/refresh_task.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "tools/host.h"
 #include "tools/log.h"
 #include "tools/threads.h"
+#include "tools/wake_signal.h"
 #include "windows/events.h"
 #include "windows/host_windows.h"
 #include "windows/window_management.h"
@@ -17,15 +23,39 @@
 
 namespace {
 
-// One pass over windows 0 to 7; true when it asked for a redisplay.
-bool t_RefreshPass() {
-  bool refreshed = false;
+WakeSignal g_refreshSignal;
+std::atomic<bool> g_refreshWake{false};
+
+// Milliseconds: how late at most the task sees a window that became due
+// without a wake, and how soon it looks again at a window whose view draws.
+constexpr Int kIdleLook = 100;
+constexpr Int kDrawingLook = 1;
+
+// What a pass did: whether it asked for a redisplay, and how many
+// milliseconds may pass before the next window is due.
+struct t_RefreshResult {
+  bool Refreshed = false;
+  Int Wait = kIdleLook;
+};
+
+// One pass over windows 0 to 7.
+t_RefreshResult t_RefreshPass() {
+  t_RefreshResult result;
   for (uint8_t n = 0; n < 8; ++n) {
     t_Window& w = t_WindowTable[n];
-    if (!w.Initialized || !w.AutoUpdate || !w.VerticalBlank) continue;
+    if (!w.Initialized || !w.AutoUpdate) continue;
+    if (!w.VerticalBlank) {
+      result.Wait = std::min(result.Wait, kDrawingLook);
+      continue;
+    }
     const Int rate = w.RefreshRate;
-    const Int interval = rate == 0 ? 0 : 1000 / rate;
-    if (t_EventTime() - w.UpdateStarted < interval) continue;
+    const Int interval = rate <= 0 ? 0 : 1000 / rate;
+    const Int since = t_EventTime() - w.UpdateStarted;
+    if (since < interval) {
+      result.Wait = std::min(result.Wait, interval - since);
+      continue;
+    }
+    result.Wait = std::min(result.Wait, interval);
     HostView* view = t_GetView(n);
     if (!view) {
       printlog("t_WindowAutoUpdateProcess: Window #" + std::to_string(n) +
@@ -34,19 +64,33 @@ bool t_RefreshPass() {
     }
     w.UpdateStarted = t_EventTime();
     host_DispatchSync([view] { view->SetNeedsDisplay(); });
-    refreshed = true;
+    result.Refreshed = true;
   }
-  return refreshed;
+  return result;
+}
+
+bool t_RefreshGoesOn() { return t_Ready.load() && t_AutoUpdateRunning.load(); }
+
+// Sleeps for the pass's wait; a pass that refreshed nothing sleeps at least
+// one millisecond, one that did goes on at once when a window is due again.
+void t_RefreshSleep(const t_RefreshResult& pass) {
+  const Int wait = pass.Refreshed ? pass.Wait : std::max<Int>(pass.Wait, 1);
+  if (wait <= 0) return;
+  g_refreshSignal.WaitUntil(WakeSignal::Clock::now() + std::chrono::milliseconds(wait),
+                            [] { return g_refreshWake.exchange(false) || !t_RefreshGoesOn(); });
 }
 
 }  // namespace
 
+void t_WakeRefreshTask() {
+  g_refreshWake.store(true);
+  g_refreshSignal.Notify();
+}
+
 void t_WindowAutoUpdateProcess() {
   printlog("t_WindowAutoUpdateProcess: Start.");
   if (threadnumber() >= 3) setthreadname("t_WindowAutoUpdate");
-  while (t_Ready.load() && t_AutoUpdateRunning.load()) {
-    if (!t_RefreshPass()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  while (t_RefreshGoesOn()) t_RefreshSleep(t_RefreshPass());
   t_AutoUpdateRunning = false;
   printlog("t_WindowAutoUpdateProcess: End.");
 }

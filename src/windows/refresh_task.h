@@ -4,3 +4,6 @@
 #include "windows/window_table.h"
 
 void t_WindowAutoUpdateProcess();
+// Tells the task that a window may have become due (one was opened), so
+// that it looks at once instead of at the end of its sleep.
+void t_WakeRefreshTask();

@@ -297,6 +297,7 @@ void t_ShowInView(uint8_t window, t_Window& w, HostView* view, const t_Font& fon
   w.Window = t_GetNSWindow(window);
   w.Font = font;
   w.Initialized = true;
+  t_WakeRefreshTask();
   t_ClearWindowMemory(window);
   t_WindowTitle(window, t_WindowTitleFor(w));
   t_WindowSize(window, -1, -1, w.Width, w.Height);
