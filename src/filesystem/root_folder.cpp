@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -114,13 +115,36 @@ String FSChooseRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType,
     if (cpuType < 7) folder += cpuType < 6 ? "65x/" : "68x/";
     return folder;
   }
-  return withSlash(places.ResourcesFolder) + "KorBasicLibrary/";
+  return withSlash(places.DataFolder) + "KorBasicLibrary/";
 }
 
 void FSInitRootFolder(uint8_t cpuType) {
-  const FSRootFolderPlaces places{host_ApplicationFolder(), host_ResourcesFolder(), KORVEL_SOURCE_DIR};
-  FSSetRootFolder(FSChooseRootFolder(places, cpuType,
-                                     [](const String& path) { return pathkind(path) == 2; }));
+  FSInitRootFolder({host_ApplicationFolder(), host_ResourcesFolder(), KORVEL_SOURCE_DIR, hostdatafolder()},
+                   cpuType);
+}
+
+void FSInitRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType) {
+  const String folder =
+      FSChooseRootFolder(places, cpuType, [](const String& path) { return pathkind(path) == 2; });
+  if (folder == withSlash(places.DataFolder) + "KorBasicLibrary/")
+    FSMakeLibraryFolder(folder, withSlash(places.ResourcesFolder) + "KorBasicLibrary/");
+  FSSetRootFolder(folder);
+}
+
+bool FSMakeLibraryFolder(const String& folder, const String& examples) {
+  if (pathkind(folder) == 2) return true;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (pathkind(folder) != 2) {
+    printlog("FSMakeLibraryFolder: Folder „" + folder + "“ could not be created.");
+    return false;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(examples, error)) {
+    const String name = entry.path().filename().string();
+    if (pathkind(examples + name) == 1) setbinarytofile(folder + name, getbinaryfromfile(examples + name));
+  }
+  printlog("FSMakeLibraryFolder: Folder „" + folder + "“ created.");
+  return true;
 }
 
 void FSSetRootFolder(const String& folder) {

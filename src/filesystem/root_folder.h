@@ -26,20 +26,32 @@ struct FSRootFolderPlaces {
   String ApplicationFolder;  // folder of the running program, ending in "/"
   String ResourcesFolder;    // the resources folder, ending in "/"
   String SourceFolder;       // the source tree of a development build, ending in "/"
+  String DataFolder;         // Korvel's folder in the user's data folder, ending in "/"
 };
 
 // The root folder for a processor type (5 the 65xx family, 6 the 68QV64):
 // "KorBasicLibrary/" beside the application when isFolder says it is a
 // folder; else, in a build tree (the application folder holds "CMakeFiles/"),
-// the source tree's "QV-Tools/65x/" or "QV-Tools/68x/"; else
-// "KorBasicLibrary/" in the resources folder.
+// the source tree's "QV-Tools/65x/" or "QV-Tools/68x/"; else, installed,
+// "KorBasicLibrary/" in the user's data folder: the installed resources are
+// not the user's to write.
 String FSChooseRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType,
                           const std::function<bool(const String&)>& isFolder);
 
 // Chooses the root folder for this process (called by the machine
 // initialisations: 5 from the 65xx, 6 from the 68QV64) and makes it the root,
-// FSPrefix and f_DefaultFolder.
+// FSPrefix and f_DefaultFolder. A library folder in the user's data folder
+// that does not exist yet is made first (FSMakeLibraryFolder, with the
+// examples of the resources' "KorBasicLibrary/").
 void FSInitRootFolder(uint8_t cpuType);
+// The same for the places given.
+void FSInitRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType);
+
+// Makes the folder (ending in "/") with its parents when it is missing, and
+// copies the regular files of examples (a folder ending in "/") into it, so
+// that a new user's first file dialog shows something to assemble. An
+// existing folder is left as it is. Whether the folder exists afterwards.
+bool FSMakeLibraryFolder(const String& folder, const String& examples);
 
 // Makes folder (ending in "/") the root folder, FSPrefix and f_DefaultFolder.
 void FSSetRootFolder(const String& folder);

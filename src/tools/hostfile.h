@@ -75,7 +75,9 @@ String hostuserfolderin(const String& home, HostUserFolder which);
 String downloadsfolder();
 String downloadsfolderin(const String& home);
 
+// Korvel's folder in the user's data folder ($XDG_DATA_HOME, else
+// ~/.local/share), ending in "/": "…/korvel/". It may not exist yet.
+String hostdatafolder();
 // Where data that could not be written to its own file is kept, ending in
-// "/": "korvel/Recovered/" in the user's data folder ($XDG_DATA_HOME, else
-// ~/.local/share). It may not exist yet.
+// "/": "Recovered/" in hostdatafolder. It may not exist yet.
 String hostrecoveryfolder();

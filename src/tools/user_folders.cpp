@@ -77,11 +77,13 @@ String downloadsfolderin(const String& home) {
 
 String downloadsfolder() { return downloadsfolderin(homeFolder()); }
 
-String hostrecoveryfolder() {
-  // Data the program could not write where it belonged must outlive a reboot,
-  // so not the temporary folder: the user's data folder.
+String hostdatafolder() {
   if (const char* data = getenv("XDG_DATA_HOME"); data && data[0] == '/')
-    return String(data) + (String(data).back() == '/' ? "" : "/") + "korvel/Recovered/";
+    return String(data) + (String(data).back() == '/' ? "" : "/") + "korvel/";
   const String home = homeFolder();
-  return home + (home.back() == '/' ? "" : "/") + ".local/share/korvel/Recovered/";
+  return home + (home.back() == '/' ? "" : "/") + ".local/share/korvel/";
 }
+
+// Data the program could not write where it belonged must outlive a reboot,
+// so not the temporary folder: the user's data folder.
+String hostrecoveryfolder() { return hostdatafolder() + "Recovered/"; }

@@ -16,7 +16,7 @@ struct ChoiceCase {
   const char* expected;
 };
 
-TEST(RootFolderChoice, FollowsLibraryThenBuildTreeThenResources) {
+TEST(RootFolderChoice, FollowsLibraryThenBuildTreeThenTheUsersData) {
   const ChoiceCase cases[] = {
       // A library folder beside the program wins for both families.
       {"/opt/korvel/", {"/opt/korvel/KorBasicLibrary/"}, 5, "/opt/korvel/KorBasicLibrary/"},
@@ -27,13 +27,15 @@ TEST(RootFolderChoice, FollowsLibraryThenBuildTreeThenResources) {
       {"/b/", {"/b/CMakeFiles/"}, 0, "/src/QV-Tools/65x/"},
       {"/b/", {"/b/CMakeFiles/"}, 6, "/src/QV-Tools/68x/"},
       {"/b/", {"/b/CMakeFiles/"}, 7, "/src/QV-Tools/"},
-      // Installed without a library beside it: the one in the resources.
-      {"/opt/korvel/", {}, 5, "/usr/share/korvel/KorBasicLibrary/"},
-      {"/opt/korvel/", {}, 6, "/usr/share/korvel/KorBasicLibrary/"},
-      {"/opt/korvel", {}, 5, "/usr/share/korvel/KorBasicLibrary/"},
+      // Installed without a library beside it: the user's own, which the
+      // user can write, also where the resources hold one.
+      {"/opt/korvel/", {}, 5, "/home/u/.local/share/korvel/KorBasicLibrary/"},
+      {"/opt/korvel/", {}, 6, "/home/u/.local/share/korvel/KorBasicLibrary/"},
+      {"/opt/korvel", {}, 5, "/home/u/.local/share/korvel/KorBasicLibrary/"},
+      {"/opt/korvel/", {"/usr/share/korvel/KorBasicLibrary/"}, 5, "/home/u/.local/share/korvel/KorBasicLibrary/"},
   };
   for (const ChoiceCase& c : cases) {
-    const FSRootFolderPlaces places{c.application, "/usr/share/korvel/", "/src"};
+    const FSRootFolderPlaces places{c.application, "/usr/share/korvel/", "/src", "/home/u/.local/share/korvel"};
     const auto isFolder = [&](const String& path) { return c.folders.count(path) > 0; };
     EXPECT_EQ(FSChooseRootFolder(places, c.cpu, isFolder), c.expected)
         << c.application << " cpu " << int(c.cpu);
@@ -46,10 +48,10 @@ TEST(RootFolderChoice, PlainFileNamedLikeTheLibraryDoesNotCount) {
   const String app = String(pattern) + "/";
   { std::ofstream(app + "KorBasicLibrary") << "x"; }
   const auto isFolder = [](const String& path) { return pathkind(path) == 2; };
-  EXPECT_EQ(FSChooseRootFolder({app, "/res/", "/src/"}, 5, isFolder), "/res/KorBasicLibrary/");
+  EXPECT_EQ(FSChooseRootFolder({app, "/res/", "/src/", "/data/"}, 5, isFolder), "/data/KorBasicLibrary/");
   std::filesystem::remove(app + "KorBasicLibrary");
   std::filesystem::create_directory(app + "KorBasicLibrary");
-  EXPECT_EQ(FSChooseRootFolder({app, "/res/", "/src/"}, 5, isFolder), app + "KorBasicLibrary/");
+  EXPECT_EQ(FSChooseRootFolder({app, "/res/", "/src/", "/data/"}, 5, isFolder), app + "KorBasicLibrary/");
   std::filesystem::remove_all(app);
 }
 
@@ -66,6 +68,49 @@ TEST(RootFolderInit, TestBuildUsesTheSourceTreeToolsFolders) {
   EXPECT_EQ(FSPrefix, KORVEL_SOURCE_DIR "/QV-Tools/68x/");
   EXPECT_EQ(f_DefaultFolder, FSPrefix);
   EXPECT_EQ(pathkind(FSPrefix), 2);
+}
+
+// Installed, the library folder is made in the user's data folder at the
+// first initialisation, with the examples of the resources; later ones leave
+// it as the user changed it.
+TEST(RootFolderInit, InstalledMakesTheLibraryInTheUsersDataFolder) {
+  char pattern[] = "/tmp/korvel-data-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const String base = String(pattern) + "/";
+  std::filesystem::create_directories(base + "bin");
+  std::filesystem::create_directories(base + "share/korvel/KorBasicLibrary/folder");
+  { std::ofstream(base + "share/korvel/KorBasicLibrary/Hallo65.asm") << "\tcpu\t65QV24\r"; }
+  ASSERT_EQ(setenv("XDG_DATA_HOME", (base + "data").c_str(), 1), 0);
+  ASSERT_EQ(hostdatafolder(), base + "data/korvel/");
+  const FSRootFolderPlaces places{base + "bin/", base + "share/korvel/", "/src/", hostdatafolder()};
+  const String library = base + "data/korvel/KorBasicLibrary/";
+
+  LogCapture log;
+  FSInitRootFolder(places, 5);
+  EXPECT_EQ(FSRootFolder(), library);
+  EXPECT_EQ(FSPrefix, library);
+  EXPECT_EQ(getstringfromfile(library + "Hallo65.asm"), "\tcpu\t65QV24\r");
+  EXPECT_EQ(pathkind(library + "folder"), 0);
+  EXPECT_TRUE(log.contains("FSMakeLibraryFolder: Folder „" + library + "“ created."));
+  // Emulated programs can write there.
+  ASSERT_TRUE(FSResolvePath("mine.txt"));
+  EXPECT_EQ(setstringtofile(*FSResolvePath("mine.txt"), "x"), 0);
+
+  { std::ofstream(library + "Hallo65.asm") << "changed"; }
+  log.clear();
+  FSInitRootFolder(places, 6);
+  EXPECT_EQ(getstringfromfile(library + "Hallo65.asm"), "changed");
+  EXPECT_FALSE(log.contains("FSMakeLibraryFolder: Folder „" + library + "“ created."));
+
+  // A data folder that cannot be made is reported; the root stays chosen.
+  { std::ofstream(base + "file") << "x"; }
+  const FSRootFolderPlaces blocked{base + "bin/", base + "share/korvel/", "/src/", base + "file/korvel/"};
+  log.clear();
+  FSInitRootFolder(blocked, 5);
+  EXPECT_TRUE(log.contains("FSMakeLibraryFolder: Folder „" + base + "file/korvel/KorBasicLibrary/“ could not be created."));
+  EXPECT_EQ(FSRootFolder(), base + "file/korvel/KorBasicLibrary/");
+  unsetenv("XDG_DATA_HOME");
+  std::filesystem::remove_all(base);
 }
 
 TEST(PathResolver, RefusesEverythingBeforeARootFolderIsChosen) {
