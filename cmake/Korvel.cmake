@@ -112,6 +112,8 @@ function(korvel_desktop)
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korvel)
     install(DIRECTORY ${CMAKE_BINARY_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korvel
       FILES_MATCHING PATTERN "*.obj")
+    korvel_examples(examples)
+    install(FILES ${examples} DESTINATION ${CMAKE_INSTALL_DATADIR}/korvel/KorBasicLibrary)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/korvel.desktop
       DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/korvel.svg
@@ -161,16 +163,45 @@ function(korvel_test_program target labels)
 endfunction()
 
 # resources/ is copied beside the executables, where the system looks for it,
-# together with the ROM images built from their sources there.
+# together with the ROM images built from their sources there and the
+# examples of QV-Tools/65x and QV-Tools/68x in its "KorBasicLibrary/" (the
+# library folder an installed program starts with). A file is copied only
+# when it changed, so an unchanged tree builds nothing.
 function(korvel_resources)
-  add_custom_target(korvel_resources ALL
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/resources
-    COMMENT "Copying resources")
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS LIST_DIRECTORIES false
+    RELATIVE ${PROJECT_SOURCE_DIR}/resources ${PROJECT_SOURCE_DIR}/resources/*)
+  set(copies "")
+  foreach(file IN LISTS files)
+    korvel_copy(${PROJECT_SOURCE_DIR}/resources/${file} ${CMAKE_BINARY_DIR}/resources/${file} copies)
+  endforeach()
+  korvel_examples(examples)
+  foreach(example IN LISTS examples)
+    get_filename_component(name ${example} NAME)
+    korvel_copy(${example} ${CMAKE_BINARY_DIR}/resources/KorBasicLibrary/${name} copies)
+  endforeach()
+  add_custom_target(korvel_resources ALL DEPENDS ${copies})
   get_property(images GLOBAL PROPERTY KORVEL_ROM_IMAGES)
   if(images)
     add_custom_target(korvel_rom_images DEPENDS ${images})
     add_dependencies(korvel_resources korvel_rom_images)
   endif()
+endfunction()
+
+# korvel_copy(source target list): a build step copying source to target,
+# whose output is appended to the list variable.
+function(korvel_copy source target list)
+  add_custom_command(OUTPUT ${target}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${target}
+    DEPENDS ${source}
+    COMMENT "Copying ${target}")
+  set(${list} ${${list}} ${target} PARENT_SCOPE)
+endfunction()
+
+# korvel_examples(variable): the example sources of both families.
+function(korvel_examples variable)
+  file(GLOB examples CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/QV-Tools/65x/*.asm ${PROJECT_SOURCE_DIR}/QV-Tools/68x/*.asm)
+  set(${variable} ${examples} PARENT_SCOPE)
 endfunction()
 
 # korvel_assembler_tool(): korvel_asm, the command-line assembler

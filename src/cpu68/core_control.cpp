@@ -18,7 +18,7 @@ std::mutex g_controlLock;
 
 thread_local const cpu68_Core* tl_executing = nullptr;
 
-WakeSignal g_coreSignal;
+WakeSignal& g_coreSignal = WakeSignal::Lasting();
 
 // A core that was asked to stop leaves its loop after the instruction it is
 // in; this long is far beyond any instruction, also on a loaded machine.

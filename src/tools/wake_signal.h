@@ -5,6 +5,10 @@
 // signal only wakes. Whoever changes that state calls Notify after the change,
 // so a waiter either sees the change when it tests or is woken by it: a wake
 // is never lost between the test and the sleep.
+//
+// Tasks that never end still sleep in their signal when the process exits,
+// and a condition variable must not be destroyed under its waiters: keep
+// each signal in storage that is never destroyed (WakeSignal::Lasting).
 #pragma once
 
 #include <chrono>
@@ -14,6 +18,9 @@
 class WakeSignal {
  public:
   using Clock = std::chrono::steady_clock;
+
+  // A signal that lives until the process ends, destroyed by nobody.
+  static WakeSignal& Lasting() { return *new WakeSignal; }
 
   void Notify() {
     { const std::lock_guard lock(mutex_); }

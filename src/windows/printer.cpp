@@ -22,7 +22,7 @@ std::atomic<bool> p_PrinterThreadStarted{false};
 
 namespace {
 // Wakes the printer task when the buffer changes or the process ends.
-WakeSignal g_PrinterSignal;
+WakeSignal& g_PrinterSignal = WakeSignal::Lasting();
 }  // namespace
 
 // Only the first change after a copy wakes the task; the rest find it awake.

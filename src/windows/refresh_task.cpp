@@ -23,7 +23,7 @@
 
 namespace {
 
-WakeSignal g_refreshSignal;
+WakeSignal& g_refreshSignal = WakeSignal::Lasting();
 std::atomic<bool> g_refreshWake{false};
 
 // Milliseconds: how late at most the task sees a window that became due
