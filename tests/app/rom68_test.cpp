@@ -110,14 +110,19 @@ bool RunUntilLineShows(int64_t n, const std::string& text) {
   return false;
 }
 
-TEST_F(Rom68Image, RunsFromResetToThePromptAndThroughTheMonitor) {
-  ASSERT_TRUE(loaded_);
+// From reset to the first prompt, stepped as the run loop would run it: with
+// the Running-Flag set.
+bool RunToThePrompt() {
   OpenSmallConsole();
   cpu68_InitCoprocessor();
-  const LogCapture log;
-  // Stepped here as the run loop would run it: with the Running-Flag set.
   cpu68_SetSRBits(machine68::Core(), cpu68_RunningFlag);
-  ASSERT_TRUE(RunUntilLineShows(2, "*")) << t_GetScreen(0, "\n");
+  return RunUntilLineShows(2, "*");
+}
+
+TEST_F(Rom68Image, RunsFromResetToThePromptAndThroughTheMonitor) {
+  ASSERT_TRUE(loaded_);
+  const LogCapture log;
+  ASSERT_TRUE(RunToThePrompt()) << t_GetScreen(0, "\n");
   EXPECT_EQ(machine68::PeekX(0x40), 0xF200);
   EXPECT_EQ(machine68::PeekX(0x48), 0xF280);
   EXPECT_TRUE(cpu68_Supervisor(machine68::Core()));
@@ -144,11 +149,8 @@ TEST_F(Rom68Image, RunsFromResetToThePromptAndThroughTheMonitor) {
 // registers with the PC it interrupted and enters the prompt, which works on.
 TEST_F(Rom68Image, TheNMIShowsTheRegistersAndEntersThePrompt) {
   ASSERT_TRUE(loaded_);
-  OpenSmallConsole();
-  cpu68_InitCoprocessor();
   const LogCapture log;
-  cpu68_SetSRBits(machine68::Core(), cpu68_RunningFlag);
-  ASSERT_TRUE(RunUntilLineShows(2, "*")) << t_GetScreen(0, "\n");
+  ASSERT_TRUE(RunToThePrompt()) << t_GetScreen(0, "\n");
   machine68::Load(0x3000, {0x06, 0x00, 0xFD});  // BRA.B to itself
   Type("3000G\r");
   ASSERT_TRUE(RunUntilLineShows(2, "*3000G")) << t_GetScreen(0, "\n");
