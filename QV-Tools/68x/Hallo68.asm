@@ -23,7 +23,7 @@
 	lbl	wait
 	move.x	InSlot,r1
 	jsr.x	(r1)
-	cmp.b	#$FF,r0
+	cmp.b	#:B:$FF,r0
 	bne.b	done
 	suspend	#10000000
 	bra.b	wait
