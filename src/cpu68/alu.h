@@ -4,6 +4,7 @@
 // operand value can overflow the host.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "cpu68/operands.h"
@@ -62,6 +63,59 @@ inline cpu68_AluResult cpu68_SubtractInSize(uint64_t s, uint64_t d) {
   const bool v =
       __builtin_sub_overflow(static_cast<int64_t>(d << shift), static_cast<int64_t>(s << shift), &signedDifference);
   return {r >> shift, v, c};
+}
+
+// ---- Flags from the host ----------------------------------------------------------------------------
+// A result reduced to the size and its flags as SR holds them (N Z V C).
+struct cpu68_Flagged {
+  uint64_t Value;
+  int64_t Flags;
+};
+
+// SR's flags for the host's flags as LAHF leaves them in AH (SF ZF 0 AF 0
+// PF 1 CF) in bits 0-7 of the index and OF in bit 8.
+inline constexpr std::array<uint8_t, 512> cpu68_FlagsOfHost = [] {
+  std::array<uint8_t, 512> flags{};
+  for (int i = 0; i < 512; ++i)
+    flags[i] = static_cast<uint8_t>(((i >> 7) & 1) * cpu68_FlagN | ((i >> 6) & 1) * cpu68_FlagZ |
+                                    ((i >> 8) & 1) * cpu68_FlagV | (i & 1) * cpu68_FlagC);
+  return flags;
+}();
+
+// d + s or d - s of values reduced to the size, worked at the top of a
+// 64-bit word, where the host's flags are the size's. On x86-64 the flags
+// are taken whole (LAHF, SETO) rather than computed one by one.
+template <uint8_t Size, bool Subtract>
+[[gnu::always_inline]] inline cpu68_Flagged cpu68_ArithmeticInSize(uint64_t s, uint64_t d) {
+#if defined(__x86_64__)
+  constexpr int shift = 64 - cpu68_Bits<Size>;
+  uint64_t r = d << shift, index;
+  if constexpr (Subtract)
+    asm("subq %2, %0\n\tlahf\n\tseto %%al\n\txchg %%al, %%ah\n\tmovzwl %%ax, %%eax"
+        : "+r"(r), "=a"(index) : "r"(s << shift) : "cc");
+  else
+    asm("addq %2, %0\n\tlahf\n\tseto %%al\n\txchg %%al, %%ah\n\tmovzwl %%ax, %%eax"
+        : "+r"(r), "=a"(index) : "r"(s << shift) : "cc");
+  return {r >> shift, cpu68_FlagsOfHost[index]};
+#else
+  const cpu68_AluResult a = Subtract ? cpu68_SubtractInSize<Size>(s, d) : cpu68_AddInSize<Size>(s, d);
+  return {a.Value, cpu68_NZOf<Size>(a.Value) | (a.Overflow ? cpu68_FlagV : 0) | (a.Carry ? cpu68_FlagC : 0)};
+#endif
+}
+
+// N and Z of a value reduced to the size.
+template <uint8_t Size>
+[[gnu::always_inline]] inline int64_t cpu68_NZFlags(uint64_t v) {
+#if defined(__x86_64__)
+  uint64_t index;
+  if constexpr (Size == cpu68_SizeB) asm("testb %b1, %b1\n\tlahf\n\tmovzbl %%ah, %%eax" : "=a"(index) : "r"(v) : "cc");
+  else if constexpr (Size == cpu68_SizeW) asm("testw %w1, %w1\n\tlahf\n\tmovzbl %%ah, %%eax" : "=a"(index) : "r"(v) : "cc");
+  else if constexpr (Size == cpu68_SizeL) asm("testl %k1, %k1\n\tlahf\n\tmovzbl %%ah, %%eax" : "=a"(index) : "r"(v) : "cc");
+  else asm("testq %1, %1\n\tlahf\n\tmovzbl %%ah, %%eax" : "=a"(index) : "r"(v) : "cc");
+  return cpu68_FlagsOfHost[index];
+#else
+  return cpu68_NZOf<Size>(v);
+#endif
 }
 
 // ---- Shifts and rotations -------------------------------------------------------------------------

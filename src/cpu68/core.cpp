@@ -6,7 +6,8 @@
 #include "cpu68/command_table.h"
 
 cpu68_Core cpu68_Cores[cpu68_CoreCount] = {
-    {.Number = 0, .Code = {}}, {.Number = 1, .Code = {}}, {.Number = 2, .Code = {}}, {.Number = 3, .Code = {}}};
+    {.Number = 0, .Code = {}, .Data = {}}, {.Number = 1, .Code = {}, .Data = {}},
+    {.Number = 2, .Code = {}, .Data = {}}, {.Number = 3, .Code = {}, .Data = {}}};
 
 void cpu68_ClearRegisters(cpu68_Core& core) {
   std::fill(std::begin(core.Registers), std::end(core.Registers), 0);

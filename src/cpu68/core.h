@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "cpu68/data_tlb.h"
+
 inline constexpr int cpu68_RegisterCount = 40;
 inline constexpr int cpu68_CoreCount = 4;
 inline constexpr int cpu68_CommandCount = 512;
@@ -75,6 +77,7 @@ struct cpu68_Core {
   // called for it); released (release order) when that thread leaves.
   std::atomic<bool> Executing{false};
   cpu68_CodeWindow Code;
+  cpu68_DataTlb Data;  // for the short forms' memory operands
 };
 
 extern cpu68_Core cpu68_Cores[cpu68_CoreCount];

@@ -129,22 +129,35 @@ template <cpu68_BinaryOp Op, uint8_t Size>
     cpu68_Failed(core, cpu68_SetResultNZ<Size>(core, r.Value, location, supervisor));
 }
 
+// The SR bits an operation leaves: all four flags for the arithmetic ones,
+// N and Z for the others.
+template <cpu68_BinaryOp Op>
+inline constexpr int64_t cpu68_FlagsSet = cpu68_Arithmetic<Op> ? 15 : cpu68_FlagN | cpu68_FlagZ;
+
+// d op s with its flags. InSize: s is reduced to the size (a register, quick
+// or memory value), so ADD and SUB take their flags from the host.
+template <cpu68_BinaryOp Op, uint8_t Size, bool InSize>
+[[gnu::always_inline]] inline cpu68_Flagged cpu68_BinaryFlagged(cpu68_Core& core, uint64_t s, uint64_t d) {
+  if constexpr (InSize && (Op == cpu68_BinaryOp::Add || Op == cpu68_BinaryOp::Sub)) {
+    return cpu68_ArithmeticInSize<Size, Op == cpu68_BinaryOp::Sub>(s, d);
+  } else {
+    const cpu68_AluResult r = cpu68_BinaryResult<Op, Size>(core, s, d);
+    if constexpr (cpu68_Arithmetic<Op>)
+      return {r.Value, cpu68_NZOf<Size>(r.Value) | (r.Overflow ? cpu68_FlagV : 0) | (r.Carry ? cpu68_FlagC : 0)};
+    else
+      return {r.Value, cpu68_NZFlags<Size>(r.Value)};
+  }
+}
+
 // A source s into register n: a register or quick value reduced to the size
 // (InSize), or an immediate as it stands.
 template <cpu68_BinaryOp Op, uint8_t Size, bool InSize = true>
 [[gnu::always_inline]] inline void cpu68_BinaryOnRegisters(cpu68_Core& core, uint64_t s, int n) {
   int64_t* r = core.Registers;
   const uint64_t d = static_cast<uint64_t>(r[n]) & cpu68_Mask<Size>;
-  cpu68_AluResult result;
-  if constexpr (InSize && Op == cpu68_BinaryOp::Add) result = cpu68_AddInSize<Size>(s, d);
-  else if constexpr (InSize && Op == cpu68_BinaryOp::Sub) result = cpu68_SubtractInSize<Size>(s, d);
-  else result = cpu68_BinaryResult<Op, Size>(core, s, d);
+  const cpu68_Flagged result = cpu68_BinaryFlagged<Op, Size, InSize>(core, s, d);
   cpu68_PutRegister<Size>(r, n, result.Value);
-  if constexpr (cpu68_Arithmetic<Op>)
-    cpu68_PutFlags<Size>(core, ~int64_t{15}, cpu68_NZOf<Size>(result.Value) | (result.Overflow ? cpu68_FlagV : 0) |
-                                                 (result.Carry ? cpu68_FlagC : 0));
-  else
-    cpu68_PutFlags<Size>(core, ~(cpu68_FlagN | cpu68_FlagZ), cpu68_NZOf<Size>(result.Value));
+  cpu68_PutFlags<Size>(core, ~cpu68_FlagsSet<Op>, result.Flags);
 }
 
 template <cpu68_BinaryOp Op, uint8_t Size>

@@ -27,8 +27,9 @@ void refillCodeWindow(cpu68_Core& core, uint64_t address, bool supervisor) {
   const uint8_t* host = mmu_Memory(type) + physical;
   // Reads ahead take two aligned words (cpu68_ReadAhead).
   if (size < 16 || (reinterpret_cast<uintptr_t>(host) & 7) != 0) return;
-  core.Code = {address & ~((uint64_t{1} << bits) - 1), size - 8, host,
-               (generation << 1) | (supervisor ? 1 : 0)};
+  const uint64_t key = (generation << 1) | (supervisor ? 1 : 0);
+  core.Code = {address & ~((uint64_t{1} << bits) - 1), size - 8, host, key};
+  cpu68_TlbKeep(core.Data, key);
 }
 
 }  // namespace

@@ -100,22 +100,40 @@ template <int Bytes>
   return cpu68_ReadCodeSlow(core, address, Bytes, supervisor);
 }
 
+// The 8 host bytes at p as one big-endian number. On x86-64 one unaligned
+// load, written as an instruction of its own: the processor reads each of
+// its bytes whole, as a relaxed byte load would, whatever another core
+// writes meanwhile. Elsewhere two aligned loads joined (p + 8 must stay in
+// the same window).
+[[gnu::always_inline]] inline uint64_t cpu68_LoadCode(const uint8_t* p) {
+#if defined(__x86_64__)
+  struct Eight {
+    uint8_t b[8];
+  };
+  uint64_t v;
+  asm volatile("movq %1, %0" : "=r"(v) : "m"(*reinterpret_cast<const Eight*>(p)));
+  return __builtin_bswap64(v);
+#else
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  auto* w = reinterpret_cast<uint64_t*>(at & ~uintptr_t{7});
+  const uint64_t high = __builtin_bswap64(std::atomic_ref<uint64_t>(w[0]).load(std::memory_order_relaxed));
+  const uint64_t low = __builtin_bswap64(std::atomic_ref<uint64_t>(w[1]).load(std::memory_order_relaxed));
+  const unsigned shift = static_cast<unsigned>(at & 7) * 8;
+  return static_cast<uint64_t>(((static_cast<unsigned __int128>(high) << 64 | low) << shift) >> 64);
+#endif
+}
+
 // The 8 bytes at an address as one big-endian number (the first byte on top)
-// when the code window holds them and the aligned word behind them; false
-// sends the caller to the accessors. Two aligned loads: no byte is read by a
-// torn access, whatever another core writes meanwhile.
+// when the code window holds them and the 8 behind them; false sends the
+// caller to the accessors.
 [[gnu::always_inline]] inline bool cpu68_ReadAhead(const cpu68_Core& core, int64_t address, int64_t sr,
                                                   uint64_t& bytes) {
   const cpu68_CodeWindow& w = core.Code;
   const uint64_t offset = static_cast<uint64_t>(address) - w.Start;
-  const uint64_t key = (mmu_MapGeneration.load(std::memory_order_relaxed) << 1) | ((sr & cpu68_FlagS) ? 1 : 0);
+  const uint64_t key = (mmu_MapGeneration.load(std::memory_order_relaxed) << 1) + ((sr & cpu68_FlagS) ? 1 : 0);
   if (key != w.Key || offset >= w.Limit) [[unlikely]]
     return false;
-  auto* p = reinterpret_cast<uint64_t*>(const_cast<uint8_t*>(w.Host + (offset & ~uint64_t{7})));
-  const uint64_t high = __builtin_bswap64(std::atomic_ref<uint64_t>(p[0]).load(std::memory_order_relaxed));
-  const uint64_t low = __builtin_bswap64(std::atomic_ref<uint64_t>(p[1]).load(std::memory_order_relaxed));
-  const unsigned shift = static_cast<unsigned>(offset & 7) * 8;
-  bytes = static_cast<uint64_t>(((static_cast<unsigned __int128>(high) << 64 | low) << shift) >> 64);
+  bytes = cpu68_LoadCode(w.Host + offset);
   return true;
 }
 

@@ -1,15 +1,16 @@
-// The short forms of the instructions on registers and immediates, the
-// compare and the branches, and their table, bound to the opcodes and the
-// kinds of byte 1 from the instruction rows.
+// The short forms of the instructions on registers, immediates and memory,
+// the compare and the branches, and their table, bound to the opcodes and
+// the kinds of byte 1 from the instruction rows.
 #include "cpu68/short_forms.h"
 
 #include <utility>
 
 #include "cpu68/executor.h"
+#include "cpu68/short_form_operands.h"
 
 namespace {
 
-constexpr uint64_t byteAt(uint64_t bytes, int k) { return (bytes >> (56 - 8 * k)) & 0xFF; }
+using namespace cpu68_short;
 
 constexpr bool supervisorIn(int64_t sr) { return (sr & cpu68_FlagS) != 0; }
 
@@ -31,79 +32,205 @@ constexpr bool supervisorIn(int64_t sr) { return (sr & cpu68_FlagS) != 0; }
   return core.Registers[cpu68_PC];
 }
 
-// Byte 1 as the table tells it apart: a quick immediate, a register R0-R14,
-// an immediate of 1, 2 or 4 data bytes, anything else.
-enum class Kind : uint8_t { Quick, Register, Immediate8, Immediate16, Immediate32, Other };
-inline constexpr std::size_t kKinds = 6;
-
-constexpr Kind kindOf(uint64_t b) {
-  if (b < 0x10) return Kind::Quick;
-  if (b < 0x1F) return Kind::Register;
-  switch (b) {
-    case 0x1F: return Kind::Immediate8;
-    case 0x2F: return Kind::Immediate16;
-    case 0x3F: return Kind::Immediate32;
-    default: return Kind::Other;
-  }
+// An operand the TLB does not hold: its page is entered when it qualifies,
+// and the instruction takes the entry's way this time. Out of line and
+// reached by a jump, so that the short forms need no saved registers.
+template <int Bytes, bool Modify>
+[[gnu::noinline]] int64_t missed(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr, uint64_t address) {
+  if ((address & (Bytes - 1)) == 0) cpu68_TlbEnter(core.Data, address, supervisorIn(sr), Modify);
+  return passOn(core, bytes, pc, sr);
 }
 
-// The data bytes that follow byte 1.
-template <Kind K>
-constexpr int kDataBytes = K == Kind::Immediate8 ? 1 : K == Kind::Immediate16 ? 2 : K == Kind::Immediate32 ? 4 : 0;
+// Whether an instruction of this many bytes lies among the 8 read ahead.
+constexpr bool fits(int length) { return length <= 8; }
 
-// The source of kind K: a register or quick value reduced to the size; an
-// immediate whole, as the entries take it (a wide one counts with all its bits).
-template <Kind K, uint8_t Size>
-[[gnu::always_inline]] inline uint64_t sourceValue(const int64_t* r, uint64_t bytes) {
-  if constexpr (K == Kind::Quick) {
-    return cpu68_QuickValue(byteAt(bytes, 1)) & cpu68_Mask<Size>;
-  } else if constexpr (K == Kind::Register) {
-    return static_cast<uint64_t>(r[byteAt(bytes, 1) & 15]) & cpu68_Mask<Size>;
-  } else {
-    constexpr int bits = 8 * kDataBytes<K>;
-    return (bytes >> (48 - bits)) & ((uint64_t{1} << bits) - 1);
+// ---- Two operands ----------------------------------------------------------------------------------
+// A source of kind K into memory of kind D: every access in the TLB, or the
+// entry's way before anything changed.
+template <cpu68_BinaryOp Op, uint8_t Size, Kind K, Kind D>
+int64_t binaryToMemory(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
+  constexpr int bytesOf = cpu68_Bytes<Size>;
+  constexpr int at = 2 + kDataBytes<K>;
+  constexpr int length = at + 1 + kDataBytes<D>;
+  int64_t* r = core.Registers;
+  Place source{};
+  uint8_t* from = nullptr;
+  if constexpr (isMemory(K)) {
+    source = placeOf<K, Size, 1>(r, bytes, pc, -1, 0);
+    if (!found<bytesOf, false>(core, source.Address, from)) [[unlikely]]
+      return missed<bytesOf, false>(core, bytes, pc, sr, source.Address);
   }
+  const Place destination = placeOf<D, Size, at>(r, bytes, pc, steppedRegister<K>(source), source.Stepped);
+  uint8_t* to;
+  if (!found<bytesOf, true>(core, destination.Address, to)) [[unlikely]]
+    return missed<bytesOf, true>(core, bytes, pc, sr, destination.Address);
+  uint64_t s;
+  if constexpr (isMemory(K)) s = load<bytesOf>(from);
+  else s = sourceValue<K, Size>(r, bytes);
+  commit<K>(r, source);
+  commit<D>(r, destination);
+  enter(core, bytes, pc, pc + length);
+  constexpr bool inSize = kDataBytes<K> == 0 || isMemory(K);
+  const cpu68_Flagged result = cpu68_BinaryFlagged<Op, Size, inSize>(core, s, load<bytesOf>(to));
+  store<bytesOf>(to, result.Value);
+  cpu68_PutFlags<Size>(core, ~cpu68_FlagsSet<Op>, result.Flags);
+  return pc + length;
 }
 
-// A source of kind K into a register.
+// The memory destinations of a source of kind K, by the kind of their mode byte.
+template <cpu68_BinaryOp Op, uint8_t Size, Kind K, std::size_t... D>
+constexpr std::array<cpu68_ShortForm, kKinds> toMemoryForms(std::index_sequence<D...>) {
+  constexpr auto one = []<Kind DK>() -> cpu68_ShortForm {
+    if constexpr (isMemory(DK) && fits(3 + kDataBytes<K> + kDataBytes<DK>)) return &binaryToMemory<Op, Size, K, DK>;
+    else return &passOn;
+  };
+  return {one.template operator()<static_cast<Kind>(D)>()...};
+}
+
+template <cpu68_BinaryOp Op, uint8_t Size, Kind K>
+inline constexpr std::array<cpu68_ShortForm, kKinds> kToMemory =
+    toMemoryForms<Op, Size, K>(std::make_index_sequence<kKinds>{});
+
+// A source of kind K into a register, or into memory by the table above.
 template <cpu68_BinaryOp Op, uint8_t Size, Kind K>
 int64_t binary(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
   constexpr int length = 3 + kDataBytes<K>;
   const uint64_t destination = byteAt(bytes, 2 + kDataBytes<K>);
-  if (!cpu68_IsRegisterMode(destination)) [[unlikely]]
-    return passOn(core, bytes, pc, sr);
-  enter(core, bytes, pc, pc + length);
-  cpu68_BinaryOnRegisters<Op, Size, kDataBytes<K> == 0>(core, sourceValue<K, Size>(core.Registers, bytes),
-                                                        static_cast<int>(destination & 15));
+  if (!cpu68_IsRegisterMode(destination)) [[unlikely]] {
+    if (kKindOfByte[destination] == Kind::Indirect) return binaryToMemory<Op, Size, K, Kind::Indirect>(core, bytes, pc, sr);
+    return kToMemory<Op, Size, K>[static_cast<std::size_t>(kKindOfByte[destination])](core, bytes, pc, sr);
+  }
+  int64_t* r = core.Registers;
+  if constexpr (isMemory(K)) {
+    constexpr int bytesOf = cpu68_Bytes<Size>;
+    const Place source = placeOf<K, Size, 1>(r, bytes, pc, -1, 0);
+    uint8_t* from;
+    if (!found<bytesOf, false>(core, source.Address, from)) [[unlikely]]
+      return missed<bytesOf, false>(core, bytes, pc, sr, source.Address);
+    const uint64_t s = load<bytesOf>(from);
+    commit<K>(r, source);
+    enter(core, bytes, pc, pc + length);
+    cpu68_BinaryOnRegisters<Op, Size>(core, s, static_cast<int>(destination & 15));
+  } else {
+    enter(core, bytes, pc, pc + length);
+    cpu68_BinaryOnRegisters<Op, Size, kDataBytes<K> == 0>(core, sourceValue<K, Size>(r, bytes),
+                                                          static_cast<int>(destination & 15));
+  }
   return pc + length;
 }
 
-// CMP of a source of kind K with a register or quick operand.
+// The value of a CMP operand of kind K whose mode byte is byte At: a
+// register or quick value, an immediate, or memory through the TLB (false:
+// the TLB does not hold it). shadow names the register an earlier operand
+// stepped.
+template <Kind K, uint8_t Size, int At>
+[[gnu::always_inline]] inline bool compareOperand(const cpu68_Core& core, uint64_t bytes, int64_t pc, int shadow,
+                                                  uint64_t shadowValue, uint64_t& value, Place& place) {
+  const int64_t* r = core.Registers;
+  if constexpr (isMemory(K)) {
+    place = placeOf<K, Size, At>(r, bytes, pc, shadow, shadowValue);
+    uint8_t* p;
+    if (!found<cpu68_Bytes<Size>, false>(core, place.Address, p)) [[unlikely]]
+      return false;
+    value = load<cpu68_Bytes<Size>>(p);
+  } else if constexpr (K == Kind::Quick || K == Kind::Register) {
+    value = cpu68_SimpleValue<Size>(r, byteAt(bytes, At));
+  } else {
+    constexpr int bits = 8 * kDataBytes<K>;
+    value = (bytes >> (56 - 8 * At - bits)) & ((uint64_t{1} << bits) - 1);
+  }
+  return true;
+}
+
+// CMP of a source of kind K with a second source of kind D (a register
+// stands for a quick operand too).
+template <uint8_t Size, Kind K, Kind D>
+int64_t compareWith(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
+  constexpr int at = 2 + kDataBytes<K>;
+  constexpr int length = at + 1 + kDataBytes<D>;
+  constexpr int bytesOf = cpu68_Bytes<Size>;
+  uint64_t s, d;
+  Place first{}, second{};
+  if (!compareOperand<K, Size, 1>(core, bytes, pc, -1, 0, s, first)) [[unlikely]]
+    return missed<bytesOf, false>(core, bytes, pc, sr, first.Address);
+  if (!compareOperand<D, Size, at>(core, bytes, pc, steppedRegister<K>(first), first.Stepped, d, second)) [[unlikely]]
+    return missed<bytesOf, false>(core, bytes, pc, sr, second.Address);
+  int64_t* r = core.Registers;
+  commit<K>(r, first);
+  commit<D>(r, second);
+  enter(core, bytes, pc, pc + length);
+  // Values reduced to the size subtract in place; an immediate counts whole.
+  constexpr bool inSize = kDataBytes<K> == 0 || isMemory(K);
+  // The difference goes to the scratch slot, as the entry's setter puts it.
+  if constexpr (inSize) {
+    const cpu68_Flagged difference = cpu68_ArithmeticInSize<Size, true>(s, d);
+    cpu68_PutRegister<Size>(r, cpu68_Scratch, difference.Value);
+    cpu68_PutFlags<Size>(core, ~int64_t{15}, difference.Flags);
+  } else {
+    const cpu68_AluResult difference = cpu68_Subtract<Size>(s, d, 0);
+    cpu68_SetResultNZVC<Size>(core, difference.Value, cpu68_LocationScratch, difference.Overflow, difference.Carry,
+                              supervisorIn(sr));
+  }
+  return pc + length;
+}
+
+template <uint8_t Size, Kind K, std::size_t... D>
+constexpr std::array<cpu68_ShortForm, kKinds> compareForms(std::index_sequence<D...>) {
+  constexpr auto one = []<Kind DK>() -> cpu68_ShortForm {
+    // The second operand may be any source the 8 bytes hold but an immediate.
+    if constexpr ((isMemory(DK) || DK == Kind::Quick || DK == Kind::Register) &&
+                  fits(3 + kDataBytes<K> + kDataBytes<DK>))
+      return &compareWith<Size, K, DK>;
+    else
+      return &passOn;
+  };
+  return {one.template operator()<static_cast<Kind>(D)>()...};
+}
+
+template <uint8_t Size, Kind K>
+inline constexpr std::array<cpu68_ShortForm, kKinds> kCompareForms =
+    compareForms<Size, K>(std::make_index_sequence<kKinds>{});
+
+// CMP of a source of kind K: with a register or quick operand here, else
+// the kind of the second operand picks the form.
 template <uint8_t Size, Kind K>
 int64_t compare(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
-  constexpr int length = 3 + kDataBytes<K>;
   const uint64_t second = byteAt(bytes, 2 + kDataBytes<K>);
-  if (!cpu68_IsSimpleSource(second)) [[unlikely]]
-    return passOn(core, bytes, pc, sr);
-  enter(core, bytes, pc, pc + length);
-  const int64_t* r = core.Registers;
-  const uint64_t s = sourceValue<K, Size>(r, bytes), d = cpu68_SimpleValue<Size>(r, second);
-  const cpu68_AluResult difference =
-      kDataBytes<K> == 0 ? cpu68_SubtractInSize<Size>(s, d) : cpu68_Subtract<Size>(s, d, 0);
-  cpu68_SetResultNZVC<Size>(core, difference.Value, cpu68_LocationScratch, difference.Overflow, difference.Carry,
-                            supervisorIn(sr));
-  return pc + length;
+  if (cpu68_IsSimpleSource(second)) [[likely]]
+    return compareWith<Size, K, Kind::Register>(core, bytes, pc, sr);
+  return kCompareForms<Size, K>[static_cast<std::size_t>(kKindOfByte[second])](core, bytes, pc, sr);
 }
 
-// CLR, NEG, SWAP, BSWAP and TST of a register.
-template <cpu68_UnaryOp Op, uint8_t Size>
+// ---- One operand ---------------------------------------------------------------------------------
+// CLR, NEG, SWAP, BSWAP and TST of a register or memory. TST only reads
+// its operand; the others read and write it back.
+template <cpu68_UnaryOp Op, uint8_t Size, Kind K>
 int64_t unary(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
-  enter(core, bytes, pc, pc + 2);
-  const int n = static_cast<int>(byteAt(bytes, 1) & 15);
-  const uint64_t r = cpu68_UnaryResult<Op, Size>(static_cast<uint64_t>(core.Registers[n]) & cpu68_Mask<Size>);
-  const int64_t location = cpu68_WritesBack<Op> ? cpu68_RegisterLocation(n) : cpu68_LocationScratch;
-  cpu68_SetResultNZ<Size>(core, r, location, supervisorIn(sr));
-  return pc + 2;
+  constexpr int length = 2 + kDataBytes<K>;
+  int64_t* r = core.Registers;
+  if constexpr (isMemory(K)) {
+    constexpr int bytesOf = cpu68_Bytes<Size>;
+    const Place place = placeOf<K, Size, 1>(r, bytes, pc, -1, 0);
+    uint8_t* p;
+    if (!found<bytesOf, cpu68_WritesBack<Op>>(core, place.Address, p)) [[unlikely]]
+      return missed<bytesOf, cpu68_WritesBack<Op>>(core, bytes, pc, sr, place.Address);
+    commit<K>(r, place);
+    enter(core, bytes, pc, pc + length);
+    const uint64_t v = cpu68_UnaryResult<Op, Size>(load<bytesOf>(p));
+    if constexpr (cpu68_WritesBack<Op>) {
+      store<bytesOf>(p, v);
+      cpu68_PutFlags<Size>(core, ~(cpu68_FlagN | cpu68_FlagZ), cpu68_NZFlags<Size>(v));
+    } else {
+      cpu68_SetResultNZ<Size>(core, v, cpu68_LocationScratch, supervisorIn(sr));
+    }
+  } else {
+    enter(core, bytes, pc, pc + length);
+    const int n = static_cast<int>(byteAt(bytes, 1) & 15);
+    const uint64_t v = cpu68_UnaryResult<Op, Size>(static_cast<uint64_t>(r[n]) & cpu68_Mask<Size>);
+    const int64_t location = cpu68_WritesBack<Op> ? cpu68_RegisterLocation(n) : cpu68_LocationScratch;
+    cpu68_SetResultNZ<Size>(core, v, location, supervisorIn(sr));
+  }
+  return pc + length;
 }
 
 // Bcc and DBcc: byte 1, then a displacement of the size group's width, all
@@ -122,18 +249,32 @@ constexpr uint64_t displacementOf(uint64_t bytes) {
   return core.Registers[cpu68_PC];
 }
 
-// The conditions 0 and 2-15 decide on the flags alone; BSR and a condition
-// byte beyond 15 take the entry's way.
+// BSR and a condition byte beyond 15: the entry's way, out of line.
+template <uint8_t Size>
+[[gnu::noinline]] int64_t branchByEntry(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
+  enter(core, bytes, pc, pc + kBranchLength<Size>);
+  return afterEntry(core, cpu68_Branch(core, static_cast<int64_t>(byteAt(bytes, 1)), displacementOf<Size>(bytes),
+                                       supervisorIn(sr)));
+}
+
+// By the condition byte: for 0 and 2-15 the flag values it holds for (as
+// cpu68_ConditionTable), for the others kByEntry.
+inline constexpr uint32_t kByEntry = 0x10000;
+inline constexpr std::array<uint32_t, 256> kBranchConditions = [] {
+  std::array<uint32_t, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = c == 1 || c > 15 ? kByEntry : cpu68_ConditionTable[c];
+  return t;
+}();
+
+// The conditions 0 and 2-15 decide on the flags alone.
 template <uint8_t Size>
 int64_t branch(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
-  const uint64_t condition = byteAt(bytes, 1);
+  const uint32_t holds = kBranchConditions[byteAt(bytes, 1)];
   const int64_t next = pc + kBranchLength<Size>;
   const uint64_t displacement = displacementOf<Size>(bytes);
-  if (condition == 1 || condition > 15) [[unlikely]] {
-    enter(core, bytes, pc, next);
-    return afterEntry(core, cpu68_Branch(core, static_cast<int64_t>(condition), displacement, supervisorIn(sr)));
-  }
-  if (cpu68_ConditionHolds(condition, sr))
+  if (holds >= kByEntry) [[unlikely]]
+    return branchByEntry<Size>(core, bytes, pc, sr);
+  if ((holds >> (sr & 15)) & 1)
     return enter(core, bytes, pc, static_cast<int64_t>(static_cast<uint64_t>(next) + displacement));
   return enter(core, bytes, pc, next);
 }
@@ -143,6 +284,13 @@ int64_t countDown(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t) {
   enter(core, bytes, pc, pc + kBranchLength<Size>);
   return afterEntry(core, cpu68_CountAndBranch<Size>(core, static_cast<int64_t>(byteAt(bytes, 1)),
                                                      displacementOf<Size>(bytes)));
+}
+
+// The one-operand operations with a short form: CLR.X too, whose entry
+// differs from the others only in the log lines of its failures.
+constexpr bool unaryForm(cpu68_Op op) {
+  using enum cpu68_Op;
+  return op == Clr || op == Neg || op == Swap || op == BSwap || op == Tst;
 }
 
 template <int Entry, Kind K>
@@ -156,7 +304,8 @@ constexpr cpu68_ShortForm shortFormOf() {
     constexpr uint8_t G = cpu68_GroupOfEntry(Entry);
     if constexpr (cpu68_IsBinary(row.Op) && K != Kind::Other) return &binary<cpu68_BinaryOpOf(row.Op), S, K>;
     else if constexpr (row.Op == cpu68_Op::Cmp && K != Kind::Other) return &compare<S, K>;
-    else if constexpr (cpu68_IsUnary(row.Op, S) && K == Kind::Register) return &unary<cpu68_UnaryOpOf(row.Op), S>;
+    else if constexpr (unaryForm(row.Op) && (K == Kind::Register || isMemory(K)))
+      return &unary<cpu68_UnaryOpOf(row.Op), S, K>;
     else if constexpr (row.Op == cpu68_Op::Bcc) return &branch<G>;
     else if constexpr (row.Op == cpu68_Op::DBcc) return &countDown<G>;
     else return &passOn;
@@ -182,7 +331,7 @@ constexpr std::array<Forms, 256> kFormsOfOpcode = bindAll(std::make_index_sequen
 // the loader would add 1.5 MB of relocations to every program.
 [[maybe_unused]] const bool g_filled = [] {
   for (std::size_t word = 0; word < cpu68_ShortForms.size(); ++word)
-    cpu68_ShortForms[word] = kFormsOfOpcode[word >> 8][static_cast<std::size_t>(kindOf(word & 0xFF))];
+    cpu68_ShortForms[word] = kFormsOfOpcode[word >> 8][static_cast<std::size_t>(kKindOfByte[word & 0xFF])];
   return true;
 }();
 

@@ -1,8 +1,10 @@
 // Instructions executed straight from their bytes. The run loops read the
 // first 8 bytes of an instruction at once (cpu68_ReadAhead) and call the
-// short form of its first two bytes, which executes the frequent cases (register and
-// quick operands, branches) without reading a byte again; every other case
-// goes to the command-table entry in the state that entry expects.
+// short form of its first two bytes, which executes the frequent cases
+// (register, quick and immediate operands, the memory operands (Rr), (Rr)+,
+// -(Rr) and d(Rr) whose pages the core's data TLB holds, branches) without
+// reading a byte again; every other case goes to the command-table entry in
+// the state that entry expects, before anything changed.
 //
 // A short form leaves what the entry would: slot 35 the instruction's
 // address, slot 37 its byte 1, the PC behind the instruction (or at the
@@ -21,6 +23,6 @@
 using cpu68_ShortForm = int64_t (*)(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr);
 
 // Indexed by the instruction's first two bytes: the opcode and byte 1, whose
-// kind (quick immediate, register, anything else) picks a short form made for
-// it. Derived from the instruction rows once, before main; never changed.
+// kind (quick immediate, register, immediate, memory mode, anything else)
+// picks a short form made for it. Derived from the instruction rows once, before main; never changed.
 extern std::array<cpu68_ShortForm, 0x10000> cpu68_ShortForms;
