@@ -107,11 +107,15 @@ template <uint8_t Size, bool Subtract>
 template <uint8_t Size>
 [[gnu::always_inline]] inline int64_t cpu68_NZFlags(uint64_t v) {
 #if defined(__x86_64__)
-  uint64_t index;
-  if constexpr (Size == cpu68_SizeB) asm("testb %b1, %b1\n\tlahf\n\tmovzbl %%ah, %%eax" : "=a"(index) : "r"(v) : "cc");
-  else if constexpr (Size == cpu68_SizeW) asm("testw %w1, %w1\n\tlahf\n\tmovzbl %%ah, %%eax" : "=a"(index) : "r"(v) : "cc");
-  else if constexpr (Size == cpu68_SizeL) asm("testl %k1, %k1\n\tlahf\n\tmovzbl %%ah, %%eax" : "=a"(index) : "r"(v) : "cc");
-  else asm("testq %1, %1\n\tlahf\n\tmovzbl %%ah, %%eax" : "=a"(index) : "r"(v) : "cc");
+  uint64_t index;  // the test at the size's width
+  if constexpr (Size == cpu68_SizeB)
+    asm("testb %b1, %b1\n\tlahf\n\tmovzbl %%ah, %%eax" : "=a"(index) : "r"(v) : "cc");
+  else if constexpr (Size == cpu68_SizeW)
+    asm("testw %w1, %w1\n\tlahf\n\tmovzbl %%ah, %%eax" : "=a"(index) : "r"(v) : "cc");
+  else if constexpr (Size == cpu68_SizeL)
+    asm("testl %k1, %k1\n\tlahf\n\tmovzbl %%ah, %%eax" : "=a"(index) : "r"(v) : "cc");
+  else
+    asm("testq %1, %1\n\tlahf\n\tmovzbl %%ah, %%eax" : "=a"(index) : "r"(v) : "cc");
   return cpu68_FlagsOfHost[index];
 #else
   return cpu68_NZOf<Size>(v);

@@ -125,12 +125,13 @@ template <int Bytes, bool Modify>
 // accessors make them.
 template <int Bytes>
 using Word = std::conditional_t<Bytes == 1, uint8_t,
-                                std::conditional_t<Bytes == 2, uint16_t, std::conditional_t<Bytes == 4, uint32_t, uint64_t>>>;
+                                std::conditional_t<Bytes == 2, uint16_t,
+                                                   std::conditional_t<Bytes == 4, uint32_t, uint64_t>>>;
 
 template <int Bytes>
 [[gnu::always_inline]] inline uint64_t load(const uint8_t* p) {
-  const Word<Bytes> w =
-      std::atomic_ref<Word<Bytes>>(*reinterpret_cast<Word<Bytes>*>(const_cast<uint8_t*>(p))).load(std::memory_order_relaxed);
+  auto& word = *reinterpret_cast<Word<Bytes>*>(const_cast<uint8_t*>(p));
+  const Word<Bytes> w = std::atomic_ref<Word<Bytes>>(word).load(std::memory_order_relaxed);
   if constexpr (Bytes == 1) return w;
   else if constexpr (Bytes == 2) return __builtin_bswap16(w);
   else if constexpr (Bytes == 4) return __builtin_bswap32(w);

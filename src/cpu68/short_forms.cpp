@@ -97,8 +97,9 @@ int64_t binary(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
   constexpr int length = 3 + kDataBytes<K>;
   const uint64_t destination = byteAt(bytes, 2 + kDataBytes<K>);
   if (!cpu68_IsRegisterMode(destination)) [[unlikely]] {
-    if (kKindOfByte[destination] == Kind::Indirect) return binaryToMemory<Op, Size, K, Kind::Indirect>(core, bytes, pc, sr);
-    return kToMemory<Op, Size, K>[static_cast<std::size_t>(kKindOfByte[destination])](core, bytes, pc, sr);
+    const Kind kind = kKindOfByte[destination];
+    if (kind == Kind::Indirect) return binaryToMemory<Op, Size, K, Kind::Indirect>(core, bytes, pc, sr);
+    return kToMemory<Op, Size, K>[static_cast<std::size_t>(kind)](core, bytes, pc, sr);
   }
   int64_t* r = core.Registers;
   if constexpr (isMemory(K)) {
