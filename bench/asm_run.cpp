@@ -1,15 +1,22 @@
-// Speed of the source assembler: assembles one source as the application
-// does (listing on, reports to the virtual printer, object file written) and
+// Speed of the source assembler: assembles sources as the application does
+// (listing on, reports to the virtual printer, object file written) and
 // prints one line.
 //
 //   asm_run [FILE]
+//   asm_run 6502 [FILES [LINES [FOLDER]]]
 //
 // FILE is a source with its CPU directive inside; without it a generated
 // source of 100,000 lines of mixed 65xx statements is assembled (instructions
 // of every operand form, labels, forward references, EQU, data directives, a
-// module) in a temporary folder. The time covers asm_Assemble alone and is
-// the CPU time of the assembling thread, so that a busy machine distorts the
-// figure less.
+// module) in a temporary folder. "6502" assembles FILES (4) generated 6502
+// programs of LINES (25,000) lines each (generated_program65.h), one after
+// the other with the printer cleared between them as the assembler loop
+// does; with FOLDER the files are written there and kept, for timing the
+// command-line assembler on the same sources. The time covers asm_Assemble
+// alone and is the CPU time of the assembling thread, so that a busy machine
+// distorts the figure less; the page faults and the peak memory are the
+// process's.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +25,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "assembler/assembler.h"
 #include "assembler/assembly_state.h"
@@ -29,6 +38,7 @@
 #include "tools/hostfile.h"
 #include "tools/log.h"
 #include "windows/printer.h"
+#include "generated_program65.h"
 
 namespace {
 
@@ -121,14 +131,80 @@ int64_t CountLines(const Bytes& source) {
   return lines;
 }
 
+void PrintFigures(int64_t lines, double ms) {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("lines=%lld ms=%.1f lines_per_s=%.0f minor_faults=%ld peak_kib=%ld\n", static_cast<long long>(lines),
+              ms, ms > 0 ? static_cast<double>(lines) * 1000.0 / ms : 0.0, usage.ru_minflt, usage.ru_maxrss);
+}
+
+// The first errors, to see what the source got wrong.
+void ShowErrors(const asm_AssemblyResult& result) {
+  std::fprintf(stderr, "asm_run: %lld errors, object file '%s'\n", static_cast<long long>(asm_errorCount),
+               result.ObjectPath.c_str());
+  int shown = 0;
+  for (const Bytes& entry : asm_listingLines) {
+    if (entry.size() < 4 || entry[0] != '*') continue;
+    if (shown++ == 5) break;
+    std::fprintf(stderr, "%s\n", stringfrombytes(entry).c_str());
+  }
+}
+
+// The generated 6502 programs, each assembled as the assembler loop does it.
+int Run6502(int files, int linesPerFile, std::string folder) {
+  const bool keep = !folder.empty();
+  if (!keep) {
+    char pattern[] = "/tmp/asm_run-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+      std::fprintf(stderr, "asm_run: no temporary folder\n");
+      return 1;
+    }
+    folder = pattern;
+  }
+  std::filesystem::create_directories(folder);
+  std::vector<std::pair<std::string, Bytes>> sources;
+  int64_t lines = 0;
+  for (int f = 0; f < files; ++f) {
+    const std::string path = folder + "/gen" + std::to_string(f) + ".asm";
+    const std::string text = gen65::File(f, linesPerFile);
+    std::ofstream(path, std::ios::binary) << text;
+    sources.emplace_back(path, B(text));
+    lines += CountLines(sources.back().second);
+  }
+  cpu65_Init(cpu_Type65QV24, false);
+  cpu65_InitCoprocessor();
+  asm_InitCoprocessor65Hook = cpu65_InitCoprocessor;
+  double ms = 0;
+  int failed = 0;
+  for (const auto& [path, source] : sources) {
+    p_PrinterBuffer.Clear();
+    asm_ResetOptions();
+    const double start = ThreadMilliseconds();
+    const asm_AssemblyResult result = asm_Assemble(source, path, 139);
+    ms += ThreadMilliseconds() - start;
+    if (asm_errorCount != 0 || result.ObjectPath.empty()) {
+      ShowErrors(result);
+      ++failed;
+    }
+  }
+  PrintFigures(lines, ms);
+  if (!keep) std::filesystem::remove_all(folder);
+  return failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  setlogsink([](std::string_view) {});  // the assembler's log lines are not timed output
+  if (argc >= 2 && std::string(argv[1]) == "6502" && argc <= 5) {
+    const int files = argc > 2 ? std::atoi(argv[2]) : 4;
+    const int lines = argc > 3 ? std::atoi(argv[3]) : 25'000;
+    return Run6502(files, lines, argc > 4 ? argv[4] : "");
+  }
   if (argc > 2) {
-    std::fprintf(stderr, "usage: asm_run [FILE]\n");
+    std::fprintf(stderr, "usage: asm_run [FILE] | asm_run 6502 [FILES [LINES [FOLDER]]]\n");
     return 2;
   }
-  setlogsink([](std::string_view) {});  // the assembler's log lines are not timed output
   std::string path;
   std::string folder;
   Bytes source;
@@ -163,20 +239,8 @@ int main(int argc, char** argv) {
   const asm_AssemblyResult result = asm_Assemble(source, path, 139);
   const double ms = ThreadMilliseconds() - start;
 
-  const int64_t lines = CountLines(source);
-  std::printf("lines=%lld ms=%.1f lines_per_s=%.0f\n", static_cast<long long>(lines), ms,
-              ms > 0 ? static_cast<double>(lines) * 1000.0 / ms : 0.0);
-  if (asm_errorCount != 0 || result.ObjectPath.empty()) {
-    std::fprintf(stderr, "asm_run: %lld errors, object file '%s'\n", static_cast<long long>(asm_errorCount),
-                 result.ObjectPath.c_str());
-    // The first errors, to see what the source got wrong.
-    int shown = 0;
-    for (const Bytes& entry : asm_listingLines) {
-      if (entry.size() < 4 || entry[0] != '*') continue;
-      if (shown++ == 5) break;
-      std::fprintf(stderr, "%s\n", stringfrombytes(entry).c_str());
-    }
-  }
+  PrintFigures(CountLines(source), ms);
+  if (asm_errorCount != 0 || result.ObjectPath.empty()) ShowErrors(result);
   if (!folder.empty()) std::filesystem::remove_all(folder);
   return asm_errorCount == 0 ? 0 : 1;
 }
