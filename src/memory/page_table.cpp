@@ -1,9 +1,4 @@
 // The page table, the memories it maps and the machine mappings.
-#include <sys/mman.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -11,6 +6,7 @@
 #include "tools/conversion.h"
 #include "tools/number_text.h"
 #include "tools/log.h"
+#include "tools/reserved_memory.h"
 #include "windows/terminal_memory.h"
 
 std::atomic<int64_t> mmu_PageBits{8};
@@ -18,27 +14,13 @@ std::atomic<int64_t> mmu_OffsetMask{0xFF};
 std::atomic<int64_t> mmu_topV{0xFFFFFFFF};
 std::atomic<uint64_t> mmu_MapGeneration{0};
 
-namespace {
-
-// Address space only: the pages cost nothing until they are touched, and
-// untouched pages read as zero.
-template <class T>
-T* reserve(int64_t count) {
-  void* p = mmap(nullptr, static_cast<size_t>(count) * sizeof(T), PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (p == MAP_FAILED) {
-    std::fputs("mmu: Cannot reserve the emulated memory\n", stderr);
-    std::abort();
-  }
-  return static_cast<T*>(p);
-}
-
-}  // namespace
-
-// All zero when created: every page unmapped.
-uint32_t* const mmu_PageTable = reserve<uint32_t>(mmu_PageTableSize);
-uint8_t* const cpu_memory = reserve<uint8_t>(cpu_memorySize);
-uint8_t* const rom_memory = reserve<uint8_t>(rom_memorySize);
+// Address space only: the pages cost nothing until they are touched. The
+// table reads as zero (every page unmapped); the memories are filled with
+// 0xFF when they are created.
+uint32_t* const mmu_PageTable = reinterpret_cast<uint32_t*>(
+    reservememory(static_cast<size_t>(mmu_PageTableSize) * sizeof(uint32_t), "mmu_PageTable"));
+uint8_t* const cpu_memory = reservememory(cpu_memorySize, "cpu_memory");
+uint8_t* const rom_memory = reservememory(rom_memorySize, "rom_memory");
 
 namespace mmu_detail {
 
@@ -49,7 +31,7 @@ uint8_t* createdBase(uint32_t type) {
   uint8_t* base = nullptr;
   switch (type) {
     case mmu_TypeCPU:
-      std::call_once(cpuCreated, [] { std::memset(cpu_memory, 0xFF, cpu_memorySize); });
+      std::call_once(cpuCreated, [] { fillreservedmemory(cpu_memory, cpu_memorySize); });
       base = cpu_memory;
       break;
     case mmu_TypeTerminal:
@@ -57,7 +39,7 @@ uint8_t* createdBase(uint32_t type) {
       base = t_memory;
       break;
     case mmu_TypeROM:
-      std::call_once(romCreated, [] { std::memset(rom_memory, 0xFF, rom_memorySize); });
+      std::call_once(romCreated, [] { fillreservedmemory(rom_memory, rom_memorySize); });
       base = rom_memory;
       break;
     default:

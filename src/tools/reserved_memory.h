@@ -1,0 +1,16 @@
+// Address space for the emulated memories: reserved once, never moved, and
+// paid for in host memory only where a program or the system touches it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Reserves size bytes that read as 0 until filled; no page is taken yet.
+// Ends the process when the address space is not there.
+uint8_t* reservememory(size_t size, const char* what);
+
+// Every byte of the reserved range [p, p + size) reads 0xFF from now on.
+// The pages stay untaken: a read sees one shared page of 0xFF bytes, and
+// only a page that is written gets a copy of its own. p must be the start of
+// a reservation; no other thread may use the range during the call.
+void fillreservedmemory(uint8_t* p, size_t size);
