@@ -7,13 +7,15 @@
 #include "tools/unicode_text.h"
 
 namespace {
+// Both live until the process ends: detached threads may still log while
+// exit destroys the static objects.
 std::mutex& logMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 LogSink& logSink() {
-  static LogSink sink;
-  return sink;
+  static auto* sink = new LogSink;
+  return *sink;
 }
 
 // Names and texts from programs and host files end up in log lines; their

@@ -15,7 +15,7 @@
 #include "tools/wake_signal.h"
 #include "windows/events.h"
 
-p_PrinterText p_PrinterBuffer;
+p_PrinterText& p_PrinterBuffer = *new p_PrinterText;
 std::atomic<bool> p_PrinterDirty{false};
 std::atomic<int64_t> p_PrinterChangeTime{0};
 std::atomic<bool> p_PrinterThreadStarted{false};

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -17,6 +21,25 @@ TEST(Log, SinkReceivesWholeLinesFromManyThreads) {
   auto lines = log.lines();
   ASSERT_EQ(lines.size(), 400u);
   for (const auto& l : lines) EXPECT_EQ(l.rfind("worker: line ", 0), 0u) << l;
+}
+
+// Background tasks are detached and may still log while exit destroys the
+// static objects; the log and its sink must still be there for them.
+TEST(Log, ExitEndsCleanlyWhileThreadsStillLog) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        alarm(60);  // a hang ends the child
+        auto lines = std::make_shared<int>(0);
+        setlogsink([lines](std::string_view) { ++*lines; });
+        for (int t = 0; t < 4; ++t)
+          std::thread([] {
+            for (;;) printlog("task: still running");
+          }).detach();
+        while (*lines < 1000) std::this_thread::yield();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(TextRecord, EqualityAndHashCoverLengthAndBytes) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -62,6 +65,31 @@ TEST(PrinterConcurrency, CallersFromManyThreadsEachGetTheirOwnResult) {
   for (auto& t : callers) t.join();
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(p_GetPrinter(), "fest");
+}
+
+// The printer task is never stopped for good: at exit it may still be
+// copying the buffer while the static objects are destroyed (the assembler
+// bench ended so once, with SIGSEGV, on a busy machine). Threads that keep
+// changing and copying the buffer stand in for a task that overruns the
+// wait at exit; a hang ends the child after a minute.
+TEST(PrinterConcurrency, ExitEndsCleanlyWhileTheBufferIsBeingCopied) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        alarm(60);
+        p_StartPrinterTask();
+        std::atomic<int> copies{0};
+        for (int t = 0; t < 3; ++t)
+          std::thread([&copies] {
+            for (;;) {
+              p_PrinterBuffer.Assign(Bytes(64, 'x'));
+              if (p_PrinterBuffer.Copy().size() >= 64) ++copies;
+            }
+          }).detach();
+        while (copies < 1000) std::this_thread::yield();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
