@@ -48,6 +48,27 @@ bool eventWaiting() {
   return t_MenuAvailable.load(std::memory_order_relaxed) || t_MouseAvailable.load(std::memory_order_relaxed);
 }
 
+// What the loop does after a prefixed instruction: go on, look at the stop
+// flag and the events (WAI and STP, which wait or stop), or look at
+// everything as after a page-0 io access (a handler not the slot's own ran,
+// or a full access was made, in which an io handler may have run).
+enum class AfterPrefixed { Go, Look, LookAtAll };
+
+// The handler of the slot on page 1, 2 or 3, on the globals. Out of line, so
+// that the loop keeps nothing of it but the call.
+[[gnu::noinline]] AfterPrefixed runPrefixed(int slot) {
+  const cpu65_Handler h = cpu65_OpHandler[static_cast<size_t>(slot)];
+  const uint64_t accesses = cpu65_FullAccesses;
+  h();
+  if ((h != cpu65_ExtHandler(slot) && h != cpu65_NOP) || cpu65_FullAccesses != accesses)
+    return AfterPrefixed::LookAtAll;
+  if (slot < cpu65_ExtFirstSlot + cpu65_ExtSlotCount) {
+    const cpu65_ExtOp op = cpu65_ExtSlots[static_cast<size_t>(slot - cpu65_ExtFirstSlot)].Op;
+    if (op == cpu65_ExtOp::Wait || op == cpu65_ExtOp::Stop) return AfterPrefixed::Look;
+  }
+  return AfterPrefixed::Go;
+}
+
 template <bool Wide>
 bool shapeHolds() {
   using Core = cpu65_LoopCore<Wide>;
@@ -136,9 +157,8 @@ from_direct32:
   cpu65_TransferFromDirect32(k);
   CPU65_NEXT
 
-// A 65QV24 prefix and the opcode after it are one instruction: the handler
-// of its slot on page 1, 2 or 3 runs on the globals. A slot whose handler is
-// not its own (or WAI and STP, which wait or stop) makes the loop look again.
+// A 65QV24 prefix and the opcode after it are one instruction, run on the
+// globals (see runPrefixed).
 prefix1:
   prefixPage = 1;
   goto prefixed;
@@ -150,17 +170,13 @@ prefix3:
 prefixed:
   {
     const int slot = prefixPage * 256 + k.FetchByte();
-    const cpu65_Handler h = cpu65_OpHandler[static_cast<size_t>(slot)];
     k.Store();
-    h();
+    const AfterPrefixed after = runPrefixed(slot);
     k.Load();
     k.Revalidate();
-    if (h != cpu65_ExtHandler(slot) && h != cpu65_NOP) {
-      k.hooked = true;
+    if (after != AfterPrefixed::Go) [[unlikely]] {
+      if (after == AfterPrefixed::LookAtAll) k.hooked = true;
       k.Attention();
-    } else if (slot < cpu65_ExtFirstSlot + cpu65_ExtSlotCount) {
-      const cpu65_ExtOp op = cpu65_ExtSlots[static_cast<size_t>(slot - cpu65_ExtFirstSlot)].Op;
-      if (op == cpu65_ExtOp::Wait || op == cpu65_ExtOp::Stop) k.Attention();
     }
     k.jumped = true;
   }
@@ -253,12 +269,26 @@ Outcome runStepwise(int64_t& count, int64_t limit) {
   return Outcome::Over;
 }
 
+// One instruction as the step loop runs it; whether the run goes on.
+bool stepOne(int64_t& count, int64_t limit) {
+  cpu65_ExecuteOne();
+  if (eventWaiting()) cpu65_HandEvents();
+  ++count;
+  return cpu65_Running.load(std::memory_order_relaxed) && count < limit;
+}
+
 }  // namespace
 
 int64_t cpu65_RunFor(int64_t limit) {
+  const uint64_t accesses = cpu65_FullAccesses;
   cpu65_StartRun();
   cpu65_FullAccessPending = false;  // a run that an exception ended may have left it set
   int64_t n = 0;
+  // The start-up read made a full access, in which an io handler may have
+  // run: the first instruction is stepped, so that what the handler did (a
+  // stop among it) is seen right after it, and the loop starts from there.
+  if (cpu65_FullAccesses != accesses && !stepOne(n, limit)) [[unlikely]]
+    return n;
   for (;;) {
     Outcome outcome;
     if (shapeHolds<true>()) outcome = runThreaded<true>(n, limit);

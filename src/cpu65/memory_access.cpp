@@ -2,12 +2,18 @@
 // and the remembered code page.
 #include "cpu65/memory_access.h"
 
+uint64_t cpu65_FullAccesses = 0;
+
 uint8_t cpu65_ReadByteSlow(int64_t address) {
+  ++cpu65_FullAccesses;
   const int64_t v = mmu_GetByte(address, true);
   return v < 0 ? 0 : static_cast<uint8_t>(v);
 }
 
-void cpu65_WriteByteSlow(int64_t address, int64_t value) { mmu_SetByte(address, value, true); }
+void cpu65_WriteByteSlow(int64_t address, int64_t value) {
+  ++cpu65_FullAccesses;
+  mmu_SetByte(address, value, true);
+}
 
 int64_t cpu65_CodePage = INT64_MIN;
 const uint8_t* cpu65_CodeBytes = nullptr;

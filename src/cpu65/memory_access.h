@@ -32,6 +32,12 @@ template <uint32_t Right>
 [[gnu::noinline]] uint8_t cpu65_ReadByteSlow(int64_t address);
 [[gnu::noinline]] void cpu65_WriteByteSlow(int64_t address, int64_t value);
 
+// Counts the accesses that the full accessors served. An io handler may have
+// run in any of them, so code that runs instructions on the globals (the run
+// loop) compares the count before and after to learn whether it must look at
+// the stop flag, the events, the handler column and the mapping again.
+extern uint64_t cpu65_FullAccesses;
+
 [[gnu::always_inline]] inline uint8_t cpu65_ReadByte(int64_t address) {
   if (const uint8_t* p = cpu65_TerminalByte<mmu_SupervisorRead>(address)) [[likely]]
     return mmu_HostLoad(p);

@@ -12,9 +12,9 @@ void cpu65_StartRun() {
   cpu65_Running = true;
   cpu65_ForgetCodePage();  // the page table may have changed since the last run
   // A run that starts on STP (or on the 65QV24 page-3 prefix) continues
-  // behind it; only the byte value counts.
-  const int64_t first = mmu_GetByte(cpu65_PC, true);
-  if (first == 0xDB) cpu65_PC = cpu65_PC + 1;
+  // behind it; only the byte value counts. The read counts as a full access
+  // where an io handler may run.
+  if (cpu65_ReadByte(cpu65_PC) == 0xDB) cpu65_PC = cpu65_PC + 1;
   cpu65_PC &= cpu65_AddressMask;
 }
 
