@@ -12,6 +12,9 @@ glyph the window system expects:
   32-126   ASCII
   127      a shaded cell, the mark of a character without a glyph
   128-159  box-drawing characters, 154 the em dash
+  18, 19, 128-132, 138-141, 156, 159
+           the shapes the dialogs and the catalogue draw with, drawn here
+           for their use (see SHAPES)
   160-255  Latin-1, except the slots that the text conversion uses for symbols
            (superscripts, euro, maths signs and so on)
 
@@ -96,6 +99,80 @@ def blank():
     return [[False] * W for _ in range(H)]
 
 
+def ink(g, x0, x1, y0, y1):
+    """Sets the pixels x0..x1, y0..y1 (inclusive)."""
+    for y in range(y0, y1 + 1):
+        for x in range(x0, x1 + 1):
+            g[y][x] = True
+    return g
+
+
+def shape(*boxes):
+    g = blank()
+    for box in boxes:
+        ink(g, *box)
+    return g
+
+
+def mirrored(g):
+    return [row[::-1] for row in g]
+
+
+# The dialog frame: the frame display mode draws "k" and "j" (139, 138) as
+# the left and right edges, "l" and "m" (140, 141) as the top and bottom
+# edges, and leaves the bottom corners blank. Each edge lies on the side of
+# its cell that faces the inside of the box, so the edges of neighbouring
+# cells meet and close the box without corner glyphs.
+FRAME_LEFT = (W - 2, W - 1, 0, H - 1)
+FRAME_RIGHT = (0, 1, 0, H - 1)
+FRAME_TOP = (0, W - 1, 0, 1)
+FRAME_BOTTOM = (0, W - 1, H - 2, H - 1)
+# The title bar (159, and 18 and 19 around the title): the frame's top edge
+# and a double line through the middle, ending in a bar beside the title.
+BAR_LINES = ((12, 13), (18, 19))
+
+
+def title_mark():
+    """18, left of the title; 19 is its mirror image."""
+    g = ink(blank(), *FRAME_TOP)
+    for y0, y1 in BAR_LINES:
+        ink(g, 0, 11, y0, y1)
+    return ink(g, 10, 11, 8, 23)
+
+
+# The catalogue's kind column: a folder or link (130, 131, 131, 132) or a
+# volume (129, 131, 131, 132) drawn over four cells; 131 and 132 are the
+# body both share, so its top and bottom lines run at the same rows.
+BODY_TOP, BODY_BOTTOM = (10, 11), (26, 27)
+
+
+def body(x0, x1):
+    return [(x0, x1, *BODY_TOP), (x0, x1, *BODY_BOTTOM)]
+
+
+SHAPES = {
+    18: title_mark(),
+    19: mirrored(title_mark()),
+    # The lock marker of a locked entry: a padlock.
+    128: shape((6, 9, 4, 4), (5, 10, 5, 5), (4, 5, 6, 13), (10, 11, 6, 13), (2, 13, 14, 27)),
+    129: shape((2, 3, 10, 27), *body(2, W - 1), (6, 9, 16, 21)),
+    130: shape((2, 3, 6, 27), (2, 9, 6, 7), (8, 9, 6, 11), (8, W - 1, *BODY_TOP),
+               (2, W - 1, *BODY_BOTTOM)),
+    131: shape(*body(0, W - 1)),
+    132: shape(*body(0, 13), (12, 13, BODY_TOP[0], BODY_BOTTOM[1])),
+    138: shape(FRAME_RIGHT),
+    139: shape(FRAME_LEFT),
+    140: shape(FRAME_TOP),
+    141: shape(FRAME_BOTTOM),
+    # The underline under the catalogue's heading.
+    156: shape((0, W - 1, 15, 16)),
+    159: shape(FRAME_TOP, *[(0, W - 1, y0, y1) for y0, y1 in BAR_LINES]),
+}
+# The padlock's keyhole.
+for _y in range(18, 24):
+    SHAPES[128][_y][7] = SHAPES[128][_y][8] = False
+
+
 def quarter_cell(code):
     g = blank()
     for p in range(4):
@@ -155,7 +232,9 @@ def build(sources):
 
     cells = []
     for code in range(256):
-        if code <= 14:
+        if code in SHAPES:
+            g = SHAPES[code]
+        elif code <= 14:
             g = quarter_cell(code)
         elif code <= 31:
             g = glyph(ord(LOW_SYMBOLS[code - 15])) or blank()

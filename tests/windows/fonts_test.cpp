@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "window_test_support.h"
 #include "windows/cursor_screen.h"
@@ -144,6 +145,134 @@ TEST(FontLoader, StartupFontHasTheBlockGlyphs) {
   EXPECT_EQ(pixel(7, 12, 2), 0);
   EXPECT_EQ(pixel(7, 2, 20), 0);
   EXPECT_EQ(pixel(32, 8, 16), 0);   // blank
+}
+
+namespace {
+
+// The glyphs of the start-up font as ink and paper, for the shape checks.
+class StartupGlyphs {
+ public:
+  StartupGlyphs() : font_((UseRepositoryResources(), t_LoadFontResource(kStartupFont))) {}
+  bool Loaded() const { return font_.Width == 16 && font_.Height == 32 && font_.Data.size() >= 256 * 512; }
+  bool Ink(int code, int x, int y) const { return font_.Data[size_t(code * 512 + y * 16 + x)] >= 128; }
+  bool Row(int code, int y, int x0 = 0, int x1 = 15) const {
+    for (int x = x0; x <= x1; ++x)
+      if (!Ink(code, x, y)) return false;
+    return true;
+  }
+  bool Column(int code, int x, int y0 = 0, int y1 = 31) const {
+    for (int y = y0; y <= y1; ++y)
+      if (!Ink(code, x, y)) return false;
+    return true;
+  }
+  bool Any(int code, int x0, int x1, int y0, int y1) const {
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        if (Ink(code, x, y)) return true;
+    return false;
+  }
+  // Rows that are ink across the whole cell.
+  std::vector<int> FullRows(int code) const {
+    std::vector<int> rows;
+    for (int y = 0; y < 32; ++y)
+      if (Row(code, y)) rows.push_back(y);
+    return rows;
+  }
+  // Some column is ink from row y0 to row y1: the shape is closed there.
+  bool ClosedBetween(int code, int y0, int y1) const {
+    for (int x = 0; x < 16; ++x)
+      if (Column(code, x, y0, y1)) return true;
+    return false;
+  }
+
+ private:
+  t_Font font_;
+};
+
+struct GlyphCase {
+  const char* Use;
+  int Code;
+  bool (*Holds)(const StartupGlyphs&);
+};
+
+// The folder and volume signs share the body of 131 and 132 (the middle and
+// the right end): its top and bottom line, the first and last full row of 131.
+std::pair<int, int> BodyLines(const StartupGlyphs& g) {
+  const std::vector<int> rows = g.FullRows(131);
+  return rows.size() >= 2 ? std::pair{rows.front(), rows.back()} : std::pair{-1, -1};
+}
+
+// A left end of the four-cell kind sign: it joins the middle on the body's
+// lines, and is closed on its left.
+bool LeftEndOfBody(const StartupGlyphs& g, int code) {
+  const auto [top, bottom] = BodyLines(g);
+  return top >= 0 && g.Ink(code, 15, top) && g.Ink(code, 15, bottom) && !g.Row(code, top) &&
+         !g.Row(code, bottom) && g.ClosedBetween(code, top, bottom);
+}
+
+// A title mark joins the bar's lines on one side and leaves the other free
+// for the title.
+bool TitleMark(const StartupGlyphs& g, int code, int barside, int titleside) {
+  if (!g.Row(code, 0)) return false;
+  int lines = 0;
+  for (int y = 4; y < 28; ++y) {
+    if (!g.Row(159, y)) continue;
+    if (!g.Ink(code, barside, y) || g.Ink(code, titleside, y)) return false;
+    ++lines;
+  }
+  return lines > 0;
+}
+
+// The codes the dialogs, the catalogue and its lines draw as shapes. The
+// frame display mode draws "k", "j", "l", "m" as 139, 138, 140, 141; the box
+// leaves its bottom corners blank, so each edge lies on the side of its cell
+// that faces the inside and the edges meet.
+const GlyphCase kShapes[] = {
+    {"left edge (k)", 139, [](const StartupGlyphs& g) { return g.Column(139, 15) && !g.Any(139, 0, 7, 0, 31); }},
+    {"right edge (j)", 138, [](const StartupGlyphs& g) { return g.Column(138, 0) && !g.Any(138, 8, 15, 0, 31); }},
+    {"top edge (l)", 140, [](const StartupGlyphs& g) { return g.Row(140, 0) && !g.Any(140, 0, 15, 8, 31); }},
+    {"bottom edge (m)", 141, [](const StartupGlyphs& g) { return g.Row(141, 31) && !g.Any(141, 0, 15, 0, 23); }},
+    {"title bar: the top edge and a line through the middle", 159,
+     [](const StartupGlyphs& g) {
+       const std::vector<int> rows = g.FullRows(159);
+       return g.Row(159, 0) && std::any_of(rows.begin(), rows.end(), [](int y) { return y > 4 && y < 28; });
+     }},
+    {"title mark left of the title", 18, [](const StartupGlyphs& g) { return TitleMark(g, 18, 0, 15); }},
+    {"title mark right of the title", 19, [](const StartupGlyphs& g) { return TitleMark(g, 19, 15, 0); }},
+    {"folder and volume body", 131,
+     [](const StartupGlyphs& g) {
+       const auto [top, bottom] = BodyLines(g);
+       return top >= 0 && bottom - top >= 8 && !g.Any(131, 0, 15, top + 2, bottom - 2);
+     }},
+    {"folder and volume right end", 132,
+     [](const StartupGlyphs& g) {
+       const auto [top, bottom] = BodyLines(g);
+       return top >= 0 && g.Ink(132, 0, top) && g.Ink(132, 0, bottom) && !g.Ink(132, 15, top) &&
+              g.ClosedBetween(132, top, bottom);
+     }},
+    {"folder or link left end, with its tab", 130,
+     [](const StartupGlyphs& g) { return LeftEndOfBody(g, 130) && g.Any(130, 0, 15, 0, BodyLines(g).first - 2); }},
+    {"volume left end, unlike the folder's", 129,
+     [](const StartupGlyphs& g) {
+       return LeftEndOfBody(g, 129) && !g.Any(129, 0, 15, 0, BodyLines(g).first - 1) &&
+              g.Any(129, 4, 11, BodyLines(g).first + 3, BodyLines(g).second - 3);
+     }},
+    {"underline of the catalogue heading", 156,
+     [](const StartupGlyphs& g) { return !g.FullRows(156).empty() && g.FullRows(156).size() <= 4; }},
+    {"lock marker", 128,
+     [](const StartupGlyphs& g) {
+       return g.Any(128, 0, 15, 0, 12) && g.Any(128, 0, 15, 16, 31) && !g.Column(128, 0) && !g.Row(128, 0);
+     }},
+    {"end of a shortened path: three dots low in the cell", 191,
+     [](const StartupGlyphs& g) { return g.Any(191, 0, 15, 20, 28) && !g.Any(191, 0, 15, 0, 15); }},
+};
+
+}  // namespace
+
+TEST(FontLoader, StartupFontDrawsEachShapeForItsUse) {
+  const StartupGlyphs glyphs;
+  ASSERT_TRUE(glyphs.Loaded());
+  for (const GlyphCase& shape : kShapes) EXPECT_TRUE(shape.Holds(glyphs)) << shape.Code << ": " << shape.Use;
 }
 
 TEST(PrintSymbol, InkAndPaperAreExactAtEveryDepth) {
