@@ -28,6 +28,13 @@ inline uint8_t t_VideoGet(int64_t address) {
   return std::atomic_ref<uint8_t>(t_memory[address]).load(std::memory_order_relaxed);
 }
 
+// Eight bytes at once, in the host's byte order; address + 8 must not pass
+// t_memorySize.
+inline uint64_t t_VideoGetWord(int64_t address) {
+  return std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(t_memory + address))
+      .load(std::memory_order_relaxed);
+}
+
 inline void t_VideoSet(int64_t address, uint8_t value) {
   std::atomic_ref<uint8_t>(t_memory[address]).store(value, std::memory_order_relaxed);
 }

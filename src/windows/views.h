@@ -31,10 +31,19 @@ bool viewWantsUpdateLayer(int64_t window);
 std::optional<t_Image> viewUpdateLayer(int64_t window);
 std::optional<t_Image> viewDrawRect(int64_t window);
 
-// One draw of the view as the toolkit asks for it: the layer path or the
-// rectangle path; the picture is kept as the view's contents.
+// Whether the window now holds pixels, a geometry or a visibility that the
+// view's picture does not show yet (or the view has none): only then is a
+// new picture built. Cheap when nothing changed: one comparison of the pixel
+// block with the view's copy of it.
+bool viewNeedsPicture(int64_t window);
+// One draw of the view as the toolkit asks for it: when viewNeedsPicture,
+// the layer path or the rectangle path; the picture is kept as the view's
+// contents. Otherwise the contents stay as they are.
 void viewDraw(int64_t window);
 // Makes view run viewDraw for window whenever the toolkit draws it.
 void viewAttach(uint8_t window, HostView* view);
 // What the view of window shows: its last picture; none before the first.
 std::optional<t_Image> viewContents(int64_t window);
+// Counts the pictures the view of window has kept; a new number means new
+// contents.
+uint64_t viewContentsVersion(int64_t window);

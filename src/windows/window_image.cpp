@@ -27,7 +27,8 @@ t_Pixel t_PalettePixel(int index) {
 
 t_Pixel t_GreyPixel(uint8_t grey) { return {255, grey, grey, grey}; }
 
-// Bytes of a pixel block of the depth; 0 for a depth the windows cannot show.
+}  // namespace
+
 Int t_PixelBlockBytes(const t_Geometry& g) {
   const Int pixels = g.Width * g.Height;
   switch (g.BitDepth) {
@@ -38,11 +39,12 @@ Int t_PixelBlockBytes(const t_Geometry& g) {
   }
 }
 
-// Whether every byte that the pixel loop reads lies inside t_memory.
 bool t_BlockInsideMemory(const t_Geometry& g) {
   if (g.Width < 0 || g.Height < 0 || g.Width > 8192 || g.Height > 8192 || g.MemoryStart < 0) return false;
   return t_PixelBlockBytes(g) <= t_memorySize - g.MemoryStart;
 }
+
+namespace {
 
 // Appends the pixels of the graphic block; false for an unknown depth.
 bool t_AppendPixels(const t_Geometry& g, Bytes& out) {

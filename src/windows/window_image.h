@@ -6,6 +6,7 @@
 
 #include "tools/bytes.h"
 #include "windows/host_pasteboard.h"
+#include "windows/window_table.h"
 
 using Int = int64_t;
 
@@ -16,6 +17,11 @@ struct t_Image {
   Int Height = 0;
   Bytes Pixels;
 };
+
+// Bytes of the pixel block of a geometry; 0 for a depth the windows cannot show.
+Int t_PixelBlockBytes(const t_Geometry& g);
+// Whether the whole pixel block of a geometry lies inside t_memory.
+bool t_BlockInsideMemory(const t_Geometry& g);
 
 // The picture of a shown window; none before start-up, for a hidden or
 // closed window, or for an unknown bit depth. Records UpdateDuration and

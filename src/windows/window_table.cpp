@@ -141,11 +141,6 @@ void t_ClearWindowMemory(uint8_t window) {
 
 namespace {
 
-uint64_t t_VideoGetWord(Int address) {
-  return std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(t_memory + address))
-      .load(std::memory_order_relaxed);
-}
-
 void t_VideoSetWord(Int address, uint64_t value) {
   std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(t_memory + address))
       .store(value, std::memory_order_relaxed);

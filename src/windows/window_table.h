@@ -217,6 +217,7 @@ struct t_Geometry {
   Int Width = 0;
   Int Height = 0;
   Int MemoryStart = -1;
+  friend bool operator==(const t_Geometry&, const t_Geometry&) = default;
 };
 t_Geometry t_WindowGeometry(uint8_t window);
 

@@ -71,3 +71,58 @@ TEST(Views, DrawingKeepsThePictureAndRestoresVerticalBlank) {
   EXPECT_EQ(picture->Height, 800);
   EXPECT_TRUE(t_WindowTable[0].VerticalBlank);
 }
+
+// A waiting program costs no drawing: a new picture is built only when the
+// window's pixel block, geometry or visibility changed since the last one,
+// whichever path changed it. The stores here are relaxed atomic ones on
+// t_memory, as the processors' stores are.
+TEST(Views, APictureIsBuiltOnlyWhenTheWindowChanged) {
+  t_InitWindow(0, 24, false, 33, 33, 0, 0, GreyFont(), true);
+  t_WindowTable[0].Visible = true;
+  const int64_t start = t_WindowTable[0].MemoryStart, end = start + 33 * 33 * 3;
+  // The block ends inside a word, whose bytes after the block must not count.
+  ASSERT_NE(end % 8, 0);
+  EXPECT_TRUE(viewNeedsPicture(0));
+  viewDraw(0);
+  const uint64_t built = viewContentsVersion(0);
+  EXPECT_FALSE(viewNeedsPicture(0));
+  viewDraw(0);
+  EXPECT_EQ(viewContentsVersion(0), built);
+
+  const struct {
+    const char* Where;
+    int64_t Address;
+    bool Seen;
+  } stores[] = {
+      {"first byte", start, true},           {"a byte inside", start + 1000, true},
+      {"last byte", end - 1, true},          {"the byte before the block", start - 1, false},
+      {"the byte after the block", end, false},
+  };
+  for (const auto& store : stores) {
+    SCOPED_TRACE(store.Where);
+    const uint8_t value = uint8_t(t_VideoGet(store.Address) ^ 0x5A);
+    t_VideoSet(store.Address, value);
+    EXPECT_EQ(viewNeedsPicture(0), store.Seen);
+    const uint64_t before = viewContentsVersion(0);
+    viewDraw(0);
+    EXPECT_EQ(viewContentsVersion(0), before + (store.Seen ? 1 : 0));
+    EXPECT_FALSE(viewNeedsPicture(0));
+    if (store.Seen) {
+      // The picture shows the byte: alpha, red, green, blue per pixel.
+      const int64_t offset = store.Address - start;
+      EXPECT_EQ(viewContents(0)->Pixels[size_t(offset / 3 * 4 + 1 + offset % 3)], value);
+    }
+  }
+
+  // Hidden, nothing is compared or built; shown again, a new picture.
+  t_WindowTable[0].Visible = false;
+  EXPECT_FALSE(viewNeedsPicture(0));
+  t_WindowTable[0].Visible = true;
+  EXPECT_TRUE(viewNeedsPicture(0));
+  viewDraw(0);
+  // Reopened with another size: a picture of the new size.
+  t_InitWindow(0, 24, false, 40, 33, 0, 0, GreyFont(), true);
+  EXPECT_TRUE(viewNeedsPicture(0));
+  viewDraw(0);
+  EXPECT_EQ(viewContents(0)->Width, 40);
+}
