@@ -4,7 +4,26 @@
 
 namespace {
 std::atomic<HostPasteboard*> g_Pasteboard{nullptr};
+
+String WithLineEnds(const String& text, char end) {
+  String out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') {
+      out.push_back(c);
+      continue;
+    }
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    out.push_back(end);
+  }
+  return out;
+}
 }  // namespace
+
+String host_DesktopLineEnds(const String& text) { return WithLineEnds(text, '\n'); }
+
+String host_SystemLineEnds(const String& text) { return WithLineEnds(text, '\r'); }
 
 bool host_InstallPasteboard(std::unique_ptr<HostPasteboard> pasteboard) {
   HostPasteboard* expected = nullptr;

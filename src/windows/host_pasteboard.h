@@ -32,6 +32,13 @@ class HostPasteboard {
   virtual std::optional<HostImage> GetImage() = 0;
 };
 
+// Line ends at the desktop's clipboard: the system ends its lines with CR,
+// Linux programs with LF. Each turns every line end (CR LF, CR or LF) into
+// its own: LF for text that goes to the desktop, CR for text that comes from
+// it.
+String host_DesktopLineEnds(const String& text);
+String host_SystemLineEnds(const String& text);
+
 // Installs the desktop backend's pasteboard (once); false when one is in use.
 bool host_InstallPasteboard(std::unique_ptr<HostPasteboard> pasteboard);
 // The pasteboard in use: the installed one, else the headless one.

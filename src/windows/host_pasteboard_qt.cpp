@@ -11,6 +11,8 @@
 namespace {
 
 // The clipboard belongs to the main thread; callers come from any thread.
+// Text crosses it with the desktop's line ends outside and the system's
+// inside.
 class QtPasteboard final : public HostPasteboard {
  public:
   void Clear() override {
@@ -18,14 +20,15 @@ class QtPasteboard final : public HostPasteboard {
   }
 
   void SetString(const String& text) override {
-    host_DispatchSync([&] { QGuiApplication::clipboard()->setText(host_QString(text)); });
+    const QString desktop = host_QString(host_DesktopLineEnds(text));
+    host_DispatchSync([&] { QGuiApplication::clipboard()->setText(desktop); });
   }
 
   std::optional<String> GetString() override {
     std::optional<String> text;
     host_DispatchSync([&] {
       const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-      if (data && data->hasText()) text = host_String(data->text());
+      if (data && data->hasText()) text = host_SystemLineEnds(host_String(data->text()));
     });
     return text;
   }
