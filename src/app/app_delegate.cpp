@@ -1,6 +1,11 @@
 #include "app/app_delegate.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 
 #include "app/program_main.h"
 #include "tools/log.h"
@@ -8,6 +13,7 @@
 #include "tools/threads.h"
 #include "windows/events.h"
 #include "windows/host_windows.h"
+#include "windows/text_dialogs.h"
 #include "windows/window_management.h"
 #include "windows/window_table.h"
 
@@ -85,4 +91,25 @@ bool app_OpenDocument(const String& path) {
   if (path.empty()) return false;
   t_PostOpenFileEvent(path, 0);
   return true;
+}
+
+String app_AboutText() {
+  return g_ProgramTag + " " + t_VersionText() + "\n" + g_ProgramName + " " + g_ProgramInfo;
+}
+
+std::vector<String> app_CommandLineDocuments(const std::vector<String>& names, std::ostream& errors) {
+  std::vector<String> documents;
+  for (const String& name : names) {
+    struct stat info;
+    if (name.empty() || ::stat(name.c_str(), &info) != 0) {
+      errors << "korvel: " << shownlogtext(name) << ": " << std::strerror(name.empty() ? ENOENT : errno) << "\n";
+      continue;
+    }
+    // The file dialog takes the folder from the path: it must not depend on
+    // the folder the program was started in.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(name, ec);
+    documents.push_back(ec ? name : absolute.lexically_normal().string());
+  }
+  return documents;
 }

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <functional>
+#include <ostream>
+#include <vector>
 
 #include "tools/bytes.h"
 
@@ -38,3 +40,12 @@ void app_WindowDidResize(HostWindow* window);
 // with", a file dropped on a window) becomes an open-file event for the file
 // dialogs; false, and nothing posted, for an empty path. Main thread.
 bool app_OpenDocument(const String& path);
+
+// What "Über Korvel" shows: the program tag with its version, then the
+// program's name and information.
+String app_AboutText();
+
+// The files named on the command line, as absolute paths, to be opened once
+// the application runs. A name that does not exist is left out with one line
+// on errors; the application starts all the same.
+std::vector<String> app_CommandLineDocuments(const std::vector<String>& names, std::ostream& errors);

@@ -8,6 +8,7 @@
 #include "cpu68/machine.h"
 #include "filesystem/root_folder.h"
 #include "tools/threads.h"
+#include "windows/menus.h"
 #include "windows/printer.h"
 #include "windows/text_output.h"
 #include "windows/text_dialogs.h"
@@ -16,8 +17,31 @@
 
 String g_ProgramInfo = "für 65xx und 68QV64";
 
+namespace {
+
+// The panels of the "Ablage" menu: its items carry the tags 100 and 101,
+// which the default records leave without an action.
+struct app_PanelAction {
+  int64_t Tag;
+  const char* Title;
+};
+constexpr app_PanelAction kPanelActions[] = {{100, "Datei öffnen"}, {101, "Datei sichern unter"}};
+
+}  // namespace
+
+void app_AddFileMenuActions() {
+  for (const app_PanelAction& panel : kPanelActions) {
+    if (t_MenuActionFind(panel.Tag) >= 0) continue;
+    t_MenuActionAdd(panel.Tag);
+    const int64_t at = t_MenuActionFind(panel.Tag);
+    std::lock_guard lock(t_MenuActionsLock);
+    t_MenuActions[size_t(at)].Title = panel.Title;
+  }
+}
+
 void asm_ProgramMain() {
   t_InitWindow(0, 24, 80, 25, 16, "MenloRegular 16x32.font");
+  app_AddFileMenuActions();
   t_WindowTitle(9, "Virtueller Drucker");
   t_WindowCenter(0);
   t_WindowFront(0);

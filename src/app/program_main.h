@@ -8,6 +8,10 @@
 // An information text for the banner and window 0's title.
 extern String g_ProgramInfo;
 
+// Gives the items of the "Ablage" menu (tags 100 and 101) their open and save
+// panels; once the window system has started, before the menus are used.
+void app_AddFileMenuActions();
+
 // The body of the main program thread (started by app_DidFinishLaunching).
 void asm_ProgramMain();
 

@@ -18,10 +18,14 @@ LogSink& logSink() {
   return *sink;
 }
 
+// The unfinished line of this thread (printlogpiece).
+thread_local std::string pendingPiece;
+}  // namespace
+
 // Names and texts from programs and host files end up in log lines; their
 // control characters are shown as \xHH (C1 as \u00HH), so that one message
 // stays one line and nothing reaches the terminal as a command.
-std::string shownLine(std::string_view text) {
+std::string shownlogtext(std::string_view text) {
   if (!hascontrolcharacter(text)) return std::string(text);
   std::string line;
   line.reserve(text.size() + 1);
@@ -41,17 +45,13 @@ std::string shownLine(std::string_view text) {
   return line;
 }
 
-// The unfinished line of this thread (printlogpiece).
-thread_local std::string pendingPiece;
-}  // namespace
-
 void printlog(std::string_view text) {
   std::string line;
   if (!pendingPiece.empty()) {
     line.swap(pendingPiece);
-    line += shownLine(text);
+    line += shownlogtext(text);
   } else {
-    line = shownLine(text);
+    line = shownlogtext(text);
   }
   std::lock_guard lock(logMutex());
   if (logSink()) {
@@ -63,7 +63,7 @@ void printlog(std::string_view text) {
   std::fflush(stdout);
 }
 
-void printlogpiece(std::string_view text) { pendingPiece += shownLine(text); }
+void printlogpiece(std::string_view text) { pendingPiece += shownlogtext(text); }
 
 void setlogsink(LogSink sink) {
   std::lock_guard lock(logMutex());

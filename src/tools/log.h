@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 // Writes the text and a line feed to standard output as one whole line; lines
@@ -10,6 +11,9 @@
 // line. By convention the text begins with the reporting function's name and
 // ": ".
 void printlog(std::string_view text);
+
+// The text as printlog writes it: control characters as \xHH and \u00HH.
+std::string shownlogtext(std::string_view text);
 
 // Writes the beginning of a line without ending it: the thread's next
 // printlog continues that line, so the whole line still goes out at once.

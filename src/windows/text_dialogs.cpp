@@ -125,13 +125,16 @@ void t_DrawBanner(uint8_t window, const String& line1, const String& line2, bool
   t_Cr(window);
 }
 
+String t_VersionText() {
+  return replacestring(formatnumber(32, 1, 2, false, static_cast<double>(g_Version) / 100), ",", ".", true);
+}
+
 void t_ShowStartBanner(uint8_t window) {
   String line1;
   const std::vector<size_t> bounds = graphemebounds(g_ProgramTag);
   for (size_t k = 0; k + 1 < bounds.size(); ++k)
     line1 += g_ProgramTag.substr(bounds[k], bounds[k + 1] - bounds[k]) + " ";
-  line1 += "  " + replacestring(formatnumber(32, 1, 2, false, static_cast<double>(g_Version) / 100),
-                                ",", ".", true);
+  line1 += "  " + t_VersionText();
   t_DrawBanner(window, line1, g_ProgramName + " " + g_BannerNote, true);
 }
 

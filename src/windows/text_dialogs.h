@@ -26,6 +26,8 @@ std::pair<int64_t, int64_t> t_GetMouseText(uint8_t window);
 // A box of seven lines of "*" with line1 and line2 centred in it.
 void t_DrawBanner(uint8_t window, const String& line1, const String& line2, bool inverse);
 void t_ShowStartBanner(uint8_t window);
+// g_Version as the banner shows it: 411 is "4.11".
+String t_VersionText();
 // Asks for one of two keys; true for the first.
 bool t_AskKey(uint8_t window, const String& prompt, int64_t firstkey, const String& separator,
               int64_t secondkey, bool firstisdefault, const String& closing, bool echo);

@@ -3,7 +3,10 @@
 // desktop, and termination.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 #include "app/app_delegate.h"
@@ -14,6 +17,9 @@
 #include "tools/threads.h"
 #include "windows/cursor_screen.h"
 #include "windows/events.h"
+#include "tools/host_headless.h"
+#include "windows/host_menus.h"
+#include "windows/menus.h"
 #include "windows/text_dialogs.h"
 #include "windows/window_management.h"
 #include "windows/window_test_support.h"
@@ -64,6 +70,9 @@ TEST_F(AppLaunchRun, LogsInOrderAndStartsTheProgramThreadThatOpensTheConsole) {
   EXPECT_TRUE(Headless().WindowNumbered(0)->IsVisible());
   EXPECT_TRUE(Headless().WindowNumbered(0)->IsKey());
   EXPECT_FALSE(asm_LibraryFolder65.empty());
+  EXPECT_EQ(app_AboutText(), "Korvel 4.11\nAssembler " + g_ProgramInfo);
+  EXPECT_GE(t_MenuActionFind(100), 0);
+  EXPECT_GE(t_MenuActionFind(101), 0);
 }
 
 TEST_F(AppLaunchRun, TitleOffsetIsMeasuredFromThePasteboardWindow) {
@@ -132,6 +141,40 @@ TEST(AppDocuments, OpeningAFilePostsAnOpenFileEvent) {
   EXPECT_EQ(events[0].Value, 1);
   EXPECT_EQ(events[1].Value, 2);
   EXPECT_TRUE(t_FileEventAvailable.load());
+}
+
+TEST(AppDocuments, TheFileMenuOpensTheHostsPanels) {
+  OpenSmallConsole();
+  app_AddFileMenuActions();
+  app_AddFileMenuActions();  // once is enough
+  host_Headless()->ScriptOpenPanel({"/tmp/quelle.asm"});
+  ASSERT_TRUE(host_ChooseMenuTag(100));
+  ASSERT_TRUE(host_ChooseMenuTag(101));
+  const auto opened = host_Headless()->OpenPanelRequests();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].Title, "Datei öffnen");
+  EXPECT_EQ(host_Headless()->SavePanelRequests().size(), 1u);
+  EXPECT_EQ(t_MenuActionAt(t_MenuActionFind(100))->FilePath, "/tmp/quelle.asm");
+  EXPECT_EQ(t_MenuActions.size(), 39u);
+}
+
+// A name that does not exist is reported in one line and left out; the rest
+// open with absolute paths.
+TEST(AppDocuments, CommandLineNamesMustExist) {
+  TempFolder folder;
+  WriteText(folder / "prog.asm", "");
+  const std::string cwd = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  std::ostringstream errors;
+  const std::vector<String> documents = app_CommandLineDocuments(
+      {"prog.asm", "./missing.asm", folder / "prog.asm", ".", "", "bad\nname"}, errors);
+  std::filesystem::current_path(cwd);
+  const String real = std::filesystem::path(folder.path()).lexically_normal().string();
+  EXPECT_EQ(documents, (std::vector<String>{real + "/prog.asm", real + "/prog.asm", real + "/"}));
+  EXPECT_EQ(errors.str(),
+            "korvel: ./missing.asm: No such file or directory\n"
+            "korvel: : No such file or directory\n"
+            "korvel: bad\\x0Aname: No such file or directory\n");
 }
 
 TEST(AppTerminate, LogsAndCallsTheTerminateHook) {
