@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 #include "app/app_delegate.h"
 #include "app/program_main.h"
@@ -16,12 +17,33 @@
 #include "windows/host_pasteboard_qt.h"
 #include "windows/host_windows_qt.h"
 #include "windows/text_dialogs.h"
+#include "windows/window_table.h"
 
 namespace {
 
+// Leaves the event loop without closing the windows first: their close
+// boxes only hide them. Queued, so the menu or close event that asked for it
+// finishes first.
+void app_Quit() {
+  QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+// The console takes the keyboard, so that Return picks the file dropped on
+// any window in its file dialog.
+void app_FocusConsole() {
+  const uint8_t console = t_StandardWindow.load() == 0xFF ? 0 : t_StandardWindow.load();
+  auto* view = dynamic_cast<QtView*>(appDelegate().View(console));
+  if (!view || !view->Window()) return;
+  view->Window()->MakeKeyAndOrderFront();
+  view->setFocus(Qt::OtherFocusReason);
+}
+
 const QtWindowHooks g_WindowHooks{
     [](HostWindow* window) { app_WindowDidResize(window); },
-    [](const String& path) { app_OpenDocument(path); },
+    [](const String& path) {
+      if (app_OpenDocument(path)) app_FocusConsole();
+    },
+    [] { app_Quit(); },
 };
 
 // Files the desktop hands over while the application runs.
@@ -37,15 +59,12 @@ class OpenFileFilter final : public QObject {
 void app_ConnectApplicationItems() {
   if (QAction* quit = host_QtMenuAction("Korvel", "Korvel beenden")) {
     quit->disconnect();
-    // Exit without closing the windows first: their close boxes only hide them.
-    QObject::connect(quit, &QAction::triggered, qApp, [] { QCoreApplication::exit(0); },
-                     Qt::QueuedConnection);
+    QObject::connect(quit, &QAction::triggered, qApp, [] { app_Quit(); });
   }
   if (QAction* about = host_QtMenuAction("Korvel", "Über Korvel")) {
     about->disconnect();
     QObject::connect(about, &QAction::triggered, qApp, [] {
-      QMessageBox::about(QApplication::activeWindow(), "Über Korvel",
-                         host_QString(g_ProgramTag + " " + g_ProgramName + "\n" + g_ProgramInfo));
+      QMessageBox::about(QApplication::activeWindow(), "Über Korvel", host_QString(app_AboutText()));
     });
   }
 }
@@ -81,10 +100,10 @@ void app_LaunchDesktop(const std::vector<String>& documents) {
 void app_RunDesktop(int argc, char** argv) {
   QApplication application(argc, argv);
   app_InstallDesktop();
-  std::vector<String> documents;
+  std::vector<String> names;
   for (const QString& argument : QApplication::arguments().mid(1))
-    if (!argument.startsWith('-')) documents.push_back(host_String(argument));
-  app_LaunchDesktop(documents);
+    if (!argument.startsWith('-')) names.push_back(host_String(argument));
+  app_LaunchDesktop(app_CommandLineDocuments(names, std::cerr));
   const int code = QApplication::exec();
   // The main program thread and the background tasks may still run: the
   // process ends without tearing down what they use.

@@ -34,6 +34,21 @@ QKeySequence KeySequence(const HostMenuItem& item) {
   return QKeySequence(key[0].key() | mods);
 }
 
+// Keys that choose an item besides its key equivalent: a run's title names
+// Command-Esc as the key that stops it.
+constexpr struct {
+  int64_t Tag;
+  QKeyCombination Key;
+} kMoreShortcuts[] = {{320, QKeyCombination(Qt::META, Qt::Key_Escape)}};
+
+QList<QKeySequence> Shortcuts(const HostMenuItem& item) {
+  QList<QKeySequence> keys;
+  if (const QKeySequence key = KeySequence(item); !key.isEmpty()) keys << key;
+  for (const auto& more : kMoreShortcuts)
+    if (more.Tag == item.Tag) keys << QKeySequence(more.Key);
+  return keys;
+}
+
 ItemData DataOf(const QAction* action) {
   ItemData data;
   data.Tag = action->property("korvelTag").toLongLong();
@@ -99,7 +114,9 @@ class QtMenus final : public HostMenus {
     action->setProperty("korvelTag", qlonglong(item.Tag));
     action->setProperty("korvelKeyChar", host_QString(item.KeyChar));
     action->setProperty("korvelKeyMods", qulonglong(item.KeyMods));
-    action->setShortcut(KeySequence(item));
+    // A key that chooses an item is the menu's: Qt takes it before the view,
+    // so it never reaches the program's key queue.
+    action->setShortcuts(Shortcuts(item));
     QObject::connect(action, &QAction::triggered, action, [action, menu] {
       const ItemData data = DataOf(action);
       host_MenuChosen(HostMenuChoice{true, host_String(menu->title()), host_String(action->text()),

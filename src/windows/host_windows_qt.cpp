@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 #include "tools/host_qt.h"
@@ -24,9 +25,19 @@ int Points(double value) {
   return int(std::lround(std::fmax(-1e6, std::fmin(1e6, value))));
 }
 
+const QScreen* ScreenOf(const QWidget* widget) {
+  return widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+}
+
 QRect ScreenGeometry(const QWidget* widget) {
-  const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+  const QScreen* screen = ScreenOf(widget);
   return screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
+}
+
+// The screen without the desktop's panels and docks.
+QRect AvailableGeometry(const QWidget* widget) {
+  const QScreen* screen = ScreenOf(widget);
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
 }
 
 // A child's rectangle in the system's frame (origin at the content's bottom
@@ -45,8 +56,9 @@ QtWindow::QtWindow(const String& title, int width, int height, const QtWindowHoo
   setAcceptDrops(true);
   menuBar_->setNativeMenuBar(false);  // on every desktop inside the window, where the layout expects it
   menuBar_->setFixedHeight(MenuHeight());
-  resize(width, height + MenuHeight());
-  menuBar_->setGeometry(0, 0, width, MenuHeight());
+  design_ = QSize(width, height);
+  resize(Fitted(QRect(0, 0, width, height + MenuHeight()), false).size());
+  menuBar_->setGeometry(0, 0, this->width(), MenuHeight());
   g_QtWindows.push_back(this);
 }
 
@@ -63,6 +75,40 @@ int QtWindow::MenuHeight() const {
 }
 
 int QtWindow::ContentHeight() const { return height() - MenuHeight(); }
+
+int QtWindow::TitleHeight() const { return style_ == HostStyleBorderless ? 0 : host_QtTitleHeight; }
+
+QRect QtWindow::Fitted(const QRect& wanted, bool place) const {
+  const QRect screen = AvailableGeometry(this);
+  // The desktop's title bar lies above the window's own area; before the
+  // window is shown its height is not known yet.
+  const int title = std::max(TitleHeight(), geometry().y() - frameGeometry().y());
+  const int menu = MenuHeight();
+  int width = std::max(1, wanted.width());
+  int content = std::max(1, wanted.height() - menu);
+  const double fit = std::min({1.0, double(screen.width()) / width,
+                               double(screen.height() - title - menu) / content});
+  if (fit < 1) {
+    width = std::max(1, int(width * fit));
+    content = std::max(1, int(content * fit));
+  }
+  QRect fitted(wanted.topLeft(), QSize(width, content + menu));
+  if (!place) return fitted;
+  fitted.moveLeft(std::clamp(wanted.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - width)));
+  const int top = screen.top() + title;
+  fitted.moveTop(std::clamp(wanted.y(), top, std::max(top, screen.bottom() + 1 - fitted.height())));
+  return fitted;
+}
+
+QRect QtWindow::ScaledContentRect(const HostRect& frame) const {
+  const double sx = design_.width() > 0 ? double(width()) / design_.width() : 1;
+  const double sy = design_.height() > 0 ? double(ContentHeight()) / design_.height() : 1;
+  // Edges are scaled, not sizes, so neighbouring rectangles stay joined.
+  const int left = Points(frame.X * sx), right = Points((frame.X + frame.Width) * sx);
+  const int top = Points((design_.height() - frame.Y - frame.Height) * sy);
+  const int bottom = Points((design_.height() - frame.Y) * sy);
+  return QRect(left, MenuHeight() + top, std::max(0, right - left), std::max(0, bottom - top));
+}
 
 QRect QtWindow::ContentRect(const HostRect& frame) const {
   const int h = Points(frame.Height);
@@ -86,12 +132,13 @@ HostRect QtWindow::Frame() const {
 
 void QtWindow::SetFrame(const HostRect& frame, bool display) {
   const QRect screen = ScreenGeometry(this);
-  const int title = style_ == HostStyleBorderless ? 0 : host_QtTitleHeight;
-  const int content = std::max(0, Points(frame.Height) - title);
+  const int content = std::max(0, Points(frame.Height) - TitleHeight());
   const int total = content + MenuHeight();
   const int top = screen.bottom() + 1 - Points(frame.Y) - total;
-  setGeometry(screen.x() + Points(frame.X), top, std::max(1, Points(frame.Width)), total);
+  design_ = QSize(std::max(1, Points(frame.Width)), content);
+  setGeometry(Fitted(QRect(screen.x() + Points(frame.X), top, design_.width(), total), true));
   menuBar_->setGeometry(0, 0, width(), MenuHeight());
+  if (view_) view_->Place();
   if (display) repaint();
 }
 
@@ -129,8 +176,9 @@ void QtWindow::MakeKeyAndOrderFront() {
 }
 
 void QtWindow::Center() {
-  const QRect screen = ScreenGeometry(this);
-  move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+  QRect centred = geometry();
+  centred.moveCenter(AvailableGeometry(this).center());
+  setGeometry(Fitted(centred, true));
 }
 
 void QtWindow::SetBackgroundColor(const HostColor& color) {
@@ -141,16 +189,22 @@ void QtWindow::SetBackgroundColor(const HostColor& color) {
   setAutoFillBackground(true);
 }
 
-// The close box never closes a window: the window system hides it.
+// The close box never closes a window: the window system hides it. Without
+// a visible window there is no menu bar left to quit from, so closing the
+// last one quits the application.
 void QtWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   const Int number = t_WindowNumber(this);
   if (number != 255) t_MouseEventPostCloseBoxClick(uint8_t(number));
+  for (const QtWindow* window : g_QtWindows)
+    if (window->isVisible()) return;
+  if (hooks_.LastWindowClosed) hooks_.LastWindowClosed();
 }
 
 void QtWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   menuBar_->setGeometry(0, 0, width(), MenuHeight());
+  if (view_) view_->Place();
   if (hooks_.Resized) hooks_.Resized(this);
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -21,14 +22,21 @@ class QKeyEvent;
 
 inline constexpr int host_QtTitleHeight = 22;
 
-// What the application does when the desktop resizes one of its windows or
-// drops files on it (main thread).
+// What the application does when the desktop resizes one of its windows,
+// drops files on it, or closes the last one that was visible (main thread).
 struct QtWindowHooks {
   std::function<void(HostWindow*)> Resized;
   std::function<void(const String&)> FileDropped;
+  std::function<void()> LastWindowClosed;
 };
 
-// One top-level window. Its content area starts below its menu bar.
+class QtView;
+
+// One top-level window. Its content area starts below its menu bar. A window
+// never opens larger than the screen's available area or beyond it: one
+// that does not fit opens scaled down, its title bar on the screen. The view
+// of an emulated window keeps the place the system gave it in the content
+// area the system asked for, scaled to the content area the window has.
 class QtWindow final : public QWidget, public HostWindow {
  public:
   QtWindow(const String& title, int width, int height, const QtWindowHooks& hooks);
@@ -53,6 +61,10 @@ class QtWindow final : public QWidget, public HostWindow {
   QRect ContentRect(const HostRect& frame) const;
   HostRect HostFrameOf(const QRect& rect) const;
   QMenuBar* MenuBar() const { return menuBar_; }
+  // The same for a rectangle in the content area the system asked for, placed
+  // in the content area the window has.
+  QRect ScaledContentRect(const HostRect& frame) const;
+  void AttachView(QtView* view) { view_ = view; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -62,9 +74,16 @@ class QtWindow final : public QWidget, public HostWindow {
 
  private:
   int MenuHeight() const;
+  int TitleHeight() const;
+  // The geometry to give the window for the wanted one: scaled down, keeping
+  // its proportions, to the screen's available area, and with place set
+  // moved onto it below room for the title bar.
+  QRect Fitted(const QRect& wanted, bool place) const;
   const QtWindowHooks& hooks_;
   QMenuBar* menuBar_;
   uint64_t style_ = HostStyleTitled;
+  QSize design_;             // the content area the system asked for
+  QtView* view_ = nullptr;  // the view of an emulated window
 };
 
 // The view of an emulated window: it paints the window picture and hands
@@ -72,6 +91,9 @@ class QtWindow final : public QWidget, public HostWindow {
 class QtView : public QWidget, public HostView {
  public:
   QtView(int number, QtWindow* window);
+
+  // Takes the place of the view's frame in the window's content area now.
+  void Place();
 
   HostWindow* Window() const override { return window_; }
   HostRect Frame() const override;
@@ -95,9 +117,15 @@ class QtView : public QWidget, public HostView {
   bool focusNextPrevChild(bool) override { return false; }  // Tab is a key for the program
 
  private:
+  // The picture as Qt paints it, made anew only from new contents.
+  const QImage& Picture();
+
   int number_;
   QtWindow* window_;
   std::function<void()> body_;
+  HostRect frame_;          // in the content area the system asked for
+  QImage picture_;
+  uint64_t pictureVersion_ = 0;
 };
 
 // View00 ... View07: the views of windows 0 to 7.

@@ -1,5 +1,6 @@
-// The views of the emulated windows on Qt: the window picture painted pixel
-// for pixel, keys translated by physical key, clicks in window coordinates.
+// The views of the emulated windows on Qt: the window picture scaled to the
+// view without smoothing, keys translated by physical key, clicks in window
+// coordinates.
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -83,13 +84,24 @@ QtView::QtView(int number, QtWindow* window) : QWidget(window), number_(number),
   awakeFromNib();
   setGeometry(0, window->height() - window->ContentHeight(), window->width(),
               window->ContentHeight());
+  frame_ = window->HostFrameOf(geometry());
+  window->AttachView(this);
 }
 
-HostRect QtView::Frame() const { return window_->HostFrameOf(geometry()); }
+HostRect QtView::Frame() const { return frame_; }
 
-void QtView::SetFrame(const HostRect& frame) { setGeometry(window_->ContentRect(frame)); }
+void QtView::SetFrame(const HostRect& frame) {
+  frame_ = frame;
+  Place();
+}
 
-void QtView::SetNeedsDisplay() { update(); }
+void QtView::Place() { setGeometry(window_->ScaledContentRect(frame_)); }
+
+// A window whose program waits asks for nothing: a picture is painted only
+// when the window holds something the last one does not show.
+void QtView::SetNeedsDisplay() {
+  if (viewNeedsPicture(number_)) update();
+}
 
 void QtView::Display() { repaint(); }
 
@@ -113,18 +125,28 @@ void QtView::viewDisableLayerActions() {
   setAutoFillBackground(false);
 }
 
+const QImage& QtView::Picture() {
+  const uint64_t version = viewContentsVersion(number_);
+  if (version != pictureVersion_) {
+    const std::optional<t_Image> contents = viewContents(number_);
+    picture_ = contents && contents->Width > 0 && contents->Height > 0 ? PictureImage(*contents) : QImage();
+    pictureVersion_ = version;
+  }
+  return picture_;
+}
+
 void QtView::paintEvent(QPaintEvent*) {
   updateLayer();
   QPainter painter(this);
-  const std::optional<t_Image> picture = viewContents(number_);
-  if (!picture || picture->Width <= 0 || picture->Height <= 0) {
+  const QImage& picture = Picture();
+  if (picture.isNull()) {
     painter.fillRect(rect(), Qt::black);
     return;
   }
-  // One picture pixel per point, scaled to the screen's pixels without
-  // smoothing: glyphs stay sharp on every device pixel ratio.
+  // The whole picture fills the view at any size, each pixel a block of
+  // screen pixels without smoothing, so the glyphs stay sharp.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(QRect(0, 0, int(picture->Width), int(picture->Height)), PictureImage(*picture));
+  painter.drawImage(rect(), picture);
 }
 
 void QtView::keyPressEvent(QKeyEvent* event) {
@@ -146,10 +168,13 @@ void QtView::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void QtView::mousePressEvent(QMouseEvent* event) {
+  // The position in the picture's points, whatever size the view has now.
   const HostRect frame = Frame();
+  const double sx = width() > 0 ? frame.Width / width() : 1;
+  const double sy = height() > 0 ? frame.Height / height() : 1;
   HostMouseEvent mouse;
-  mouse.X = frame.X + event->position().x();
-  mouse.Y = frame.Y + (frame.Height - event->position().y());
+  mouse.X = frame.X + event->position().x() * sx;
+  mouse.Y = frame.Y + (frame.Height - event->position().y() * sy);
   mouse.Buttons = uint64_t(event->buttons()) & 0x1F;
   mouse.ModifierFlags = MouseFlags(event->modifiers());
   viewMouseDown(number_, mouse, event->button() == Qt::RightButton);

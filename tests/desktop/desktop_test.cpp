@@ -2,98 +2,35 @@
 // the application's start-up on screen, a key typed through the X server, a
 // menu chosen with the mouse, and the close box. Each test runs the Qt event
 // loop on the main thread and its steps on a thread of its own.
-#include <gtest/gtest.h>
-
 #include <QAction>
-#include <QApplication>
-#include <QImage>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPixmap>
-#include <QScreen>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
-#include "app/app_qt.h"
+#include "app/app_delegate.h"
+#include "app/program_launcher.h"
+#include "app/program_main.h"
+#include "desktop_support.h"
+#include "memory/binary_files.h"
+#include "memory/mmu.h"
+#include "cpu65/cpu65.h"
 #include "support/log_capture.h"
-#include "support/wait_for.h"
-#include "tools/host.h"
+#include "tools/conversion.h"
+#include "tools/host_qt.h"
 #include "windows/cursor_screen.h"
 #include "windows/events.h"
 #include "windows/host_menus_qt.h"
 #include "windows/host_pasteboard.h"
-#include "windows/host_windows_qt.h"
-#include "windows/window_management.h"
-#include "windows/window_startup.h"
-#include "windows/window_table.h"
 
 namespace {
-
-int g_argc = 1;
-char g_name[] = "test_desktop";
-char* g_argv[] = {g_name, nullptr};
-
-template <class F>
-auto OnMain(F f) {
-  decltype(f()) result{};
-  host_DispatchSync([&] { result = f(); });
-  return result;
-}
-
-// xdotool drives the X server as a user's keyboard and mouse would.
-bool XDo(const std::string& arguments) {
-  return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-QtWindow* Window0() { return static_cast<QtWindow*>(appDelegate().t_View00->Window()); }
-QtView* View0() { return static_cast<QtView*>(appDelegate().t_View00); }
-
-class Desktop : public testing::Test {
- protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server: DISPLAY is not set";
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    app_ = new QApplication(g_argc, g_argv);
-    app_InstallDesktop();
-    host_SetResourcesFolder(String(KORVEL_SOURCE_DIR) + "/resources/");
-  }
-
-  // The process ends here: the program thread and the refresh task still
-  // run, and nothing they use may be torn down under them.
-  void TearDown() override {
-    if (!app_) return;
-    std::fflush(stdout);
-    std::_Exit(HasFailure() ? 1 : 0);
-  }
-
-  // Runs steps on a thread of its own while the event loop runs here.
-  void Run(const std::function<void()>& steps) {
-    std::thread t([&] {
-      steps();
-      host_DispatchAsync([] { QCoreApplication::exit(0); });
-    });
-    QApplication::exec();
-    t.join();
-  }
-
-  // Window 0 as the application opens it, in front with the keyboard focus.
-  void OpenWindow0() {
-    t_InitWindow(0, 24, 80, 25, 16, "MenloRegular 16x32.font");
-    t_WindowCenter(0);
-    t_WindowFront(0);
-    ASSERT_TRUE(WaitFor([] { return OnMain([] { return Window0()->isActiveWindow(); }); }))
-        << "window 0 never became the active window";
-    const auto id = OnMain([] { return qulonglong(Window0()->winId()); });
-    XDo("windowfocus --sync " + std::to_string(id));
-    ASSERT_TRUE(WaitFor([] { return OnMain([] { return View0()->hasFocus(); }); }));
-  }
-
-  QApplication* app_ = nullptr;
-};
 
 // The glyph of code c in the start-up font, as ink (true) and paper.
 std::vector<bool> Glyph(uint8_t code) {
@@ -132,13 +69,7 @@ bool ScreenCellShows(const QImage& shot, int64_t column, int64_t line, uint8_t c
   return haveInk && havePaper && ink != paper;
 }
 
-QImage ScreenshotOfView0() {
-  return OnMain([] {
-    const QRect view = View0()->geometry();
-    return Window0()->screen()->grabWindow(Window0()->winId(), view.x(), view.y(), view.width(),
-                                           view.height()).toImage();
-  });
-}
+QImage ScreenshotOfView0() { return ScreenshotOf(View0()); }
 
 // The first cell (column, line) where text starts on window 0's screen.
 std::pair<int64_t, int64_t> FindOnScreen(const String& text) {
@@ -208,37 +139,16 @@ TEST_F(Desktop, KeysTypedOnTheXServerReachTheProgramAsKeyCodesAndCharacters) {
   });
 }
 
-// Clicks the centre of a rectangle given in global coordinates.
-bool ClickAt(const QRect& global) {
-  const QPoint c = global.center();
-  return XDo("mousemove --sync " + std::to_string(c.x()) + " " + std::to_string(c.y()) +
-             " click 1");
-}
-
 TEST_F(Desktop, AMenuChosenWithTheMouseReachesTheMenuQueue) {
   Run([this] {
     OpenWindow0();
-    const QRect title = OnMain([] {
-      QMenuBar* bar = Window0()->MenuBar();
-      for (QAction* action : bar->actions())
-        if (action->text() == "Execution") {
-          const QRect r = bar->actionGeometry(action);
-          return QRect(bar->mapToGlobal(r.topLeft()), r.size());
-        }
-      return QRect();
-    });
+    const QRect title = MenuTitleRect(Window0(), "Execution");
     ASSERT_FALSE(title.isNull());
     ASSERT_TRUE(ClickAt(title));
     QAction* brk = OnMain([] { return host_QtMenuAction("Execution", "BRK"); });
     ASSERT_NE(brk, nullptr);
     QMenu* menu = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-      menu = OnMain([] {
-        QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        return open && open->isVisible() ? open : nullptr;
-      });
-      return menu != nullptr;
-    })) << "the menu did not open";
+    ASSERT_TRUE(WaitFor([&] { return (menu = OpenMenu()) != nullptr; })) << "the menu did not open";
     const QRect item = OnMain([&] {
       const QRect r = menu->actionGeometry(brk);
       return QRect(menu->mapToGlobal(r.topLeft()), r.size());
@@ -253,32 +163,73 @@ TEST_F(Desktop, AMenuChosenWithTheMouseReachesTheMenuQueue) {
   });
 }
 
-TEST_F(Desktop, ClicksReachTheProgramInWindowAndPixelCoordinates) {
+// Every menu of the menu bar opens in the printer window too.
+TEST_F(Desktop, EveryMenuOpensInThePrinterWindow) {
   Run([this] {
     OpenWindow0();
-    // Pixel (37, 71) of the pixel area; the view lies inside the border.
-    const QPoint at = OnMain([] { return View0()->mapToGlobal(QPoint(37, 71)); });
-    ASSERT_TRUE(XDo("mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y()) +
-                    " click 1 click 3"));
-    ASSERT_TRUE(WaitFor([] { return t_MouseQueue.Size() >= 2; }));
-    const auto clicks = t_MouseQueue.Snapshot();
-    const t_Window& w = t_WindowTable[0];
-    for (const t_Event& click : clicks) {
-      EXPECT_EQ(click.Kind, 2);
-      EXPECT_EQ(click.ClickX, 37);
-      EXPECT_EQ(click.ClickY, 71);
-      // Window coordinates count from the lower left corner.
-      EXPECT_EQ(click.WindowX, w.BorderWidth + 37);
-      EXPECT_EQ(click.WindowY, w.BorderHeight + w.Height - 71);
+    t_WindowFront(9);
+    QtWindow* printer = WindowOf(9);
+    ASSERT_TRUE(WaitFor([&] { return OnMain([&] { return printer->isActiveWindow(); }); }));
+    const QStringList titles = OnMain([&] {
+      QStringList t;
+      for (QAction* action : printer->MenuBar()->actions()) t << action->text();
+      return t;
+    });
+    ASSERT_TRUE(titles.contains("Bearbeiten"));
+    for (const QString& title : titles) {
+      SCOPED_TRACE(title.toStdString());
+      ASSERT_TRUE(ClickAt(MenuTitleRect(printer, title)));
+      QMenu* menu = nullptr;
+      EXPECT_TRUE(WaitFor([&] { return (menu = OpenMenu()) != nullptr && menu->title() == title; }))
+          << "the menu did not open";
+      XDo("key Escape");
+      ASSERT_TRUE(WaitFor([] { return OpenMenu() == nullptr; }));
     }
-    EXPECT_EQ(clicks[0].Index, 1);  // left button
-    EXPECT_EQ(clicks[1].Index, 2);  // right button
   });
 }
 
-TEST_F(Desktop, ClosingWindow0HidesIt) {
+TEST_F(Desktop, ClicksReachTheProgramInWindowAndPixelCoordinates) {
   Run([this] {
     OpenWindow0();
+    // A pixel of the pixel area (the view lies inside the border), at the
+    // window's own size and with the window made half as large.
+    const struct {
+      int Divisor, X, Y;
+    } sizes[] = {{1, 37, 71}, {2, 38, 72}};
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(size.Divisor);
+      OnMain([&] {
+        const int menu = Window0()->height() - Window0()->ContentHeight();
+        Window0()->setGeometry(0, host_QtTitleHeight, 1312 / size.Divisor, 832 / size.Divisor + menu);
+        return 0;
+      });
+      ASSERT_TRUE(WaitFor([&] { return OnMain([] { return View0()->width(); }) == 1280 / size.Divisor; }));
+      const QPoint at = OnMain([&] { return View0()->mapToGlobal(QPoint(size.X, size.Y) / size.Divisor); });
+      ASSERT_TRUE(XDo("mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y()) +
+                      " click 1 click 3"));
+      ASSERT_TRUE(WaitFor([] { return t_MouseQueue.Size() >= 2; }));
+      const auto clicks = t_MouseQueue.Snapshot();
+      const t_Window& w = t_WindowTable[0];
+      for (const t_Event& click : clicks) {
+        EXPECT_EQ(click.Kind, 2);
+        EXPECT_EQ(click.ClickX, size.X);
+        EXPECT_EQ(click.ClickY, size.Y);
+        // Window coordinates count from the lower left corner.
+        EXPECT_EQ(click.WindowX, w.BorderWidth + size.X);
+        EXPECT_EQ(click.WindowY, w.BorderHeight + w.Height - size.Y);
+      }
+      EXPECT_EQ(clicks[0].Index, 1);  // left button
+      EXPECT_EQ(clicks[1].Index, 2);  // right button
+      while (t_MouseQueue.Take()) {
+      }
+    }
+  });
+}
+
+TEST_F(Desktop, ClosingWindow0HidesItWhileAnotherWindowShows) {
+  Run([this] {
+    OpenWindow0();
+    t_WindowFront(9);
     LogCapture log;
     // What the window manager's close box asks of the window.
     const bool closed = OnMain([] { return Window0()->close(); });
@@ -293,7 +244,15 @@ TEST_F(Desktop, TheClipboardKeepsTextAndPictures) {
   Run([] {
     HostPasteboard& clipboard = host_Pasteboard();
     clipboard.SetString("Grüße\rZeile 2");
+    // Other programs on the desktop read lines ending in LF; the system
+    // reads them back with its own CR.
+    EXPECT_EQ(OnMain([] { return QGuiApplication::clipboard()->text(); }), "Grüße\nZeile 2");
     EXPECT_EQ(clipboard.GetString(), "Grüße\rZeile 2");
+    OnMain([] {
+      QGuiApplication::clipboard()->setText("aus einem\nanderen Programm\n");
+      return 0;
+    });
+    EXPECT_EQ(clipboard.GetString(), "aus einem\randeren Programm\r");
     const HostImage picture{2, 1, {0x10, 0x20, 0x30, 0xFF, 0xFF, 0x80, 0x00, 0xFF}};
     clipboard.SetImage(picture);
     EXPECT_EQ(clipboard.GetImage(), picture);
@@ -302,4 +261,151 @@ TEST_F(Desktop, TheClipboardKeepsTextAndPictures) {
   });
 }
 
+// A 65xx program that only a stop ends, as an object file in folder.
+String ForeverObject(const String& folder) {
+  cpu65_Init(cpu_Type65QV24, false);
+  const uint8_t jmp[] = {0x4C, 0x00, 0x10};  // JMP $1000
+  for (int i = 0; i < 3; ++i) mmu_SetByte(0x1000 + i, jmp[i], true);
+  const String path = folder + "/forever.obj";
+  std::ofstream(path, std::ios::binary)
+      << stringfrombytes(cpu_BinHexText(bytesfromstring("forever.obj"), 0x1000, 3, bytesfromstring("65x"), 5));
+  return path;
+}
+
+TEST_F(Desktop, MetaEscStopsARunningProgramAndReachesNoKeyQueue) {
+  Run([this] {
+    OpenWindow0();
+    host_SetResourcesFolder(host_ApplicationFolder() + "resources/");  // with the built ROM images
+    LogCapture log;
+    const String object = ForeverObject(testing::TempDir());
+    std::atomic<bool> ended{false};
+    std::thread runner([&] {
+      run(object, cpu_RunMenuEvent);
+      ended = true;
+    });
+    // A stop chosen before the run has started is dropped: press until it ends.
+    EXPECT_TRUE(WaitFor([&] {
+      if (!ended) XDo("key super+Escape");
+      return ended.load();
+    })) << "Meta+Esc did not stop the run";
+    runner.join();
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.rfind("CPU 65QV24: ", 0) == 0; }));
+    EXPECT_TRUE(t_KeyQueue.Empty()) << "a key that chose the menu item reached the program";
+    // Esc alone stays a key for the program.
+    ASSERT_TRUE(XDo("key Escape"));
+    ASSERT_TRUE(WaitFor([] { return !t_KeyQueue.Empty(); }));
+    EXPECT_EQ(t_KeyQueue.Snapshot().front().Value, 27);
+  });
+}
+
+// The modal dialog open now, or nullptr.
+template <class Dialog>
+Dialog* OpenDialog() {
+  return OnMain([] {
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+  });
+}
+
+TEST_F(Desktop, TheFileMenuOpensTheOpenAndSavePanels) {
+  Run([this] {
+    OpenWindow0();
+    app_AddFileMenuActions();
+    const struct {
+      const char* Key;
+      QFileDialog::AcceptMode Mode;
+      int64_t Tag;
+    } panels[] = {{"super+o", QFileDialog::AcceptOpen, 100}, {"super+s", QFileDialog::AcceptSave, 101}};
+    for (const auto& panel : panels) {
+      SCOPED_TRACE(panel.Key);
+      FocusWindow0();
+      ASSERT_TRUE(XDo(std::string("key ") + panel.Key));
+      QFileDialog* dialog = nullptr;
+      ASSERT_TRUE(WaitFor([&] { return (dialog = OpenDialog<QFileDialog>()) != nullptr; }))
+          << "no panel opened";
+      EXPECT_EQ(OnMain([&] { return dialog->acceptMode(); }), panel.Mode);
+      OnMain([&] {
+        dialog->reject();
+        return 0;
+      });
+      // The command reaches the program once the panel has closed.
+      ASSERT_TRUE(WaitFor([] { return !t_MenuQueue.Empty(); }));
+      const auto events = t_MenuQueue.Snapshot();
+      EXPECT_EQ(events.back().ItemAction, panel.Tag);
+      t_MenuQueue.Take();
+    }
+  });
+}
+
+TEST_F(Desktop, AboutShowsTheProgramItsVersionAndWhatItIsFor) {
+  app_LaunchDesktop({});
+  Run([] {
+    ASSERT_TRUE(WaitFor([] { return FindOnScreen("Assemblerdatei").first > 0; }));
+    QAction* about = OnMain([] { return host_QtMenuAction("Korvel", "Über Korvel"); });
+    ASSERT_NE(about, nullptr);
+    host_DispatchAsync([about] { about->trigger(); });
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = OpenDialog<QMessageBox>()) != nullptr; }));
+    const QString text = OnMain([&] { return box->text(); });
+    EXPECT_TRUE(text.contains("Korvel 4.11")) << text.toStdString();
+    EXPECT_TRUE(text.contains(host_QString(g_ProgramInfo))) << text.toStdString();
+    OnMain([&] {
+      box->accept();
+      return 0;
+    });
+  });
+}
+
+TEST_F(Desktop, AFileDroppedOnAnyWindowGoesToTheDialogAndTheConsoleTakesTheKeys) {
+  Run([this] {
+    OpenWindow0();
+    t_WindowFront(9);
+    QtWindow* printer = WindowOf(9);
+    ASSERT_TRUE(WaitFor([&] { return OnMain([&] { return printer->isActiveWindow(); }); }));
+    const String file = String(KORVEL_SOURCE_DIR) + "/resources/KorROM65.asm";
+    OnMain([&] {
+      QMimeData data;
+      data.setUrls({QUrl::fromLocalFile(host_QString(file))});
+      // As the desktop's drag arrives: it enters the window, then drops.
+      QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(printer, &enter);
+      QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(printer, &drop);
+      return 0;
+    });
+    ASSERT_FALSE(t_FileEventQueue.Empty());
+    EXPECT_EQ(t_FileEventQueue.Snapshot().front().Description, file);
+    EXPECT_TRUE(WaitFor([] { return OnMain([] { return View0()->hasFocus() && Window0()->isActiveWindow(); }); }))
+        << "the console did not take the keyboard";
+  });
+}
+
 }  // namespace
+
+// Closing every visible window with its close box leaves no menu bar to quit
+// from: the application quits as "Korvel beenden" does. Runs the whole
+// application in a child process, which must end by itself.
+TEST(DesktopQuit, ClosingTheLastVisibleWindowEndsTheApplication) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server: DISPLAY is not set";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        host_SetResourcesFolder(String(KORVEL_SOURCE_DIR) + "/resources/");
+        std::thread([] {
+          // No host call before the launch has installed the desktop backend.
+          WaitFor([] { return app_LaunchFinished.load() && t_WindowTable[0].Visible.load(); });
+          OnMain([] {
+            for (QtWindow* window : host_QtWindows())
+              if (window->isVisible()) window->close();  // what the window manager's close box asks
+            return 0;
+          });
+          std::this_thread::sleep_for(std::chrono::seconds(30));
+          std::_Exit(3);  // still running
+        }).detach();
+        app_RunDesktop(g_argc, g_argv);
+      },
+      testing::ExitedWithCode(0), "");
+}
