@@ -69,17 +69,41 @@ enum class AfterPrefixed { Go, Look, LookAtAll };
   return AfterPrefixed::Go;
 }
 
+// Each body inlined, or a function of its own (see cpu65_LoopInlined).
+template <int Op, class Core>
+[[gnu::noinline]] void executeOutOfLine(Core& k) {
+  cpu65_Execute<cpu65_Page0Slots[Op].Mode, cpu65_Page0Slots[Op].Body>(k);
+}
+
+template <int Op, class Core>
+[[gnu::always_inline]] inline void execute(Core& k) {
+  if constexpr (cpu65_LoopInlined)
+    cpu65_Execute<cpu65_Page0Slots[Op].Mode, cpu65_Page0Slots[Op].Body>(k);
+  else
+    executeOutOfLine<Op>(k);
+}
+
 template <bool Wide>
 bool shapeHolds() {
   using Core = cpu65_LoopCore<Wide>;
   return cpu65_AddressMask == Core::kAddressMask && cpu65_FetchReadMask == Core::kFetchReadMask;
 }
 
+// clang's block-frequency analysis takes minutes over the computed gotos of
+// the threaded function once sanitizer checks multiply its blocks; with clang
+// the function is compiled unoptimised (the bodies, functions of their own
+// there, are optimised as the build asks).
+#if defined(__clang__)
+#define CPU65_THREADED [[clang::optnone]]
+#else
+#define CPU65_THREADED
+#endif
+
 // Runs from cpu65_PC until the run is over (Outcome::Over) or a hook changed
 // the processor type under the loop (Outcome::Reshaped); count goes on from
 // its value.
 template <bool Wide>
-Outcome runThreaded(int64_t& count, int64_t limit) {
+CPU65_THREADED Outcome runThreaded(int64_t& count, int64_t limit) {
   using Core = cpu65_LoopCore<Wide>;
 #define CPU65_ADDRESS(n) &&slot_##n,
   static void* const kSlot[256] = {CPU65_EVERY_SLOT(CPU65_ADDRESS)};
@@ -135,10 +159,10 @@ bind:
   }                                           \
   CPU65_DISPATCH
 
-#define CPU65_SLOT(n)                                                    \
-  slot_##n : {                                                            \
-    cpu65_Execute<cpu65_Page0Slots[n].Mode, cpu65_Page0Slots[n].Body>(k); \
-    CPU65_NEXT                                                            \
+#define CPU65_SLOT(n) \
+  slot_##n : {        \
+    execute<n>(k);    \
+    CPU65_NEXT        \
   }
 
   CPU65_EVERY_SLOT(CPU65_SLOT)

@@ -36,6 +36,22 @@
 #include "cpu65/core.h"
 #include "cpu65/data_tlb.h"
 
+// Whether the loop's core and the instruction bodies are inlined into the
+// threaded function of the run loop (cpu65/fast_loop.cpp). GCC keeps the
+// loop's registers in host registers only so, and compiles that in seconds
+// when it optimises without sanitizers. Unoptimised, instrumented or with
+// clang, one function of 256 inlined bodies and their computed gotos takes
+// many minutes to compile; there each body is a function of its own and the
+// core's accessors are ordinary functions.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
+#define CPU65_LOOP_INLINE [[gnu::always_inline]]
+inline constexpr bool cpu65_LoopInlined = true;
+#else
+#define CPU65_LOOP_INLINE
+inline constexpr bool cpu65_LoopInlined = false;
+#endif
+
 // A full access in the middle of an instruction (an io handler may run) is
 // made with the registers in the globals. The loop does not take them back
 // there, which would cost the registers their places in the hot path: what a
@@ -66,37 +82,37 @@ struct cpu65_LoopCore {
   uint32_t nz = 0;    // Z while bits 0-7 are 0; N is bit 7 XOR bit 15
   uint8_t id = 0x20;  // I and D in their places of the status byte, and its bit 5
 
-  [[gnu::always_inline]] uint8_t& A() { return a; }
-  [[gnu::always_inline]] uint8_t& B() { return cpu65_B; }
-  [[gnu::always_inline]] uint8_t& X() { return x; }
-  [[gnu::always_inline]] uint8_t& Y() { return y; }
-  [[gnu::always_inline]] int64_t& C16() { return cpu65_C; }
-  [[gnu::always_inline]] int64_t& Z16() { return cpu65_Z; }
-  [[gnu::always_inline]] int64_t D() const { return d; }
-  [[gnu::always_inline]] void SetD(int64_t value) {
+  CPU65_LOOP_INLINE uint8_t& A() { return a; }
+  CPU65_LOOP_INLINE uint8_t& B() { return cpu65_B; }
+  CPU65_LOOP_INLINE uint8_t& X() { return x; }
+  CPU65_LOOP_INLINE uint8_t& Y() { return y; }
+  CPU65_LOOP_INLINE int64_t& C16() { return cpu65_C; }
+  CPU65_LOOP_INLINE int64_t& Z16() { return cpu65_Z; }
+  CPU65_LOOP_INLINE int64_t D() const { return d; }
+  CPU65_LOOP_INLINE void SetD(int64_t value) {
     if (value == d) return;
     d = value;
     directHost = 0;
   }
-  [[gnu::always_inline]] int64_t& S() { return s; }
-  [[gnu::always_inline]] int64_t& DBR() { return dbr; }
-  [[gnu::always_inline]] uint8_t& FlagC() { return c; }
-  [[gnu::always_inline]] uint8_t& FlagV() { return v; }
-  [[gnu::always_inline]] uint8_t& FlagE() { return cpu65_FlagE; }
-  [[gnu::always_inline]] bool FlagI() const { return id & 0x04; }
-  [[gnu::always_inline]] bool FlagD() const { return id & 0x08; }
-  [[gnu::always_inline]] void SetFlagI(bool i) { id = static_cast<uint8_t>((id & ~0x04) | (i << 2)); }
-  [[gnu::always_inline]] void SetFlagD(bool d) { id = static_cast<uint8_t>((id & ~0x08) | (d << 3)); }
-  [[gnu::always_inline]] bool Z() const { return (nz & 0xFF) == 0; }
-  [[gnu::always_inline]] bool N() const { return ((nz ^ (nz >> 8)) >> 7) & 1; }
-  [[gnu::always_inline]] void SetZ(bool z) { nz = (uint32_t{N()} << 15) | !z; }
-  [[gnu::always_inline]] void SetN(bool n) { nz = (uint32_t{n} << 15) | !Z(); }
-  [[gnu::always_inline]] void SetZN(uint8_t r) { nz = r; }
+  CPU65_LOOP_INLINE int64_t& S() { return s; }
+  CPU65_LOOP_INLINE int64_t& DBR() { return dbr; }
+  CPU65_LOOP_INLINE uint8_t& FlagC() { return c; }
+  CPU65_LOOP_INLINE uint8_t& FlagV() { return v; }
+  CPU65_LOOP_INLINE uint8_t& FlagE() { return cpu65_FlagE; }
+  CPU65_LOOP_INLINE bool FlagI() const { return id & 0x04; }
+  CPU65_LOOP_INLINE bool FlagD() const { return id & 0x08; }
+  CPU65_LOOP_INLINE void SetFlagI(bool i) { id = static_cast<uint8_t>((id & ~0x04) | (i << 2)); }
+  CPU65_LOOP_INLINE void SetFlagD(bool d) { id = static_cast<uint8_t>((id & ~0x08) | (d << 3)); }
+  CPU65_LOOP_INLINE bool Z() const { return (nz & 0xFF) == 0; }
+  CPU65_LOOP_INLINE bool N() const { return ((nz ^ (nz >> 8)) >> 7) & 1; }
+  CPU65_LOOP_INLINE void SetZ(bool z) { nz = (uint32_t{N()} << 15) | !z; }
+  CPU65_LOOP_INLINE void SetN(bool n) { nz = (uint32_t{n} << 15) | !Z(); }
+  CPU65_LOOP_INLINE void SetZN(uint8_t r) { nz = r; }
 
-  [[gnu::always_inline]] uint8_t GetP() const {
+  CPU65_LOOP_INLINE uint8_t GetP() const {
     return static_cast<uint8_t>(c | (Z() << 1) | id | (v << 6) | ((nz ^ (nz >> 8)) & 0x80));
   }
-  [[gnu::always_inline]] void SetP(uint8_t p) {
+  CPU65_LOOP_INLINE void SetP(uint8_t p) {
     c = p & 1;
     nz = ((p & 0x80) << 8) | (~p & 2);
     id = (p & 0x0C) | 0x20;
@@ -107,7 +123,7 @@ struct cpu65_LoopCore {
   cpu65_Tlb* tlb;
   bool accessed = false;  // the instruction read or wrote data already
 
-  [[gnu::always_inline]] uint8_t Read(int64_t address) {
+  CPU65_LOOP_INLINE uint8_t Read(int64_t address) {
     accessed = true;
     const int64_t block = address >> 8;
     const auto i = static_cast<uint8_t>(block);
@@ -118,7 +134,7 @@ struct cpu65_LoopCore {
     FullAccess([&] { value = cpu65_LoopFullRead(address); });
     return value;
   }
-  [[gnu::always_inline]] void Write(int64_t address, int64_t value) {
+  CPU65_LOOP_INLINE void Write(int64_t address, int64_t value) {
     accessed = true;
     const int64_t block = address >> 8;
     const auto i = static_cast<uint8_t>(block);
@@ -139,7 +155,7 @@ struct cpu65_LoopCore {
   // column or the stop flag, which the loop looks at before the next
   // instruction.
   template <class F>
-  [[gnu::always_inline]] void FullAccess(F&& access) {
+  CPU65_LOOP_INLINE void FullAccess(F&& access) {
     Store();
     access();
     hooked = true;
@@ -148,7 +164,7 @@ struct cpu65_LoopCore {
   }
 
   // A block held for reading and for writing: its host bytes, or 0.
-  [[gnu::always_inline]] uintptr_t HostOfBlock(int64_t block) const {
+  CPU65_LOOP_INLINE uintptr_t HostOfBlock(int64_t block) const {
     const auto i = static_cast<uint8_t>(block);
     if (tlb->ReadBlock[i] != block || tlb->WriteBlock[i] != block || tlb->ReadBias[i] != tlb->WriteBias[i]) return 0;
     return tlb->ReadBias[i] + static_cast<uintptr_t>(block << 8);
@@ -159,10 +175,10 @@ struct cpu65_LoopCore {
   // direct page costs one test. SetD and Attention drop them.
   uintptr_t directHost = 0;
 
-  [[gnu::always_inline]] void TakeDirectPage() {
+  CPU65_LOOP_INLINE void TakeDirectPage() {
     if ((d & 0xFF) == 0 && !AttentionAsked()) directHost = HostOfBlock(d >> 8);
   }
-  [[gnu::always_inline]] uint8_t Read(cpu65_Direct at) {
+  CPU65_LOOP_INLINE uint8_t Read(cpu65_Direct at) {
     if (directHost) [[likely]] {
       accessed = true;
       return mmu_HostLoad(reinterpret_cast<const uint8_t*>(directHost + at.Offset));
@@ -171,7 +187,7 @@ struct cpu65_LoopCore {
     TakeDirectPage();
     return value;
   }
-  [[gnu::always_inline]] void Write(cpu65_Direct at, int64_t value) {
+  CPU65_LOOP_INLINE void Write(cpu65_Direct at, int64_t value) {
     if (directHost) [[likely]] {
       accessed = true;
       mmu_HostStore(reinterpret_cast<uint8_t*>(directHost + at.Offset), static_cast<uint8_t>(value));
@@ -186,11 +202,11 @@ struct cpu65_LoopCore {
   // and writing. Attention drops them.
   uintptr_t stackHost = 0;
 
-  [[gnu::always_inline]] static bool InPageOne(int64_t sp) { return (sp & ~int64_t{0xFF}) == 0x100; }
-  [[gnu::always_inline]] void TakeStackPage() {
+  CPU65_LOOP_INLINE static bool InPageOne(int64_t sp) { return (sp & ~int64_t{0xFF}) == 0x100; }
+  CPU65_LOOP_INLINE void TakeStackPage() {
     if (!AttentionAsked()) stackHost = HostOfBlock(1);
   }
-  [[gnu::always_inline]] void Push(uint8_t value) {
+  CPU65_LOOP_INLINE void Push(uint8_t value) {
     if (InPageOne(s) && stackHost) [[likely]] {
       accessed = true;
       mmu_HostStore(reinterpret_cast<uint8_t*>(stackHost + (s & 0xFF)), value);
@@ -201,7 +217,7 @@ struct cpu65_LoopCore {
     TakeStackPage();
     s = cpu65_StackBelow(s);
   }
-  [[gnu::always_inline]] uint8_t Pull() {
+  CPU65_LOOP_INLINE uint8_t Pull() {
     if (InPageOne(s) && stackHost) [[likely]] {
       accessed = true;
       s = 0x100 | ((s + 1) & 0xFF);
@@ -216,14 +232,14 @@ struct cpu65_LoopCore {
   // One word and one long access: the TLB serves them when all bytes lie in
   // one block, else the full accessor does (which serves plain memory only,
   // so nothing but memory bytes can change there).
-  [[gnu::always_inline]] uint16_t ReadWord(int64_t address) {
+  CPU65_LOOP_INLINE uint16_t ReadWord(int64_t address) {
     accessed = true;
     if ((address & 0xFF) != 0xFF)
       if (const uint8_t* host = tlb->ReadHost(address)) [[likely]]
         return static_cast<uint16_t>(mmu_HostLoad(host) | (mmu_HostLoad(host + 1) << 8));
     return cpu65_ReadWord(address);
   }
-  [[gnu::always_inline]] uint32_t ReadLong(int64_t address) {
+  CPU65_LOOP_INLINE uint32_t ReadLong(int64_t address) {
     accessed = true;
     if ((address & 0xFF) <= 0xFC)
       if (const uint8_t* host = tlb->ReadHost(address)) [[likely]] {
@@ -233,7 +249,7 @@ struct cpu65_LoopCore {
       }
     return cpu65_GlobalCore::ReadLong(address);
   }
-  [[gnu::always_inline]] void WriteLong(int64_t address, uint32_t value) {
+  CPU65_LOOP_INLINE void WriteLong(int64_t address, uint32_t value) {
     accessed = true;
     if ((address & 0xFF) <= 0xFC)
       if (uint8_t* host = tlb->WriteHost(address)) [[likely]] {
@@ -254,22 +270,22 @@ struct cpu65_LoopCore {
   bool jumped = false;  // the instruction changed the PC by Jump
   bool hooked = false;  // outside code ran: the loop looks at the machine's shape again
 
-  [[gnu::always_inline]] int64_t PC() const { return static_cast<int64_t>(ip - codeBias); }
-  [[gnu::always_inline]] void SetPC(int64_t pc) { ip = codeBias + static_cast<uintptr_t>(pc); }
-  [[gnu::always_inline]] void MaskPC() { SetPC(PC() & kAddressMask); }
+  CPU65_LOOP_INLINE int64_t PC() const { return static_cast<int64_t>(ip - codeBias); }
+  CPU65_LOOP_INLINE void SetPC(int64_t pc) { ip = codeBias + static_cast<uintptr_t>(pc); }
+  CPU65_LOOP_INLINE void MaskPC() { SetPC(PC() & kAddressMask); }
 
   // Whether an instruction at the PC fits the window: after the previous one,
   // which left the PC inside or behind the window, and after a jump.
-  [[gnu::always_inline]] bool FitsAfterStep() const { return ip <= ipLast; }
-  [[gnu::always_inline]] bool FitsAfterJump() const { return ip - ipStart <= span; }
-  [[gnu::always_inline]] bool AttentionAsked() const { return ipEnd == 0; }
-  [[gnu::always_inline]] void Attention() {
+  CPU65_LOOP_INLINE bool FitsAfterStep() const { return ip <= ipLast; }
+  CPU65_LOOP_INLINE bool FitsAfterJump() const { return ip - ipStart <= span; }
+  CPU65_LOOP_INLINE bool AttentionAsked() const { return ipEnd == 0; }
+  CPU65_LOOP_INLINE void Attention() {
     ipStart = kNoWindow;
     ipEnd = ipLast = span = 0;
     directHost = stackHost = 0;
   }
   // The TLB and all taken from it, renewed when the mapping changed.
-  [[gnu::always_inline]] void Revalidate() {
+  CPU65_LOOP_INLINE void Revalidate() {
     if (tlb->Generation != mmu_MapGeneration.load(std::memory_order_relaxed)) [[unlikely]] {
       tlb->Flush();
       Attention();
@@ -278,7 +294,7 @@ struct cpu65_LoopCore {
   // The window over the block of the PC when the TLB holds it for reading,
   // and over the next block too when that continues the same host bytes (on
   // the 16-bit types not past $FFFF, where fetches wrap to $0000).
-  [[gnu::always_inline]] bool WindowFromTlb() {
+  CPU65_LOOP_INLINE bool WindowFromTlb() {
     const int64_t pc = PC();
     const int64_t block = pc >> 8;
     const auto i = static_cast<uint8_t>(block);
@@ -297,31 +313,31 @@ struct cpu65_LoopCore {
   }
   // As WindowFromTlb, entering the block and the next one first when they
   // are plain memory.
-  [[gnu::always_inline]] bool WindowAtPc() {
+  CPU65_LOOP_INLINE bool WindowAtPc() {
     for (const int64_t address : {PC() + 256, PC()})
       if (address >= 0 && !tlb->ReadHost(address) && mmu_HostReadPointer(address, true))
         cpu65_TlbEnterRead(*tlb, address);
     return WindowFromTlb();
   }
   // The opcode at the PC; the instruction starts.
-  [[gnu::always_inline]] uint8_t Opcode() {
+  CPU65_LOOP_INLINE uint8_t Opcode() {
     accessed = false;
     jumped = false;
     return mmu_HostLoad(reinterpret_cast<const uint8_t*>(ip++));
   }
   // The opcode just fetched, read again.
-  [[gnu::always_inline]] uint8_t OpcodeBefore() const {
+  CPU65_LOOP_INLINE uint8_t OpcodeBefore() const {
     return mmu_HostLoad(reinterpret_cast<const uint8_t*>(ip - 1));
   }
 
   // The operand bytes lie in the window, unless a data access of this
   // instruction asked for attention before they are fetched.
-  [[gnu::always_inline]] uint8_t FetchByte() {
+  CPU65_LOOP_INLINE uint8_t FetchByte() {
     if (accessed && ip >= ipEnd) [[unlikely]]
       return FetchOutside();
     return mmu_HostLoad(reinterpret_cast<const uint8_t*>(ip++));
   }
-  [[gnu::always_inline]] uint16_t FetchWord() {
+  CPU65_LOOP_INLINE uint16_t FetchWord() {
     if (accessed && ip + 1 >= ipEnd) [[unlikely]]
       return FetchWordOutside();
     const auto* host = reinterpret_cast<const uint8_t*>(ip);
@@ -329,14 +345,14 @@ struct cpu65_LoopCore {
     return static_cast<uint16_t>(mmu_HostLoad(host) | (mmu_HostLoad(host + 1) << 8));
   }
   // Bytes outside the window, fetched as the globals' core fetches them.
-  [[gnu::always_inline]] uint8_t FetchOutside() {
+  CPU65_LOOP_INLINE uint8_t FetchOutside() {
     const int64_t p = PC() & kFetchReadMask;
     const uint8_t value = Read(p);
     SetPC((p + 1) & kAddressMask);
     Attention();
     return value;
   }
-  [[gnu::always_inline]] uint16_t FetchWordOutside() {
+  CPU65_LOOP_INLINE uint16_t FetchWordOutside() {
     const int64_t p = PC() & kFetchReadMask;
     if (!Wide && p == 0xFFFF) {
       const uint8_t lo = FetchOutside();
@@ -348,13 +364,13 @@ struct cpu65_LoopCore {
     return value;
   }
 
-  [[gnu::always_inline]] void Jump(int64_t target) {
+  CPU65_LOOP_INLINE void Jump(int64_t target) {
     SetPC(target);
     jumped = true;
   }
 
   // ---- The globals --------------------------------------------------------------------
-  [[gnu::always_inline]] void Store() const {
+  CPU65_LOOP_INLINE void Store() const {
     cpu65_PC = PC();
     cpu65_A = a;
     cpu65_X = x;
@@ -369,7 +385,7 @@ struct cpu65_LoopCore {
     cpu65_FlagI = FlagI();
     cpu65_FlagD = FlagD();
   }
-  [[gnu::always_inline]] void Load() {
+  CPU65_LOOP_INLINE void Load() {
     SetPC(cpu65_PC);
     a = cpu65_A;
     x = cpu65_X;
@@ -386,7 +402,7 @@ struct cpu65_LoopCore {
   }
 
   template <class F>
-  [[gnu::always_inline]] void CallOut(F&& f) {
+  CPU65_LOOP_INLINE void CallOut(F&& f) {
     Store();
     f();
     Load();

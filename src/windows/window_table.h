@@ -77,7 +77,10 @@ class t_Shared {
 
 using Int = int64_t;
 
-struct t_RGBColor {
+// Aligned as one 32-bit word, so that the atomic colour of a window is one
+// lock-free load or store with every compiler (clang calls libatomic for an
+// atomic whose alignment is below its size).
+struct alignas(4) t_RGBColor {
   uint8_t Alpha = 0;
   uint8_t Red = 0;
   uint8_t Green = 0;
