@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -30,13 +31,13 @@ TEST(Log, ExitEndsCleanlyWhileThreadsStillLog) {
   EXPECT_EXIT(
       {
         alarm(60);  // a hang ends the child
-        auto lines = std::make_shared<int>(0);
+        auto lines = std::make_shared<std::atomic<int>>(0);
         setlogsink([lines](std::string_view) { ++*lines; });
         for (int t = 0; t < 4; ++t)
           std::thread([] {
             for (;;) printlog("task: still running");
           }).detach();
-        while (*lines < 1000) std::this_thread::yield();
+        while (lines->load() < 1000) std::this_thread::yield();
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
