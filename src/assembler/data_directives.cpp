@@ -9,6 +9,7 @@
 #include "assembler/statement_parts.h"
 #include "assembler/symbols.h"
 #include "memory/mmu.h"
+#include "memory/ranges.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ asm_LineResult asm_FillBlock(const asm_StatementText& s) {
     asm_errorText = "*** Error: DSD.B parameter must be in byte-range (0...255)";
     return {count.Value, {}, false};
   }
-  for (int64_t i = 0; i < count.Value; ++i) mmu_SetByte(s.Address + i, fill.Value, true);
+  mmu_FillBytes(s.Address, static_cast<uint8_t>(fill.Value), count.Value, true);
   Bytes text;
   if (count.Value > asm_listBytesPerLine) {
     asm_AppendHex(text, asm_Unsigned(fill.Value), 2);

@@ -23,6 +23,7 @@
 #include "assembler/symbols.h"
 #include "cpu65/cpu65.h"
 #include "memory/mmu.h"
+#include "memory/ranges.h"
 #include "tools/byte_search.h"
 #include "tools/byte_strings.h"
 #include "tools/conversion.h"
@@ -187,7 +188,7 @@ Listed ObjectName(Pass& p, Statement& st) {
 
 // The gap up to a higher origin is filled with zeros and listed like DSD.B.
 void FillGap(Statement& st, int64_t gap) {
-  for (int64_t a = asm_address; a < asm_address + gap; ++a) mmu_SetByte(a, 0, true);
+  mmu_FillBytes(asm_address, 0, gap, true);
   const size_t start = st.Code.size();
   if (gap >= 9) {
     AppendText(st.Code, "00 (" + std::to_string(gap) + " Bytes)");

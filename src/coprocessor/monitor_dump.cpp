@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "memory/mmu.h"
+#include "memory/ranges.h"
 #include "windows/key_codes.h"
 
 namespace {
@@ -55,9 +55,9 @@ void appendLine(Bytes& text, int64_t address, int64_t count, int64_t width) {
   line.Put(':');
   line.Put(' ');
   int16_t bytes[kRow];
+  mmu_GetBytes(address, count, true, bytes);
   for (int64_t i = 0; i < count; ++i) {
-    const int64_t value = mmu_GetByte(address + i, true);
-    bytes[i] = static_cast<int16_t>(Family65 && value < 0 ? 0 : value);
+    if (Family65 && bytes[i] < 0) bytes[i] = 0;
     if (bytes[i] >= 0) {
       line.PutHex(static_cast<uint64_t>(bytes[i]), 2);
     } else {
