@@ -79,6 +79,27 @@ int writeAll(int fd, const uint8_t* data, size_t size) {
   return 0;
 }
 
+// A regular file's content from an open descriptor, a piece at a time, until
+// take returns false; sized (when given) first gets the file's size, for a
+// reader that keeps it all. 0 or an errno value.
+int readfdpieces(int fd, const std::function<void(size_t size)>& sized, const HostPiece& take) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return EINVAL;
+  if (sized && st.st_size > 0) sized(static_cast<size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n == 0) return 0;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (!take(std::string_view(buffer, static_cast<size_t>(n)))) return 0;
+  }
+}
+
 // The process's file-creation mask, read without changing it.
 mode_t currentUmask() {
   std::ifstream status("/proc/self/status");
@@ -106,8 +127,7 @@ String randomSuffix() {
 // target.
 class WholeFileWrite {
  public:
-  WholeFileWrite(HostEntry entry, const uint8_t* data, size_t size)
-      : entry_(std::move(entry)), data_(data), size_(size) {}
+  WholeFileWrite(HostEntry entry, const HostContent& content) : entry_(std::move(entry)), content_(content) {}
   ~WholeFileWrite() {
     if (!temp_.empty()) unlinkat(folder(), temp_.c_str(), 0);
   }
@@ -151,7 +171,7 @@ class WholeFileWrite {
       temp_.clear();
       return err;
     }
-    int err = writeAll(fd.get(), data_, size_);
+    int err = writeContent(fd.get());
     if (err == 0) {
       const mode_t mode = old ? (old->st_mode & 07777) : (0666 & ~currentUmask());
       if (fchmod(fd.get(), mode) != 0) err = errno;
@@ -197,7 +217,7 @@ class WholeFileWrite {
     struct stat now;
     if (fstat(fd.get(), &now) != 0) return errno;
     if (!S_ISREG(now.st_mode) || now.st_dev != old.st_dev || now.st_ino != old.st_ino) return EAGAIN;
-    int err = ftruncate(fd.get(), 0) == 0 ? writeAll(fd.get(), data_, size_) : errno;
+    int err = ftruncate(fd.get(), 0) == 0 ? copyTemp(fd.get()) : errno;
     if (err == 0 && fsync(fd.get()) != 0) err = errno;
     if (err != 0) {
       const String keep = entry_.Name + ".new";
@@ -208,19 +228,40 @@ class WholeFileWrite {
     return err;
   }
 
+  int writeContent(int fd) {
+    int err = 0;
+    const bool whole = content_([&](std::string_view piece) {
+      err = writeAll(fd, reinterpret_cast<const uint8_t*>(piece.data()), piece.size());
+      return err == 0;
+    });
+    return err != 0 ? err : whole ? 0 : EIO;
+  }
+
+  // The content as the temporary file holds it, so that the file and a kept
+  // "<name>.new" never differ.
+  int copyTemp(int fd) {
+    const HostFd from(openat(folder(), temp_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!from.valid()) return errno;
+    int err = 0;
+    const int readErr = readfdpieces(from.get(), nullptr, [&](std::string_view piece) {
+      err = writeAll(fd, reinterpret_cast<const uint8_t*>(piece.data()), piece.size());
+      return err == 0;
+    });
+    return err != 0 ? err : readErr;
+  }
+
   HostEntry entry_;
-  const uint8_t* data_;
-  size_t size_;
+  const HostContent& content_;
   String temp_;  // the temporary file while it exists
 };
 
-int writeWholeFile(const HostFile& file, const uint8_t* data, size_t size, std::string_view prefix) {
+int writeWholeFile(const HostFile& file, const HostContent& content, std::string_view prefix) {
   HostEntry entry;
   int err = hostlocatetarget(file, entry);
   String folder, kept;
   if (err == 0) {
     folder = hostfolderpath(entry.Folder.get());
-    err = WholeFileWrite(std::move(entry), data, size).run(kept);
+    err = WholeFileWrite(std::move(entry), content).run(kept);
   }
   if (err != 0) logError(prefix, err);
   if (!kept.empty())
@@ -373,22 +414,21 @@ int readwholefile(const HostFile& file, Bytes& out) {
 
 int readwholefd(int fd, Bytes& out) {
   out.clear();
-  struct stat st;
-  if (fstat(fd, &st) != 0) return errno;
-  if (S_ISDIR(st.st_mode)) return EISDIR;
-  if (!S_ISREG(st.st_mode)) return EINVAL;
-  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-  uint8_t buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n == 0) return 0;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      out.clear();
-      return errno;
-    }
-    out.insert(out.end(), buffer, buffer + n);
-  }
+  const int err = readfdpieces(
+      fd, [&out](size_t size) { out.reserve(size); },
+      [&out](std::string_view piece) {
+        out.insert(out.end(), piece.begin(), piece.end());
+        return true;
+      });
+  if (err != 0) out.clear();
+  return err;
+}
+
+int readfilepieces(const HostFile& file, const HostPiece& take, const String& prefix) {
+  const HostFd fd(hostopen(file, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+  const int err = fd.valid() ? readfdpieces(fd.get(), nullptr, take) : errno;
+  if (err != 0 && !prefix.empty()) logError(prefix, err);
+  return err;
 }
 
 String getstringfromfile(const HostFile& file) {
@@ -420,10 +460,14 @@ Bytes getbinaryfromfile(const HostFile& file) { return readfilebytes(file, "getb
 Bytes gettextfromfile(const HostFile& file) { return readfilebytes(file, "gettextfromfile: Error #"); }
 
 int64_t setstringtofile(const HostFile& file, const String& text) {
-  return writeWholeFile(file, reinterpret_cast<const uint8_t*>(text.data()), text.size(),
-                        "setstringtofile: Error #");
+  return writeWholeFile(file, [&text](const HostPiece& put) { return put(text); }, "setstringtofile: Error #");
+}
+
+int64_t setstringtofile(const HostFile& file, const HostContent& content) {
+  return writeWholeFile(file, content, "setstringtofile: Error #");
 }
 
 int64_t setbinarytofile(const HostFile& file, const Bytes& bytes) {
-  return writeWholeFile(file, bytes.data(), bytes.size(), "setbinarytofile: Error #");
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return writeWholeFile(file, [view](const HostPiece& put) { return put(view); }, "setbinarytofile: Error #");
 }

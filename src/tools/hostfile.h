@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 #include "tools/bytes.h"
 #include "tools/host_folder.h"
@@ -50,6 +52,15 @@ int readwholefile(const HostFile& file, Bytes& out);
 // The same from an open descriptor (opened without blocking).
 int readwholefd(int fd, Bytes& out);
 
+// A piece of a file's content on its way; false stops the reading or writing.
+using HostPiece = std::function<bool(std::string_view piece)>;
+
+// The whole file a piece at a time, for files too large to hold at once:
+// take gets each piece in order until it returns false. 0, or an errno value
+// as readwholefile gives it, after a line prefix + the host's description
+// (none when prefix is empty).
+int readfilepieces(const HostFile& file, const HostPiece& take, const String& prefix);
+
 // Write a whole file; 0 on success, else the host's error code. The new
 // content goes to a temporary file in the same folder that then replaces the
 // old file, so a failed write leaves the old file as it was. A target that is
@@ -60,6 +71,13 @@ int readwholefd(int fd, Bytes& out);
 // (the log line names it).
 int64_t setstringtofile(const HostFile& file, const String& text);
 int64_t setbinarytofile(const HostFile& file, const Bytes& bytes);
+
+// Content too large to hold at once, made a piece at a time: a call hands
+// the whole content to put, in order, and gives up (returns false) once put
+// returns false. Each attempt of the writer calls it afresh.
+using HostContent = std::function<bool(const HostPiece& put)>;
+// setstringtofile for such content.
+int64_t setstringtofile(const HostFile& file, const HostContent& content);
 
 // Text of Mac OS Roman bytes (every byte has a character).
 String macromantostring(const Bytes& bytes);

@@ -329,6 +329,71 @@ TEST_F(HostFileTools, AFailedWriteReportsTheErrorAndKeepsTheOldFile) {
   EXPECT_EQ(names(), (std::vector<String>{"folder", "old"}));
 }
 
+// Content too large to hold at once goes to the writer a piece at a time and
+// is written whole, also into a file with several names; content that gives
+// up half way leaves the old file as it was.
+TEST_F(HostFileTools, ContentMadeInPiecesIsWrittenWhole) {
+  String big;
+  for (int i = 0; i < 300000; ++i) big += static_cast<char>('a' + i % 26);
+  const HostContent pieces = [&big](const HostPiece& put) {
+    for (size_t at = 0; at < big.size(); at += 70000)
+      if (!put(std::string_view(big).substr(at, 70000)) || !put("")) return false;
+    return true;
+  };
+  make("a", "old");
+  fs::create_hard_link(path("a"), path("b"));
+  EXPECT_EQ(setstringtofile(path("new"), pieces), 0);
+  EXPECT_EQ(setstringtofile(path("b"), pieces), 0);
+  EXPECT_EQ(content("new"), big);
+  EXPECT_EQ(content("a"), big);
+  EXPECT_EQ(names(), (std::vector<String>{"a", "b", "new"}));
+
+  const HostContent givesUp = [](const HostPiece& put) {
+    put("half");
+    return false;
+  };
+  LogCapture log;
+  EXPECT_EQ(setstringtofile(path("new"), givesUp), EIO);
+  EXPECT_EQ(content("new"), big);
+  EXPECT_EQ(log.lines(), std::vector<String>{"setstringtofile: Error #Input/output error"});
+  EXPECT_EQ(names(), (std::vector<String>{"a", "b", "new"}));
+}
+
+// A file read a piece at a time: the pieces make the whole file, the reader
+// may stop early, and a failure is logged only under a prefix.
+TEST_F(HostFileTools, ReadFilePieces) {
+  String big;
+  for (int i = 0; i < 200000; ++i) big += static_cast<char>(i * 7);
+  make("big", big);
+  make("empty", "");
+  String read;
+  int pieces = 0;
+  const HostPiece take = [&](std::string_view piece) {
+    read.append(piece);
+    ++pieces;
+    return true;
+  };
+  LogCapture log;
+  EXPECT_EQ(readfilepieces(path("big"), take, "x: Error #"), 0);
+  EXPECT_EQ(read, big);
+  EXPECT_GT(pieces, 1);
+  read.clear();
+  const HostPiece takeOne = [&](std::string_view piece) {
+    take(piece);
+    return false;
+  };
+  EXPECT_EQ(readfilepieces(path("big"), takeOne, ""), 0);
+  EXPECT_LT(read.size(), big.size());
+  read.clear();
+  EXPECT_EQ(readfilepieces(path("empty"), take, "x: Error #"), 0);
+  EXPECT_EQ(read, "");
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(readfilepieces(path("missing"), take, ""), ENOENT);
+  EXPECT_EQ(readfilepieces(path("missing"), take, "x: Error #"), ENOENT);
+  EXPECT_EQ(readfilepieces(dir_, take, "x: Error #"), EISDIR);
+  EXPECT_EQ(log.lines(), (std::vector<String>{"x: Error #No such file or directory", "x: Error #Is a directory"}));
+}
+
 TEST_F(HostFileTools, UserFoldersComeFromTheXdgFileElseHome) {
   const String home = dir_ + "home";
   fs::create_directories(home + "/.config");
