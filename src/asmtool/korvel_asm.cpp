@@ -73,10 +73,13 @@ int main(int argc, char** argv) {
       if (entry.size() > 3 && entry[0] == '*') std::fprintf(stderr, "%s\n", stringfrombytes(entry).c_str());
     Fail(std::to_string(asm_errorCount) + " errors in " + source.string());
   }
-  const Bytes image = asm_ObjectText(object.filename().string());
-  if (image.empty()) Fail("no code in " + source.string());
+  // The text as the application writes it, a piece at a time.
+  const HostContent image = asm_ObjectContent(object.filename().string());
+  if (!image) Fail("no code in " + source.string());
   std::ofstream out(object, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  image([&out](std::string_view piece) {
+    return static_cast<bool>(out.write(piece.data(), static_cast<std::streamsize>(piece.size())));
+  });
   out.close();
   if (!out) Fail("cannot write " + object.string());
   Exit(0);

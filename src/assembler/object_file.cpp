@@ -49,14 +49,17 @@ String asm_ObjectFileName(const String& objectName) {
   return name;
 }
 
-Bytes asm_ObjectText(const String& objectFileName) {
+HostContent asm_ObjectContent(const String& objectFileName) {
   if (asm_startAddress >= asm_address) return {};
   const bool family65 = asm_cpuFamily == asm_Family65;
-  return cpu_BinHexText(bytesfromstringescaped(lastpathcomponent(objectFileName), true), asm_startAddress,
-                        asm_address - asm_startAddress, B(family65 ? "65x" : "68QV64"), family65 ? 5 : 6);
+  const int64_t length = asm_address - asm_startAddress;
+  const Bytes header = cpu_BinHexHeader(bytesfromstringescaped(lastpathcomponent(objectFileName), true),
+                                        asm_startAddress, length, family65 ? B("65x") : B("68QV64"));
+  // The name stands in the header as byte codes; the data lines are ASCII.
+  return cpu_BinHexContent(stringfrombytes(header), asm_startAddress, length, family65 ? 5 : 6);
 }
 
-String asm_WriteObjectFile(const String& sourcePath, const String& objectFileName, const Bytes& text,
+String asm_WriteObjectFile(const String& sourcePath, const String& objectFileName,
                            std::span<const asm_FileId> sourceFiles) {
   const String sourceFolder = parentpath(sourcePath);
   const HostFolder folder = sourceFolder.empty() ? HostFolder() : HostFolder::open(sourceFolder);
@@ -83,7 +86,9 @@ String asm_WriteObjectFile(const String& sourcePath, const String& objectFileNam
     ++asm_errorCount;
     return {};
   }
-  if (setstringtofile(target, stringfrombytes(text)) != 0) {
+  const HostContent content = asm_ObjectContent(objectFileName);
+  // Nothing assembled: an empty file.
+  if ((content ? setstringtofile(target, content) : setstringtofile(target, String())) != 0) {
     // Nothing to run: the caller must not offer a file that is not there.
     ListError("*** Error: Objectfile could not be written: " + path);
     ++asm_errorCount;

@@ -220,12 +220,18 @@ Bytes ReportText(const Bytes& source) {
   return report;
 }
 
-void BinaryReport(Bytes& report, const Bytes& objectText) {
+// The object file's text, appended as it is made: no copy of it is held.
+void BinaryReport(Bytes& report, const String& objectFileName) {
   if (!report.empty()) report.push_back(kCR);
   appendutf8frombytes(report, asm_ReportHeading(kBinaryTitle));
   report.push_back(kCR);
   report.push_back(kCR);
-  appendutf8frombytes(report, objectText);
+  if (const HostContent objectText = asm_ObjectContent(objectFileName)) {
+    objectText([&report](std::string_view piece) {
+      report.insert(report.end(), piece.begin(), piece.end());
+      return true;
+    });
+  }
 }
 
 // Appended in one piece with a closing CR; into an empty printer the text
@@ -258,14 +264,14 @@ asm_AssemblyResult asm_Report(const asm_AssemblyFacts& facts) {
   // Errors of the pass and the link phase keep the code from the object file
   // and from the binary report.
   const bool clean = asm_errorCount == 0;
-  const Bytes objectText = clean ? asm_ObjectText(objectFileName) : Bytes{};
   const int64_t endTime = t_EventTime();
   asm_AssemblyResult result;
   if (asm_optBinarySave && !objectFileName.empty() && clean)
-    result.ObjectPath = asm_WriteObjectFile(facts.SourcePath, objectFileName, objectText, facts.SourceFiles);
+    result.ObjectPath = asm_WriteObjectFile(facts.SourcePath, objectFileName, facts.SourceFiles);
   result.ConsoleText = StatisticReport(facts, objectFileName, endTime);
   Bytes report = ReportText(facts.Source);
-  if (asm_optBinary && clean) BinaryReport(report, objectText);
+  // Only the printer shows the binary report: up to 243 MB that nobody would see.
+  if (asm_optBinary && asm_optPrinter && clean) BinaryReport(report, objectFileName);
   if (asm_optPrinter) Print(report);
   return result;
 }

@@ -10,6 +10,7 @@
 #include "assembler/assembler.h"
 #include "assembler/source_reader.h"
 #include "tools/bytes.h"
+#include "tools/hostfile.h"
 
 // What the driver keeps of one assembly besides the shared state.
 struct asm_AssemblyFacts {
@@ -35,8 +36,9 @@ asm_AssemblyResult asm_Report(const asm_AssemblyFacts& facts);
 String asm_ObjectFileName(const String& objectName);
 
 // The hex text of the assembled range (asm_startAddress up to asm_address)
-// with the family's processor tag; empty when nothing was assembled.
-Bytes asm_ObjectText(const String& objectFileName);
+// with the family's processor tag, made a piece at a time (a range of 64 MiB
+// is 243 MB of text); no function when nothing was assembled.
+HostContent asm_ObjectContent(const String& objectFileName);
 
 // Writes the object text into the source's folder under the object file's
 // name (a folder part stays beneath the source's folder). Returns the path
@@ -44,5 +46,5 @@ Bytes asm_ObjectText(const String& objectFileName);
 // an error of the assembly.
 // A name that leads to one of the source files (the source itself under
 // another name, an include, a link to either) is refused, as an error.
-String asm_WriteObjectFile(const String& sourcePath, const String& objectFileName, const Bytes& text,
+String asm_WriteObjectFile(const String& sourcePath, const String& objectFileName,
                            std::span<const asm_FileId> sourceFiles);

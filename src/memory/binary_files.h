@@ -6,6 +6,7 @@
 
 #include "tools/bytes.h"
 #include "tools/host_folder.h"
+#include "tools/hostfile.h"
 
 // What cpu_LoadBinary loaded: the file's base name (empty on failure), the
 // address where loading began, the address of the last byte stored, and the
@@ -30,6 +31,14 @@ cpu_LoadResult cpu_LoadBinary(const HostFile& file, int64_t start, uint8_t cpu);
 // The whole hex-text file for start .. start + length - 1. A failed read shows
 // as 00 for the 65xx types (cpu 0 to 5) and as its own low byte otherwise.
 Bytes cpu_BinHexText(const Bytes& name, int64_t start, int64_t length, const Bytes& cpuName, uint8_t cpu);
+
+// Its five key lines and the empty line.
+Bytes cpu_BinHexHeader(const Bytes& name, int64_t start, int64_t length, const Bytes& cpuName);
+
+// The same file for the whole-file writer, made a few hundred kilobytes at a
+// time: header (the key lines as the caller wrote them out), then the data
+// lines of the range. length is 0 to cpu_MaxHexTextLength.
+HostContent cpu_BinHexContent(String header, int64_t start, int64_t length, uint8_t cpu);
 
 // Writes the range as hex text to path; returns the file's base name, or ""
 // when path has no file name or nothing could be written.

@@ -2,11 +2,16 @@
 // memory: five header lines, an empty line, then 16 bytes per data line, all
 // lines ending in CR.
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "memory/binary_files.h"
 #include "memory/mmu_internal.h"
 #include "memory/mmu.h"
+#include "memory/ranges.h"
 #include "tools/conversion.h"
 #include "tools/hostfile.h"
 #include "tools/log.h"
@@ -19,6 +24,20 @@ namespace {
 
 constexpr uint8_t kCR = 13;
 constexpr char kDigits[] = "0123456789ABCDEF";
+constexpr uint64_t kBytesPerLine = 16;
+
+// The two digits of every byte value.
+struct HexPairs {
+  char pair[256][2];
+};
+constexpr HexPairs kPairs = [] {
+  HexPairs t{};
+  for (int b = 0; b < 256; ++b) {
+    t.pair[b][0] = kDigits[b >> 4];
+    t.pair[b][1] = kDigits[b & 15];
+  }
+  return t;
+}();
 
 void append(Bytes& text, std::string_view s) { text.insert(text.end(), s.begin(), s.end()); }
 void append(Bytes& text, const Bytes& b) { text.insert(text.end(), b.begin(), b.end()); }
@@ -30,22 +49,49 @@ Bytes headerSafe(Bytes name) {
   return name;
 }
 
-int hexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+// Three characters per byte, and the address and ": " in front of every 16.
+uint64_t dataTextSize(uint64_t count) { return count * 3 + (count + kBytesPerLine - 1) / kBytesPerLine * 10; }
+
+char* putAddress(char* out, uint64_t address) {
+  for (int shift = 28; shift >= 0; shift -= 4) *out++ = kDigits[(address >> shift) & 15];
+  *out++ = ':';
+  *out++ = ' ';
+  return out;
+}
+
+// The data lines of count bytes from first (a whole number of lines unless
+// it is the end), written to out, which has room for dataTextSize (count)
+// characters. Memory is read a block at a time, page by page.
+void writeDataLines(char* out, uint64_t first, uint64_t count, uint8_t cpu) {
+  constexpr uint64_t kBlock = 4096;  // a multiple of 16: every block begins a line
+  int16_t values[kBlock];
+  // The 65xx side shows an unreadable byte as 00; the 68QV64 side shows the
+  // failure code's own low byte (FF, FE).
+  const int16_t failed = cpu <= 5 ? 0 : 0xFF;
+  for (uint64_t done = 0; done < count; done += kBlock) {
+    const uint64_t n = std::min(kBlock, count - done);
+    mmu_GetBytes(static_cast<int64_t>(first + done), static_cast<int64_t>(n), true, values);
+    for (uint64_t line = 0; line < n; line += kBytesPerLine) {
+      out = putAddress(out, first + done + line);
+      const uint64_t m = std::min(kBytesPerLine, n - line);
+      for (uint64_t k = 0; k < m; ++k) {
+        const int16_t v = values[line + k];
+        const auto& pair = kPairs.pair[v < 0 ? v & failed : v];
+        out[0] = pair[0];
+        out[1] = pair[1];
+        out[2] = ' ';
+        out += 3;
+      }
+      if (m == kBytesPerLine) out[-1] = static_cast<char>(kCR);
+    }
+  }
 }
 
 }  // namespace
 
-Bytes cpu_BinHexText(const Bytes& name, int64_t start, int64_t length, const Bytes& cpuName, uint8_t cpu) {
-  if (length > cpu_MaxHexTextLength) return {};
-  const int64_t count = std::max<int64_t>(length, 0);
-  const uint64_t first = static_cast<uint64_t>(start);
+Bytes cpu_BinHexHeader(const Bytes& name, int64_t start, int64_t length, const Bytes& cpuName) {
+  const uint64_t last = static_cast<uint64_t>(start) + static_cast<uint64_t>(length) - 1;
   Bytes text;
-  text.reserve(80 + name.size() + cpuName.size() + static_cast<size_t>(count) * 3 +
-               static_cast<size_t>(count / 16 + 1) * 10);
   append(text, "Filename: ");
   append(text, headerSafe(name));
   text.push_back(kCR);
@@ -53,7 +99,7 @@ Bytes cpu_BinHexText(const Bytes& name, int64_t start, int64_t length, const Byt
   append(text, hex8bytes(start));
   text.push_back(kCR);
   append(text, "End     : ");
-  append(text, hex8bytes(static_cast<int64_t>(first + static_cast<uint64_t>(length) - 1)));
+  append(text, hex8bytes(static_cast<int64_t>(last)));
   text.push_back(kCR);
   append(text, "Length  : ");
   append(text, hex8bytes(length));
@@ -62,20 +108,36 @@ Bytes cpu_BinHexText(const Bytes& name, int64_t start, int64_t length, const Byt
   append(text, cpuName);
   text.push_back(kCR);
   text.push_back(kCR);
-  for (int64_t i = 0; i < count; ++i) {
-    const int64_t address = static_cast<int64_t>(first + static_cast<uint64_t>(i));
-    if (i % 16 == 0) {
-      append(text, hex8bytes(address));
-      append(text, ": ");
+  return text;
+}
+
+HostContent cpu_BinHexContent(String header, int64_t start, int64_t length, uint8_t cpu) {
+  return [header = std::move(header), start, length, cpu](const HostPiece& put) {
+    if (!put(header)) return false;
+    // A few hundred kilobytes of text at a time: a range of 64 MiB never
+    // needs its 243 MB of text at once.
+    constexpr uint64_t kPieceBytes = 65536;
+    const uint64_t first = static_cast<uint64_t>(start);
+    const uint64_t count = length > 0 ? static_cast<uint64_t>(length) : 0;
+    String piece(dataTextSize(std::min(kPieceBytes, count)), ' ');
+    for (uint64_t done = 0; done < count; done += kPieceBytes) {
+      const uint64_t n = std::min(kPieceBytes, count - done);
+      writeDataLines(piece.data(), first + done, n, cpu);
+      if (!put(std::string_view(piece).substr(0, dataTextSize(n)))) return false;
     }
-    int64_t r = mmu_GetByte(address, true);
-    // The 65xx side shows an unreadable byte as 00; the 68QV64 side shows the
-    // failure code's own low byte (FF, FE).
-    if (r < 0 && cpu <= 5) r = 0;
-    text.push_back(static_cast<uint8_t>(kDigits[(r >> 4) & 15]));
-    text.push_back(static_cast<uint8_t>(kDigits[r & 15]));
-    text.push_back((i + 1) % 16 == 0 ? kCR : uint8_t{' '});
-  }
+    return true;
+  };
+}
+
+Bytes cpu_BinHexText(const Bytes& name, int64_t start, int64_t length, const Bytes& cpuName, uint8_t cpu) {
+  if (length > cpu_MaxHexTextLength) return {};
+  const Bytes header = cpu_BinHexHeader(name, start, length, cpuName);
+  Bytes text;
+  text.reserve(header.size() + dataTextSize(length > 0 ? static_cast<uint64_t>(length) : 0));
+  cpu_BinHexContent(String(header.begin(), header.end()), start, length, cpu)([&text](std::string_view piece) {
+    text.insert(text.end(), piece.begin(), piece.end());
+    return true;
+  });
   return text;
 }
 
@@ -90,82 +152,202 @@ String cpu_SaveBinHex(const HostFile& file, int64_t start, int64_t length, const
   const uint64_t last = static_cast<uint64_t>(start) + static_cast<uint64_t>(length) - 1;
   printlog("cpu_SaveBinHex: '" + name + "' with " + stringfrombytes(hexbytes(length)) + " Bytes from " +
            stringfrombytes(hexbytes(start)) + " to " + stringfrombytes(hexbytes(static_cast<int64_t>(last))) + ".");
-  const Bytes text = cpu_BinHexText(bytesfromstringescaped(name, true), start, length, bytesfromutf8(cpuName), cpu);
-  // The name line holds the name as byte codes, the rest is ASCII and the
-  // UTF-8 of the processor text: decode each part by its own rule.
-  const auto nameEnd = std::find(text.begin(), text.end(), kCR);
-  const String content = stringfrombytes(Bytes(text.begin(), nameEnd)) + stringfromutf8bytes(Bytes(nameEnd, text.end()));
-  if (setstringtofile(file, content) != 0) return "";
+  const Bytes header = cpu_BinHexHeader(bytesfromstringescaped(name, true), start, length, bytesfromutf8(cpuName));
+  // The name line holds the name as byte codes, the rest of the header is
+  // ASCII and the UTF-8 of the processor text: decode each part by its own
+  // rule. The data lines are ASCII, the same text either way.
+  const auto nameEnd = std::find(header.begin(), header.end(), kCR);
+  String text = stringfrombytes(Bytes(header.begin(), nameEnd)) + stringfromutf8bytes(Bytes(nameEnd, header.end()));
+  if (setstringtofile(file, cpu_BinHexContent(std::move(text), start, length, cpu)) != 0) return "";
   return name;
 }
 
+namespace {
+
+// The value of each hex digit, -1 for every other byte.
+constexpr auto kDigitValues = [] {
+  std::array<int8_t, 256> t{};
+  t.fill(-1);
+  for (int c = 0; c < 10; ++c) t['0' + c] = static_cast<int8_t>(c);
+  for (int c = 0; c < 6; ++c) t['A' + c] = t['a' + c] = static_cast<int8_t>(10 + c);
+  return t;
+}();
+
+int hexDigitValue(char c) { return kDigitValues[static_cast<uint8_t>(c)]; }
+
+// The loaded bytes on their way into memory, a block at a time; every byte
+// counts for the end address, stored or not.
+class ByteStore {
+ public:
+  explicit ByteStore(int64_t address) : address_(static_cast<uint64_t>(address)) {}
+  void put(uint8_t b) {
+    block_[size_++] = b;
+    if (size_ == kBlock) flush();
+  }
+  // Stores what is left and reports the refused bytes.
+  void finish() {
+    flush();
+    mmu_detail::reportRefused(refused_);
+    refused_ = 0;
+  }
+  // The address of the last byte (stored or not).
+  int64_t last() const { return static_cast<int64_t>(address_ + size_ - 1); }
+
+ private:
+  void flush() {
+    refused_ += mmu_SetBytes(static_cast<int64_t>(address_), block_, static_cast<int64_t>(size_), true);
+    address_ += size_;
+    size_ = 0;
+  }
+
+  static constexpr size_t kBlock = 16384;
+  uint8_t block_[kBlock];
+  size_t size_ = 0;
+  uint64_t address_;
+  int64_t refused_ = 0;
+};
+
+// The bytes of a line's data part; false at a character that is neither a
+// blank nor a hex digit. Characters as a reader sees them: only a lone ASCII
+// character can be a digit or a blank (a digit carrying a combining mark is
+// neither); most lines are ASCII, each byte its own character.
+bool readData(std::string_view data, ByteStore& store) {
+  std::vector<size_t> bounds;
+  if (!isasciitext(data)) bounds = graphemebounds(data);
+  const size_t characters = bounds.empty() ? data.size() : bounds.size() - 1;
+  int pending = -1;
+  for (size_t k = 0; k < characters; ++k) {
+    const bool single = bounds.empty() || bounds[k + 1] - bounds[k] == 1;
+    const char c = data[bounds.empty() ? k : bounds[k]];
+    if (single && c == ' ') continue;
+    const int digit = single ? hexDigitValue(c) : -1;
+    if (digit < 0) return false;
+    if (pending < 0) {
+      pending = digit * 16;  // a digit left pending at the end of the line is dropped
+    } else {
+      store.put(static_cast<uint8_t>(pending + digit));
+      pending = -1;
+    }
+  }
+  return true;
+}
+
+// The loading of hex text, fed one line after the other.
+class HexTextLoad {
+ public:
+  explicit HexTextLoad(int64_t start) : start_(start) {}
+
+  // False once the load has ended (at invalid binary data).
+  bool line(std::string_view line) {
+    switch (state_) {
+      case State::Header:
+        if (lines_ < 5) {
+          header_[lines_++] = String(line);
+          return true;
+        }
+        readHeader();
+        if (!header_[4].empty()) {
+          // The data begin after the first empty line from line 6 on.
+          state_ = line.empty() ? State::AfterEmpty : State::SeekingEmpty;
+          return true;
+        }
+        // Without a CPU line the empty line is line 5 and the data begin at line 6.
+        state_ = State::Data;
+        return dataLine(line);
+      case State::SeekingEmpty:
+        if (line.empty()) state_ = State::AfterEmpty;
+        return true;
+      case State::AfterEmpty:
+        state_ = State::Data;
+        return dataLine(line);
+      case State::Data:
+        return dataLine(line);
+      case State::Failed:
+        return false;
+    }
+    return false;
+  }
+
+  // After the last line.
+  cpu_LoadResult finish(const String& name) {
+    switch (state_) {
+      case State::Header:  // fewer than six lines
+        printlog("cpu_LoadBinary: File has invalid header.");
+        return {"", -1, -1, ""};
+      case State::SeekingEmpty:
+      case State::AfterEmpty:  // no empty line, or nothing after it
+        printlog("cpu_LoadBinary: File has no binary data.");
+        return {"", -1, -1, cpuName_};
+      case State::Failed:
+        return {"", loadStart_, -1, cpuName_};
+      case State::Data:
+        break;
+    }
+    store_->finish();
+    const int64_t end = store_->last();
+    printlog("cpu_LoadBinary: Start = $" + stringfrombytes(hexbytes(loadStart_)) + " (File-Default = $" +
+             stringfrombytes(hexbytes(fileStart_)) + "), End = $" + stringfrombytes(hexbytes(end)));
+    return {name, loadStart_, end, cpuName_};
+  }
+
+ private:
+  enum class State { Header, SeekingEmpty, AfterEmpty, Data, Failed };
+
+  // Only the Start value and the CPU text of the header are read.
+  void readHeader() {
+    auto afterKey = [](const String& line) { return mid(line, 11); };
+    fileStart_ = hexvaluestring(afterKey(header_[1]));
+    if (left(header_[4], 9) == "CPU     :") cpuName_ = afterKey(header_[4]);
+    loadStart_ = start_ >= 0 ? start_ : fileStart_;
+    store_.emplace(loadStart_);
+  }
+
+  // Lines without a colon are passed over.
+  bool dataLine(std::string_view line) {
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos || readData(line.substr(colon + 1), *store_)) return true;
+    store_->finish();
+    printlog("cpu_LoadBinary: File has invalid binary data.");
+    state_ = State::Failed;
+    return false;
+  }
+
+  int64_t start_;
+  State state_ = State::Header;
+  String header_[5];
+  int lines_ = 0;
+  int64_t fileStart_ = 0;
+  int64_t loadStart_ = 0;
+  String cpuName_;
+  std::optional<ByteStore> store_;
+};
+
+}  // namespace
+
 namespace mmu_detail {
 
-cpu_LoadResult loadHexText(const String& name, const String& text, int64_t start) {
-  std::vector<std::string_view> lines;
-  for (size_t from = 0;;) {
-    const size_t cr = text.find('\r', from);
-    lines.push_back(std::string_view(text).substr(from, cr == String::npos ? String::npos : cr - from));
-    if (cr == String::npos) break;
-    from = cr + 1;
-  }
-  if (lines.size() < 6) {
-    printlog("cpu_LoadBinary: File has invalid header.");
-    return {"", -1, -1, ""};
-  }
-  auto afterKey = [](std::string_view line) { return mid(String(line), 11); };
-  const int64_t fileStart = hexvaluestring(afterKey(lines[1]));
-  const String cpuName = left(String(lines[4]), 9) == "CPU     :" ? afterKey(lines[4]) : String();
-  const int64_t loadStart = start >= 0 ? start : fileStart;
-
-  // Without a CPU line the empty line is line 5 and the data begin at line 6.
-  size_t firstData = 5;
-  if (!lines[4].empty()) {
-    size_t empty = 5;
-    while (empty < lines.size() && !lines[empty].empty()) ++empty;
-    if (empty + 1 >= lines.size()) {
-      printlog("cpu_LoadBinary: File has no binary data.");
-      return {"", -1, -1, cpuName};
-    }
-    firstData = empty + 1;
-  }
-
-  uint64_t address = static_cast<uint64_t>(loadStart);
-  RefusedBytes refused;
-  for (size_t n = firstData; n < lines.size(); ++n) {
-    const std::string_view line = lines[n];
-    const size_t colon = line.find(':');
-    if (colon == std::string_view::npos) continue;
-    const std::string_view data = line.substr(colon + 1);
-    // Characters as a reader sees them: only a lone ASCII character can be a
-    // digit or a blank (a digit carrying a combining mark is neither).
-    std::vector<size_t> bounds;
-    if (!isasciitext(data)) bounds = graphemebounds(data);
-    const size_t characters = bounds.empty() ? data.size() : bounds.size() - 1;
-    int pending = -1;
-    for (size_t k = 0; k < characters; ++k) {
-      const bool single = bounds.empty() || bounds[k + 1] - bounds[k] == 1;
-      const char c = data[bounds.empty() ? k : bounds[k]];
-      if (single && c == ' ') continue;
-      const int digit = single ? hexDigitValue(c) : -1;
-      if (digit < 0) {
-        refused.report();
-        printlog("cpu_LoadBinary: File has invalid binary data.");
-        return {"", loadStart, -1, cpuName};
-      }
-      if (pending < 0) {
-        pending = digit * 16;  // a digit left pending at the end of the line is dropped
+cpu_LoadResult loadHexText(const String& name, const HostContent& text, int64_t start) {
+  HexTextLoad load(start);
+  // The lines are the pieces between CRs; a line may run on over pieces.
+  String partial;
+  bool going = true;
+  text([&](std::string_view piece) {
+    size_t from = 0;
+    for (size_t cr; going && (cr = piece.find('\r', from)) != std::string_view::npos; from = cr + 1) {
+      const std::string_view line = piece.substr(from, cr - from);
+      if (partial.empty()) {
+        going = load.line(line);
       } else {
-        refused.store(address++, static_cast<uint8_t>(pending + digit));
-        pending = -1;
+        partial.append(line);
+        going = load.line(partial);
+        partial.clear();
       }
     }
-  }
-  refused.report();
-  const int64_t end = static_cast<int64_t>(address - 1);
-  printlog("cpu_LoadBinary: Start = $" + stringfrombytes(hexbytes(loadStart)) + " (File-Default = $" +
-           stringfrombytes(hexbytes(fileStart)) + "), End = $" + stringfrombytes(hexbytes(end)));
-  return {name, loadStart, end, cpuName};
+    if (going) partial.append(piece.substr(from));
+    return going;
+  });
+  if (going) load.line(partial);  // the last line, after the last CR
+  return load.finish(name);
 }
 
 }  // namespace mmu_detail

@@ -9,6 +9,7 @@
 
 #include "memory/binary_files.h"
 #include "memory/mmu.h"
+#include "memory/ranges.h"
 #include "support/log_capture.h"
 #include "windows/terminal_memory.h"
 
@@ -352,6 +353,161 @@ TEST_F(BinaryFiles, BytesBeyondTheVirtualRangeAreCountedWithoutALineEach) {
     EXPECT_EQ(log.lines().front(),
               "cpu_LoadBinary: 768 bytes not stored (unmapped or protected pages, or beyond the virtual range).");
   }
+}
+
+// ---- Ranges over every kind of page -------------------------------------------------
+
+// What the io handlers of slot 1 saw, in order; a read's value depends on how
+// many accesses came before, so a call made twice or out of order shows.
+std::vector<std::string> g_io;
+void ioRead() {
+  g_io.push_back("r" + std::to_string(mmu_IoRegister));
+  mmu_IoData = (mmu_IoRegister + static_cast<int64_t>(g_io.size())) & 0xFF;
+}
+void ioWrite() { g_io.push_back("w" + std::to_string(mmu_IoRegister) + "=" + std::to_string(mmu_IoData)); }
+
+// 256-byte pages from $6000: plain, unmapped, protected, io (slot 1), the
+// page-table view, plain.
+class MixedPages : public BinaryFiles {
+ protected:
+  static constexpr int64_t kBase = 0x6000;
+  static constexpr int64_t kEnd = kBase + 0x600;
+  void SetUp() override {
+    BinaryFiles::SetUp();
+    mmu_IoReadSlots[1] = ioRead;
+    mmu_IoWriteSlots[1] = ioWrite;
+    const uint32_t entries[] = {0x60F2, 0, 0x6202, 0x100C5, 0x0C4, 0x65F2};
+    for (int64_t p = 0; p < 6; ++p) mmu_StoreEntry((kBase >> 8) + p, entries[p]);
+    for (int64_t a = kBase; a < kEnd; ++a) t_memory[a] = static_cast<uint8_t>(a * 5 + 3);
+    g_io.clear();
+  }
+  void TearDown() override {
+    mmu_IoReadSlots[1] = mmu_IoDefaultHandler;
+    mmu_IoWriteSlots[1] = mmu_IoDefaultHandler;
+    BinaryFiles::TearDown();
+  }
+};
+
+// The hex text as the format describes it, one accessor call per byte.
+std::string referenceText(int64_t start, int64_t length, const std::string& cpuName, uint8_t cpu) {
+  char hex[16];
+  const auto hex8 = [&hex](int64_t v) {
+    std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(v & 0xFFFFFFFF));
+    return std::string(hex);
+  };
+  std::string t = "Filename: N\rStart   : " + hex8(start) + "\rEnd     : " + hex8(start + length - 1) +
+                  "\rLength  : " + hex8(length) + "\rCPU     : " + cpuName + "\r\r";
+  for (int64_t i = 0; i < length; ++i) {
+    if (i % 16 == 0) t += hex8(start + i) + ": ";
+    int64_t r = mmu_GetByte(start + i, true);
+    if (r < 0) r = cpu <= 5 ? 0 : r & 0xFF;
+    std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(r));
+    t += std::string(hex) + ((i + 1) % 16 == 0 ? "\r" : " ");
+  }
+  return t;
+}
+
+// The writers read memory page by page; what they give and what the io
+// handlers see is what one accessor call per byte gives.
+TEST_F(MixedPages, HexTextEqualsTheTextByteByByte) {
+  struct Row {
+    int64_t start, length;
+    uint8_t cpu;
+  };
+  const Row table[] = {
+      {kBase, 0x600, 6},      {kBase, 0x600, 5},        {kBase + 0x2F7, 0x1F3, 6},
+      {kBase + 0x3FF, 2, 6},  {kBase - 0x21, 0x40, 5},  {kBase + 0x100, 0x100, 6},
+  };
+  for (const Row& row : table) {
+    const std::string cpuName = row.cpu == 6 ? "68QV64" : "65x";
+    const std::string expected = referenceText(row.start, row.length, cpuName, row.cpu);
+    const auto expectedIo = g_io;
+    g_io.clear();
+    EXPECT_EQ(text(cpu_BinHexText(B("N"), row.start, row.length, B(cpuName), row.cpu)), expected) << row.start;
+    EXPECT_EQ(g_io, expectedIo) << row.start;
+    g_io.clear();
+    ASSERT_EQ(cpu_SaveBinHex(path("N"), row.start, row.length, cpuName, row.cpu), "N");
+    EXPECT_EQ(read(path("N")), expected) << row.start;
+    EXPECT_EQ(g_io, expectedIo) << row.start;
+    g_io.clear();
+  }
+}
+
+// A saved range loads back: into plain memory byte for byte, and onto the
+// pages it came from as stores byte by byte would go (refused pages counted
+// in one line, io stores handed to the handler in order).
+TEST_F(MixedPages, SavedRangesLoadBack) {
+  const std::string expected = referenceText(kBase, 0x600, "68QV64", 6);
+  const auto savedIo = g_io;
+  ASSERT_EQ(cpu_SaveBinHex(path("N"), kBase, 0x600, "68QV64", 6), "N");
+  std::vector<int> saved;
+  for (size_t at = expected.find("\r\r") + 2; at < expected.size(); at += 3)
+    if (expected[at + 8] == ':') at += 7;  // an address and ": "
+    else saved.push_back(std::stoi(expected.substr(at, 2), nullptr, 16));
+  ASSERT_EQ(saved.size(), 0x600u);
+
+  EXPECT_EQ(cpu_LoadBinary(path("N"), 0x9000, 6), (cpu_LoadResult{"N", 0x9000, 0x95FF, "68QV64"}));
+  EXPECT_EQ(peek(0x9000, 0x600), saved);
+
+  for (int64_t a = kBase; a < kEnd; ++a) t_memory[a] = 0;
+  g_io.clear();
+  log.clear();
+  EXPECT_EQ(cpu_LoadBinary(path("N"), -1, 6), (cpu_LoadResult{"N", kBase, kEnd - 1, "68QV64"}));
+  EXPECT_EQ(log.lines(), (Lines{"cpu_LoadBinary: 768 bytes not stored (unmapped or protected pages, or beyond the virtual range).",
+                                "cpu_LoadBinary: Start = $6000 (File-Default = $6000), End = $65FF"}));
+  std::vector<std::string> stores;
+  for (int i = 0; i < 0x100; ++i) stores.push_back("w" + std::to_string(i) + "=" + std::to_string(saved[0x300 + i]));
+  EXPECT_EQ(g_io, stores);
+  EXPECT_EQ(peek(kBase, 0x100), std::vector<int>(saved.begin(), saved.begin() + 0x100));
+  EXPECT_EQ(peek(kBase + 0x500, 0x100), std::vector<int>(saved.begin() + 0x500, saved.end()));
+  EXPECT_EQ(t_memory[kBase + 0x200], 0);  // protected
+}
+
+// Files are read a piece at a time (64 KiB) when they are ASCII, and whole
+// otherwise: lines that run over pieces (one of 300,000 characters, line
+// ends on the last and on the first byte of a piece) load as from one text.
+TEST_F(BinaryFiles, LinesRunningOverPiecesLoadAsFromOneText) {
+  const std::string header = "Filename: N\rStart   : 00010000\rEnd\rLength\rCPU     : 65x\r";
+  std::string data;
+  const auto line = [&data](size_t pairs, const std::string& tail) {
+    data += "\r00000000: ";
+    for (size_t i = 0; i < pairs; ++i) data += "0123456789ABCDEF"[i % 16] + std::string("A ");
+    data += tail;
+  };
+  // Blanks up to where the next CR falls at that offset in a piece.
+  const auto padTo = [&](size_t offset) {
+    while ((header.size() + data.size()) % 65536 != offset) data += ' ';
+  };
+  line(100000, "7");  // its last digit is dropped
+  padTo(65535);
+  line(1, "");
+  padTo(0);
+  line(3, "b");
+  for (int n = 0; n < 5000; ++n) line(static_cast<size_t>(n % 17), n % 5 == 0 ? "C" : "");
+  const int64_t count = 100000 + 1 + 3 + 39985;  // the lines' pairs
+  struct Variant {
+    std::string name;  // the Filename line's value
+    std::string firstLine;
+  };
+  const Variant variants[] = {
+      {"N", "cpu_LoadBinary: Start = $10000 (File-Default = $10000), End = $322D4"},
+      {"\xC3\xA4", "cpu_LoadBinary: Start = $10000 (File-Default = $10000), End = $322D4"},  // UTF-8: read whole
+      {"\xE4", "getstringfromfile: Error #The file is not valid UTF-8 text."},  // Mac OS Roman
+  };
+  std::vector<int> first;
+  for (const Variant& v : variants) {
+    for (int64_t a = 0x10000; a < 0x80000; ++a) t_memory[a] = 0x55;
+    log.clear();
+    const std::string content = "Filename: " + v.name + header.substr(11) + data;
+    EXPECT_EQ(cpu_LoadBinary(write("N", content), -1, 5), (cpu_LoadResult{"N", 0x10000, 0x10000 + count - 1, "65x"}));
+    EXPECT_EQ(log.lines().front(), v.firstLine);
+    const std::vector<int> loaded = peek(0x10000, static_cast<size_t>(count) + 1);
+    EXPECT_EQ(loaded.back(), 0x55);
+    if (first.empty()) first = loaded;
+    EXPECT_EQ(loaded, first) << v.name;
+  }
+  EXPECT_EQ((std::vector<int>(first.begin() + 99999, first.begin() + 100004)),
+            (std::vector<int>{0xFA, 0x0A, 0x0A, 0x1A, 0x2A}));
 }
 
 TEST_F(BinaryFiles, SaveBinaryWritesRawBytesInsideSixteenMebibytes) {
