@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "memory/binary_files.h"
@@ -91,22 +92,19 @@ void writeDataLines(char* out, uint64_t first, uint64_t count, uint8_t cpu) {
 
 Bytes cpu_BinHexHeader(const Bytes& name, int64_t start, int64_t length, const Bytes& cpuName) {
   const uint64_t last = static_cast<uint64_t>(start) + static_cast<uint64_t>(length) - 1;
+  const std::pair<std::string_view, Bytes> lines[] = {
+      {"Filename: ", headerSafe(name)},
+      {"Start   : ", hex8bytes(start)},
+      {"End     : ", hex8bytes(static_cast<int64_t>(last))},
+      {"Length  : ", hex8bytes(length)},
+      {"CPU     : ", cpuName},
+  };
   Bytes text;
-  append(text, "Filename: ");
-  append(text, headerSafe(name));
-  text.push_back(kCR);
-  append(text, "Start   : ");
-  append(text, hex8bytes(start));
-  text.push_back(kCR);
-  append(text, "End     : ");
-  append(text, hex8bytes(static_cast<int64_t>(last)));
-  text.push_back(kCR);
-  append(text, "Length  : ");
-  append(text, hex8bytes(length));
-  text.push_back(kCR);
-  append(text, "CPU     : ");
-  append(text, cpuName);
-  text.push_back(kCR);
+  for (const auto& [key, value] : lines) {
+    append(text, key);
+    append(text, value);
+    text.push_back(kCR);
+  }
   text.push_back(kCR);
   return text;
 }
@@ -131,13 +129,11 @@ HostContent cpu_BinHexContent(String header, int64_t start, int64_t length, uint
 
 Bytes cpu_BinHexText(const Bytes& name, int64_t start, int64_t length, const Bytes& cpuName, uint8_t cpu) {
   if (length > cpu_MaxHexTextLength) return {};
-  const Bytes header = cpu_BinHexHeader(name, start, length, cpuName);
-  Bytes text;
-  text.reserve(header.size() + dataTextSize(length > 0 ? static_cast<uint64_t>(length) : 0));
-  cpu_BinHexContent(String(header.begin(), header.end()), start, length, cpu)([&text](std::string_view piece) {
-    text.insert(text.end(), piece.begin(), piece.end());
-    return true;
-  });
+  Bytes text = cpu_BinHexHeader(name, start, length, cpuName);
+  const uint64_t count = length > 0 ? static_cast<uint64_t>(length) : 0;
+  const size_t header = text.size();
+  text.resize(header + dataTextSize(count));
+  writeDataLines(reinterpret_cast<char*>(text.data() + header), static_cast<uint64_t>(start), count, cpu);
   return text;
 }
 
