@@ -1,5 +1,8 @@
 #include "cpu65/disassembler.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "cpu65/cop_names_65.h"
 #include "cpu65/cpu65.h"
 #include "cpu65/opcode_table.h"
@@ -19,20 +22,74 @@ uint8_t ReadByte(int64_t address) {
   return value < 0 ? 0 : static_cast<uint8_t>(value);
 }
 
-// Little-endian value of count bytes from address.
-uint32_t ReadValue(int64_t address, int count) {
-  uint32_t value = 0;
-  for (int i = count - 1; i >= 0; --i) value = (value << 8) | ReadByte(After(address, i));
-  return value;
+// The bytes of one instruction, prefix byte included (at most a prefix, the
+// opcode and four operand bytes).
+struct Instruction {
+  int64_t Address = 0;  // of the first byte
+  uint8_t Bytes[6] = {};
+  int Slot = 0;
+  int PrefixBytes = 0;  // 1 after a 65QV24 prefix
+  const cpu65_ModeRow* Mode = nullptr;
+
+  uint8_t Operand(int i) const { return Bytes[PrefixBytes + 1 + i]; }
+  // Little-endian value of the first count operand bytes.
+  uint32_t Value(int count) const {
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = (value << 8) | Operand(i);
+    return value;
+  }
+  int64_t Length() const { return 1 + PrefixBytes + Mode->Bytes; }
+};
+
+int PrefixPage(uint8_t op) {
+  switch (op) {
+    case 0x42: return 1;
+    case 0xCB: return 2;
+    case 0xDB: return 3;
+    default: return 0;
+  }
+}
+
+// Decodes the instruction whose byte at offset i read(i) gives; only the
+// bytes the instruction has are read.
+template <class Read>
+Instruction Decode(int64_t address, Read read) {
+  Instruction in;
+  in.Address = address;
+  in.Bytes[0] = read(0);
+  in.Slot = in.Bytes[0];
+  if (cpu65_CPUType == cpu_Type65QV24) {
+    // The byte after a prefix is always an opcode of that page, even $42.
+    if (const int page = PrefixPage(in.Bytes[0]); page != 0) {
+      in.Bytes[1] = read(1);
+      in.Slot = page * 256 + in.Bytes[1];
+      in.PrefixBytes = 1;
+    }
+  }
+  in.Mode = &cpu65_OperandOf(cpu65_OpOperandCode[in.Slot]);
+  // In the order the operand is written out (a reading io slot sees it so):
+  // a value highest byte first, a bit branch's direct-page byte first.
+  const int first = in.PrefixBytes + 1;
+  const int room = static_cast<int>(std::size(in.Bytes)) - first;
+  const int count = in.Mode->Kind == cpu65_OperandKind::None ? 0 : std::min<int>(in.Mode->Bytes, room);
+  if (in.Mode->Kind == cpu65_OperandKind::BitBranch) {
+    for (int i = 0; i < count; ++i) in.Bytes[first + i] = read(first + i);
+  } else {
+    for (int i = count - 1; i >= 0; --i) in.Bytes[first + i] = read(first + i);
+  }
+  return in;
 }
 
 void AppendHex(Bytes& out, uint32_t value, int digits) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 15]);
+  const size_t at = out.size();
+  out.resize(at + static_cast<size_t>(digits));
+  uint8_t* p = out.data() + at;
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) *p++ = kDigits[(value >> shift) & 15];
 }
 
-void Append(Bytes& out, const Bytes& text) { out.insert(out.end(), text.begin(), text.end()); }
-void Append(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+void Append(Bytes& out, const Bytes& text) { appendbytes(out, text); }
+void Append(Bytes& out, std::string_view text) { appendbytes(out, text); }
 
 // Target and signed displacement of a relative operand: "001000 {-02}".
 // nextAddress is the address after the whole instruction.
@@ -55,9 +112,9 @@ void AppendBranch(Bytes& out, int64_t nextAddress, uint32_t displacement, int di
 }
 
 // Multi-byte vector operands, highest byte first: "44:33>22>11".
-void AppendVectorOperand(Bytes& out, int64_t operandAddress, int count) {
+void AppendVectorOperand(Bytes& out, const Instruction& in, int count) {
   for (int i = count - 1; i >= 0; --i) {
-    AppendHex(out, ReadByte(After(operandAddress, i)), 2);
+    AppendHex(out, in.Operand(i), 2);
     if (i == count - 1) out.push_back(':');
     else if (i > 0) out.push_back('>');
   }
@@ -68,76 +125,73 @@ void AppendBitNumber(Bytes& out, int slot) {
   out.push_back(',');
 }
 
-// The operand as its mode writes it; nextAddress is the address after the
-// whole instruction.
-void AppendOperand(Bytes& out, int slot, const cpu65_ModeRow& mode, int64_t opcodeAddress) {
-  const int64_t operand = After(opcodeAddress, 1);
-  const int64_t nextAddress = After(operand, mode.Bytes);
+// The operand as its mode writes it.
+void AppendOperand(Bytes& out, const Instruction& in) {
+  const cpu65_ModeRow& mode = *in.Mode;
+  const int64_t nextAddress = After(in.Address, in.Length());
   switch (mode.Kind) {
     case cpu65_OperandKind::None:
       break;
     case cpu65_OperandKind::Value:
-      AppendHex(out, ReadValue(operand, mode.Bytes), 2 * mode.Bytes);
+      AppendHex(out, in.Value(mode.Bytes), 2 * mode.Bytes);
       break;
     case cpu65_OperandKind::BitDirect:
-      AppendBitNumber(out, slot);
-      AppendHex(out, ReadByte(operand), 2);
+      AppendBitNumber(out, in.Slot);
+      AppendHex(out, in.Operand(0), 2);
       break;
     case cpu65_OperandKind::Branch:
-      AppendBranch(out, nextAddress, ReadValue(operand, mode.Bytes), 2 * mode.Bytes);
+      AppendBranch(out, nextAddress, in.Value(mode.Bytes), 2 * mode.Bytes);
       break;
     case cpu65_OperandKind::BitBranch:
-      AppendBitNumber(out, slot);
-      AppendHex(out, ReadByte(operand), 2);
+      AppendBitNumber(out, in.Slot);
+      AppendHex(out, in.Operand(0), 2);
       out.push_back(',');
-      AppendBranch(out, nextAddress, ReadByte(After(operand, 1)), 2);
+      AppendBranch(out, nextAddress, in.Operand(1), 2);
       break;
     case cpu65_OperandKind::ByteList:
-      AppendVectorOperand(out, operand, mode.Bytes);
+      AppendVectorOperand(out, in, mode.Bytes);
       break;
-  }
-}
-
-int PrefixPage(uint8_t op) {
-  switch (op) {
-    case 0x42: return 1;
-    case 0xCB: return 2;
-    case 0xDB: return 3;
-    default: return 0;
   }
 }
 
 constexpr int kCopSlot = 0x02;
 
-}  // namespace
-
-cpu65_Disassembly cpu65_Disassemble(int64_t address, bool sized) {
-  int64_t opcodeAddress = address;
-  int slot = ReadByte(opcodeAddress);
-  int prefixBytes = 0;
-  if (cpu65_CPUType == cpu_Type65QV24) {
-    // The byte after a prefix is always an opcode of that page, even $42.
-    if (const int page = PrefixPage(static_cast<uint8_t>(slot)); page != 0) {
-      opcodeAddress = After(opcodeAddress, 1);
-      slot = page * 256 + ReadByte(opcodeAddress);
-      prefixBytes = 1;
-    }
-  }
-  const cpu65_ModeRow& mode = cpu65_OperandOf(cpu65_OpOperandCode[slot]);
-  cpu65_Disassembly result{1 + prefixBytes + mode.Bytes, {}};
-  Bytes& text = result.Text;
-  text.reserve(40);
+int64_t AppendText(Bytes& text, const Instruction& in, bool sized, uint8_t copCommand) {
+  const int slot = in.Slot;
   Append(text, sized ? cpu65_OpMnemonicSized[slot] : cpu65_OpMnemonic[slot]);
   text.push_back(' ');
   Append(text, cpu65_OpPrefix[slot]);
-  AppendOperand(text, slot, mode, opcodeAddress);
+  AppendOperand(text, in);
   Append(text, cpu65_OpSuffix[slot]);
   if (slot == kCopSlot) {
     Append(text, " (");
-    Append(text, cpu65_COPName(ReadByte(After(opcodeAddress, 1))));
+    Append(text, cpu65_COPName(copCommand));
     text.push_back(')');
   }
+  return in.Length();
+}
+
+}  // namespace
+
+cpu65_Disassembly cpu65_Disassemble(int64_t address, bool sized) {
+  cpu65_Disassembly result{0, {}};
+  result.Text.reserve(40);
+  result.Length = cpu65_AppendDisassembly(result.Text, address, sized);
   return result;
+}
+
+int64_t cpu65_AppendDisassembly(Bytes& text, int64_t address, bool sized) {
+  const Instruction in = Decode(address, [address](int i) { return ReadByte(After(address, i)); });
+  // The COP command byte follows the opcode, which has no operand bytes.
+  const uint8_t command = in.Slot == kCopSlot ? ReadByte(After(address, 1)) : 0;
+  return AppendText(text, in, sized, command);
+}
+
+int64_t cpu65_AppendDisassemblyOf(Bytes& text, const uint8_t* bytes, int64_t count, int64_t address,
+                                  bool sized) {
+  const auto read = [bytes, count, address](int i) { return i < count ? bytes[i] : ReadByte(After(address, i)); };
+  const Instruction in = Decode(address, read);
+  return AppendText(text, in, sized, in.Slot == kCopSlot ? read(1) : 0);
 }
 
 cpu65_Disassembly cpu65_DisassembleLine(int64_t address) {

@@ -16,6 +16,11 @@ struct cpu65_Disassembly {
 // when sized is true, the short one ("LDA") otherwise. Values are upper-case
 // hex without "$"; unreadable bytes read as 0.
 cpu65_Disassembly cpu65_Disassemble(int64_t address, bool sized);
+// The same text appended to out; returns the length.
+int64_t cpu65_AppendDisassembly(Bytes& out, int64_t address, bool sized);
+// The same for an instruction at address whose first count bytes (prefix
+// byte included) are given rather than read; further bytes are read.
+int64_t cpu65_AppendDisassemblyOf(Bytes& out, const uint8_t* bytes, int64_t count, int64_t address, bool sized);
 
 // The listing line of the instruction at address AND $FFFFFF: six address
 // digits, ":", the instruction bytes in a 25-column field, a blank and the

@@ -147,12 +147,23 @@ constexpr const cpu65_ModeRow& cpu65_ModeOf(cpu65_Mode mode) {
   return cpu65_Modes[static_cast<size_t>(mode)];
 }
 
+namespace cpu65_mode_table {
+// For each operand code the index of the first mode with it, so that going
+// from a row to its mode is one load; an unknown code gets row 0.
+constexpr std::array<uint8_t, 256> FirstModeByCode() {
+  std::array<uint8_t, 256> first{};
+  for (size_t code = 0; code < first.size(); ++code)
+    for (size_t i = std::size(kModes); i-- > 0;)
+      if (kModes[i].Code == code) first[code] = static_cast<uint8_t>(i);
+  return first;
+}
+inline constexpr std::array<uint8_t, 256> kFirstModeByCode = FirstModeByCode();
+}  // namespace cpu65_mode_table
+
 // The first mode with the operand code; every mode of a code has the same
 // bytes and kind. An unknown code reads as no operand.
 constexpr const cpu65_ModeRow& cpu65_OperandOf(uint8_t operandCode) {
-  for (const cpu65_ModeRow& row : cpu65_Modes)
-    if (row.Code == operandCode) return row;
-  return cpu65_Modes[0];
+  return cpu65_Modes[cpu65_mode_table::kFirstModeByCode[operandCode]];
 }
 
 // The number of operand bytes that follow the opcode for an operand code.

@@ -149,7 +149,13 @@ Bytes compressblanks(const Bytes& bytes) {
 Bytes uppercasebytes(const Bytes& bytes) {
   Bytes out;
   out.reserve(bytes.size());
-  for (uint8_t b : bytes) {
+  appenduppercasebytes(out, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return out;
+}
+
+void appenduppercasebytes(Bytes& out, std::string_view bytes) {
+  for (const char c : bytes) {
+    const auto b = static_cast<uint8_t>(c);
     if ((b >= 97 && b <= 122) || (b >= 224 && b <= 228) || (b >= 231 && b <= 246) ||
         (b >= 249 && b <= 252)) {
       out.push_back(b - 32);
@@ -160,7 +166,6 @@ Bytes uppercasebytes(const Bytes& bytes) {
       out.push_back(b);
     }
   }
-  return out;
 }
 
 Bytes padbytes(const Bytes& bytes, int64_t width, int64_t fill) {

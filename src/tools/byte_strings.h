@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "tools/bytes.h"
@@ -47,6 +48,8 @@ Bytes trimleadingblanks(const Bytes& bytes);
 // Trimmed, and every run of blanks inside reduced to one.
 Bytes compressblanks(const Bytes& bytes);
 Bytes uppercasebytes(const Bytes& bytes);
+// The same appended to out.
+void appenduppercasebytes(Bytes& out, std::string_view bytes);
 // Centred in width bytes of fill; an odd extra fill byte goes to the right.
 Bytes padbytes(const Bytes& bytes, int64_t width, int64_t fill);
 

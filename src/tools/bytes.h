@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,17 @@ using String = std::string;
 
 // Handy for literals in code and tests: B("LDA") is the byte string L, D, A.
 inline Bytes B(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+// Appending generated text: one resize and one copy, without the general
+// insert's work, for the many short pieces a listing line is made of.
+inline void appendbytes(Bytes& out, const void* data, size_t count) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  out.insert(out.end(), p, p + count);
+}
+inline void appendbytes(Bytes& out, std::string_view text) { appendbytes(out, text.data(), text.size()); }
+inline void appendbytes(Bytes& out, const Bytes& text) { appendbytes(out, text.data(), text.size()); }
+// count copies of the byte.
+inline void appendrepeated(Bytes& out, uint8_t byte, size_t count) { out.insert(out.end(), count, byte); }
 
 // A whole host file or open-file buffer as bytes.
 struct Text {

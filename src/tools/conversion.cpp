@@ -46,12 +46,22 @@ void appendutf8(Out& out, char32_t c) {
 size_t plainrun(const uint8_t* p, size_t n) {
   constexpr uint64_t kHigh = 0x8080808080808080ull;
   constexpr uint64_t kOnes = 0x0101010101010101ull;
+  // Bytes of eight that are neither above 127 nor an escape: high bits set
+  // where they are not.
+  const auto special = [](uint64_t v) {
+    const uint64_t esc = v ^ (kOnes * kEsc);
+    return (v & kHigh) | ((esc - kOnes) & ~esc & kHigh);
+  };
   size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    uint64_t v[4];
+    std::memcpy(v, p + i, 32);
+    if ((special(v[0]) | special(v[1]) | special(v[2]) | special(v[3])) != 0) break;
+  }
   for (; i + 8 <= n; i += 8) {
     uint64_t v;
     std::memcpy(&v, p + i, 8);
-    const uint64_t esc = v ^ (kOnes * kEsc);
-    if ((v & kHigh) != 0 || ((esc - kOnes) & ~esc & kHigh) != 0) break;
+    if (special(v) != 0) break;
   }
   while (i < n && p[i] < 0x80 && p[i] != kEsc) ++i;
   return i;
@@ -100,6 +110,15 @@ Bytes bytesfromstringescaped(const String& text, bool escape) {
   Bytes out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
+    // ASCII stands for itself: its runs are copied whole.
+    size_t run = i;
+    while (run < text.size() && static_cast<uint8_t>(text[run]) < 0x80) ++run;
+    if (run > i) {
+      out.insert(out.end(), text.begin() + static_cast<std::ptrdiff_t>(i),
+                 text.begin() + static_cast<std::ptrdiff_t>(run));
+      i = run;
+      continue;
+    }
     char32_t c = nextscalar(text, i);
     if (c <= 0xFF) {
       out.push_back(static_cast<uint8_t>(c));
