@@ -104,12 +104,13 @@ void StoreValue(const Unit& u, int64_t address, uint64_t value, Bytes& hex) {
 
 // One listing line of a value list: address, hex column, dotted name,
 // values. The hex column is written into the text as the values come; the
-// values wait for the dotted name.
+// values wait for the dotted name, in a buffer kept from line to line.
 struct ListLine {
   size_t Start = 0;
   size_t HexStart = 0;
-  Bytes Values;
+  Bytes& Values;
 };
+Bytes lineValues;
 
 // Evaluates, checks and writes one term of a value list and shows it in the
 // line; false when the term is skipped (its message is in asm_errorText).
@@ -158,7 +159,7 @@ asm_LineResult asm_ValueList(const asm_StatementText& s, int unitBytes) {
   text.reserve(static_cast<size_t>(asm_listCodeWidth) + 3 + s.Mnemonic.size() + s.Operand.size() + 1);
   const int64_t perLine = asm_listBytesPerLine > 0 ? asm_listBytesPerLine : 16;
   int64_t address = s.Address;
-  ListLine line;
+  ListLine line{0, 0, lineValues};
   while (true) {
     const std::string_view term = NextTerm(rest);
     if (result.Size % perLine == 0) {

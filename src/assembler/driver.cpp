@@ -5,6 +5,8 @@
 #include "assembler/assembler.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,6 +44,7 @@ struct Statement {
   Bytes Operand;
   std::string Upper;  // the mnemonic in upper case, for the directives
   Bytes Code;         // the code column of its listing entry
+  Bytes Name;         // the symbol a directive defines
 };
 
 // What the pass keeps besides the shared state.
@@ -57,8 +60,10 @@ enum class Listed : uint8_t {
   Own,           // the directive made its own entry, or none
 };
 
-void AppendText(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
-void Append(Bytes& out, const Bytes& text) { out.insert(out.end(), text.begin(), text.end()); }
+const Bytes kBanner = {'B', 'A', 'S'};
+
+void AppendText(Bytes& out, std::string_view text) { appendbytes(out, text); }
+void Append(Bytes& out, const Bytes& text) { appendbytes(out, text); }
 
 // The mnemonic is three characters, or five when the fourth is "."; a
 // shorter line is a mnemonic alone.
@@ -86,7 +91,7 @@ bool IsUpper(const Bytes& line, std::string_view word) {
 // The statement as the driver executed it: the hex column left blank, the
 // directive and its text.
 void Normalised(Bytes& code, std::string_view mnemonic, const Bytes& text) {
-  code.insert(code.end(), static_cast<size_t>(asm_listBannerWidth), ' ');
+  appendrepeated(code, ' ', static_cast<size_t>(asm_listBannerWidth));
   asm_AppendMnemonicField(code, mnemonic);
   Append(code, text);
 }
@@ -113,33 +118,52 @@ Listed Cpu(Pass&, Statement& st) {
   return Listed::Entry;
 }
 
-// Defines the symbol unless it exists; the same value again is no error.
-void Define(Statement& st, const Bytes& name, int64_t value, const Bytes& shown, const char* duplicate) {
-  const asm_SymbolLookup found = asm_FindSymbol(name);
+// Defines the symbol st.Name unless it exists, showing the name (and the
+// value after a comma); the same value again is no error.
+void Define(Statement& st, int64_t value, bool showValue, const char* duplicate) {
+  const asm_SymbolLookup found = asm_FindSymbol(st.Name);
   if (found.Index < 0) {
-    asm_AddSymbol(name, value);
-    Normalised(st.Code, st.Upper, shown);
+    asm_AddSymbol(st.Name, value);
+    Normalised(st.Code, st.Upper, st.Name);
+    if (!showValue) return;
+    st.Code.push_back(',');
+    asm_AppendHexFewest(st.Code, static_cast<uint64_t>(value));
   } else if (found.Value != value) {
     asm_errorText = duplicate;
   }
 }
 
+// Without blanks at both ends.
+std::string_view Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The text before and after the first separator outside double quotes; the
+// whole text comes second when there is none.
+std::pair<std::string_view, std::string_view> SplitQuoted(std::string_view text, char separator) {
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    else if (!quoted && text[i] == separator) return {text.substr(0, i), text.substr(i + 1)};
+  }
+  return {{}, text};
+}
+
 Listed Equate(Pass&, Statement& st) {
-  auto [before, after] = splitbytesquoted(st.Operand, B(","));
-  if (before.empty()) std::tie(before, after) = splitbytesquoted(st.Operand, B("="));
-  const Bytes name = asm_SymbolName(trimleadingblanks(before));
+  auto [before, after] = SplitQuoted(asm_View(st.Operand), ',');
+  if (before.empty()) std::tie(before, after) = SplitQuoted(asm_View(st.Operand), '=');
+  asm_SymbolName(Trimmed(before), st.Name);
   // An error stays with the statement; the symbol still takes the value.
-  const int64_t value = asm_EvaluateTerm(trimleadingblanks(after), false).Value;
-  Bytes shown = name;
-  shown.push_back(',');
-  Append(shown, hexbytes(value));
-  Define(st, name, value, shown, "*** Error: Duplicate symbol (with different value)");
+  const int64_t value = asm_EvaluateTerm(Trimmed(after), false).Value;
+  Define(st, value, true, "*** Error: Duplicate symbol (with different value)");
   return Listed::Entry;
 }
 
 Listed Label(Pass&, Statement& st) {
-  const Bytes name = asm_SymbolName(st.Operand);
-  Define(st, name, asm_address, name, "*** Error: Duplicate label (with different value)");
+  asm_SymbolName(asm_View(st.Operand), st.Name);
+  Define(st, asm_address, false, "*** Error: Duplicate label (with different value)");
   return Listed::Entry;
 }
 
@@ -276,23 +300,29 @@ void ShowFailedRoom(Statement& st, int64_t size) {
   AppendText(st.Code, "???");
 }
 
+// The entry of a statement whose code column is complete: the statement is
+// put behind it in place, and the entry takes exactly its size. A failed
+// statement keeps its code column as it is for the error entry.
+void PushEntry(Statement& st, const Bytes& mnemonic, const Bytes& operand) {
+  if (!asm_errorText.empty()) {
+    asm_listingLines.push_back(asm_ListingLine(st.Code, mnemonic, operand));
+    return;
+  }
+  asm_CompleteListingLine(st.Code, mnemonic, operand);
+  asm_listingLines.emplace_back(st.Code.begin(), st.Code.end());
+}
+
 void AssembleStatement(Statement& st) {
-  asm_LineResult r = asm_AsmLine(asm_address, st.Mnemonic, st.Operand);
+  Bytes whole;
+  const asm_LineShape r = asm_AssembleLine(asm_address, st.Mnemonic, st.Operand, asm_AnyWidth, st.Code, whole);
   asm_address += r.Size;
-  if (r.Text.empty()) {
+  if (!r.Listed) {
     if (r.Size != 0) ShowFailedRoom(st, r.Size);
   } else if (r.WholeLine) {
-    asm_listingLines.push_back(std::move(r.Text));
-  } else if (asm_errorText.empty()) {
-    // The instruction's text becomes the entry in place, behind its address.
-    Bytes entry = std::move(r.Text);
-    entry.insert(entry.begin(), st.Code.begin(), st.Code.end());
-    asm_CompleteListingLine(entry, st.Mnemonic, st.Operand);
-    asm_listingLines.push_back(std::move(entry));
+    asm_listingLines.push_back(std::move(whole));
   } else {
-    // The error entry shows the code column too.
-    Append(st.Code, r.Text);
-    asm_listingLines.push_back(asm_ListingLine(st.Code, st.Mnemonic, st.Operand));
+    // The instruction's text follows its address in the code column.
+    PushEntry(st, st.Mnemonic, st.Operand);
   }
 }
 
@@ -321,8 +351,7 @@ void HandleLine(Pass& p, Statement& st) {
       AssembleStatement(st);
     } else if (listed == Listed::Entry) {
       // A banner is recognised in any case, like every directive.
-      const bool banner = st.Upper == "BAS";
-      asm_listingLines.push_back(asm_ListingLine(st.Code, banner ? B("BAS") : st.Mnemonic, st.Operand));
+      PushEntry(st, st.Upper == "BAS" ? kBanner : st.Mnemonic, st.Operand);
     }
   }
   if (!asm_errorText.empty()) ErrorEntry(st.Code, st.Line, asm_errorText);
@@ -342,6 +371,26 @@ void RunPass(Pass& p) {
   }
 }
 
+// The number of CR and LF bytes, eight bytes at a time.
+size_t LineEnds(const Bytes& source) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
+  // High bit set in each byte equal to b, and only there.
+  const auto equal = [](uint64_t word, uint8_t b) {
+    const uint64_t x = word ^ (kOnes * b);
+    return ~(((x & kLow) + kLow) | x | kLow);
+  };
+  size_t count = 0;
+  size_t i = 0;
+  for (; i + 8 <= source.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, source.data() + i, 8);
+    count += static_cast<size_t>(std::popcount(equal(word, '\r') | equal(word, '\n')));
+  }
+  for (; i < source.size(); ++i) count += source[i] == '\r' || source[i] == '\n';
+  return count;
+}
+
 }  // namespace
 
 asm_AssemblyResult asm_Assemble(const Bytes& source, const String& sourcePath, int64_t pageWidth) {
@@ -349,8 +398,7 @@ asm_AssemblyResult asm_Assemble(const Bytes& source, const String& sourcePath, i
   cpu65_SizedMnemonics = true;
   asm_BeginAssembly(pageWidth);
   // About one entry per line: the listing grows without moving.
-  asm_listingLines.reserve(static_cast<size_t>(std::count(source.begin(), source.end(), '\n') +
-                                               std::count(source.begin(), source.end(), '\r')) + 64);
+  asm_listingLines.reserve(LineEnds(source) + 64);
   Pass p{asm_SourceReader(source, sourcePath), lastpathcomponent(sourcePath)};
   RunPass(p);
   if (!asm_fixups.empty()) asm_LinkPhase();

@@ -1,5 +1,6 @@
 #include "assembler/expressions.h"
 
+#include <array>
 #include <string>
 
 #include "assembler/assembly_state.h"
@@ -28,9 +29,14 @@ int HexDigit(uint8_t c) {
 
 // Characters that belong to an operand; every other one outside double
 // quotes is an operator.
-bool IsOperandChar(uint8_t c) {
-  return c == '"' || c == '$' || c == '.' || c == '_' || IsDigit(c) || IsUpper(c) || IsLower(c);
-}
+constexpr std::array<bool, 256> kOperandChars = [] {
+  std::array<bool, 256> chars{};
+  for (int c = 0; c < 256; ++c)
+    chars[c] = c == '"' || c == '$' || c == '.' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+               (c >= 'a' && c <= 'z');
+  return chars;
+}();
+bool IsOperandChar(uint8_t c) { return kOperandChars[c]; }
 
 uint8_t At(std::string_view text, size_t i) { return static_cast<uint8_t>(text[i]); }
 

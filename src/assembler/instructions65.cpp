@@ -25,11 +25,11 @@ const char* const kTooFar = "*** Error: Address too far away for branch";
 constexpr uint8_t kPrefixByte[] = {0, 0x42, 0xCB, 0xDB};
 
 // The operand as the rows see it: "(12),Y" is prefix "(", argument "12" and
-// suffix "),Y".
+// suffix "),Y" (compared in upper case).
 struct Operand {
   std::string_view Prefix;
   std::string_view Argument;
-  std::string Suffix;  // upper case
+  std::string_view Suffix;
 };
 
 Operand Split(std::string_view operand) {
@@ -49,15 +49,18 @@ Operand Split(std::string_view operand) {
     }
   }
   o.Argument = operand.substr(0, end);
-  for (char c : operand.substr(end)) o.Suffix.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
+  o.Suffix = operand.substr(end);
   return o;
 }
 
+uint8_t Upper(char c) { return static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 32 : c); }
+
 // Prefixes and suffixes are a few bytes: compared in place, not by a call.
+// The rows spell them in upper case.
 bool Same(const Bytes& row, std::string_view text) {
   if (row.size() != text.size()) return false;
   for (size_t i = 0; i < text.size(); ++i)
-    if (row[i] != static_cast<uint8_t>(text[i])) return false;
+    if (row[i] != Upper(text[i])) return false;
   return true;
 }
 
@@ -75,11 +78,16 @@ struct Search {
   std::string_view Suffix;
   asm_TermValue Term;
   int ArgBytes;  // 0: no operand at all
+  uint64_t Form = asm_OperandForm(Prefix, Suffix);
 
   // Whether the row takes the operand; in a widening pass a short value may
   // also go into a larger plain form.
   bool Accepts(int slot, bool widen, Match& m) const {
-    if (!Same(cpu65_OpPrefix[slot], Prefix) || !Same(cpu65_OpSuffix[slot], Suffix)) return false;
+    // Texts too long for a form are compared as they stand.
+    const uint64_t rowForm = asm_SlotOperandForm(slot);
+    if (rowForm != Form) return false;
+    if (rowForm == asm_NoOperandForm && (!Same(cpu65_OpPrefix[slot], Prefix) || !Same(cpu65_OpSuffix[slot], Suffix)))
+      return false;
     const cpu65_ModeRow& mode = cpu65_OperandOf(cpu65_OpOperandCode[slot]);
     const uint64_t value = asm_Unsigned(Term.Value);
     m.Slot = slot;
@@ -128,47 +136,82 @@ struct Search {
   }
 };
 
-// The bytes as written, then the disassembler's mnemonic in an
-// eight-column field and its operand.
-Bytes ListingText(int64_t address, int64_t size, size_t statement) {
-  Bytes text;
-  // Room for the whole listing line the caller makes of it: address, code
-  // column, "// " and the statement.
-  text.reserve(asm_ListingAddressWidth + static_cast<size_t>(std::max<int64_t>(asm_listCodeWidth, 0)) + 3 +
-               statement);
-  for (int64_t i = 0; i < size; ++i) {
-    asm_AppendHex(text, asm_Unsigned(mmu_GetByte(address + i, true)) & 0xFF, 2);
-    text.push_back(' ');
+// Writes the instruction's bytes; false when one of them did not go to plain
+// memory (io, a failure), whose bytes must then be read back for the listing.
+bool Store(int64_t address, const uint8_t* bytes, int count) {
+  bool plain = true;
+  for (int i = 0; i < count; ++i) {
+    if (uint8_t* p = mmu_HostWritePointer(address + i, true)) [[likely]] {
+      mmu_HostStore(p, bytes[i]);
+    } else {
+      mmu_SetByte(address + i, bytes[i], true);
+      plain = false;
+    }
   }
-  asm_PadColumn(text, 0, asm_listBannerWidth);
-  const Bytes d = cpu65_Disassemble(address, true).Text;
-  const std::string_view disassembled = asm_View(d);
-  const size_t mnemonicLength = disassembled.size() > 3 && disassembled[3] == '.' ? 5 : 3;
-  asm_AppendText(text, disassembled.substr(0, mnemonicLength));
-  asm_AppendText(text, std::string_view("        ").substr(mnemonicLength));
-  if (disassembled.size() > mnemonicLength) asm_AppendText(text, disassembled.substr(mnemonicLength));
-  return text;
+  return plain;
+}
+
+// The instruction's disassembly, kept from statement to statement.
+Bytes disassembly;
+
+// The bytes as written, then the disassembler's mnemonic in an
+// eight-column field and its operand. Bytes in plain memory read back as
+// they were written, so they are taken from the instruction itself.
+void AppendListingText(Bytes& text, int64_t address, const uint8_t* bytes, int count, bool plain) {
+  const size_t start = text.size();
+  const auto hexLength = static_cast<size_t>(3 * count);
+  appendrepeated(text, ' ', std::max(hexLength, static_cast<size_t>(std::max<int64_t>(asm_listBannerWidth, 0))));
+  for (int i = 0; i < count; ++i) {
+    const uint64_t b = plain ? bytes[i] : asm_Unsigned(mmu_GetByte(address + i, true)) & 0xFF;
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    text[start + 3 * static_cast<size_t>(i)] = kDigits[b >> 4];
+    text[start + 3 * static_cast<size_t>(i) + 1] = kDigits[b & 15];
+  }
+  disassembly.clear();
+  if (plain) cpu65_AppendDisassemblyOf(disassembly, bytes, count, address, true);
+  else cpu65_AppendDisassembly(disassembly, address, true);
+  const size_t length = disassembly.size();
+  const size_t mnemonicLength = length > 3 && disassembly[3] == '.' ? 5 : 3;
+  const size_t field = std::min(mnemonicLength, length);
+  appendbytes(text, disassembly.data(), field);
+  appendrepeated(text, ' ', 8 - mnemonicLength);
+  appendbytes(text, disassembly.data() + field, length - field);
+}
+
+// The mnemonic as the index keys it: upper case, at most seven bytes.
+uint64_t MnemonicKey(std::string_view mnemonic) {
+  if (mnemonic.size() > 7) return 0;
+  char upper[7];
+  for (size_t i = 0; i < mnemonic.size(); ++i) upper[i] = static_cast<char>(Upper(mnemonic[i]));
+  return asm_MnemonicKey(std::string_view(upper, mnemonic.size()));
 }
 
 }  // namespace
 
 asm_CommandResult asm_Asm65Command(int64_t address, const Bytes& mnemonic, const Bytes& operand,
                                    int64_t reservedSize) {
-  const Operand o = Split(asm_View(operand));
+  Bytes text;
+  const asm_Asm65Outcome r = asm_Asm65CommandInto(address, asm_View(mnemonic), asm_View(operand), reservedSize, text);
+  return {r.Size, std::move(text)};
+}
+
+asm_Asm65Outcome asm_Asm65CommandInto(int64_t address, std::string_view mnemonic, std::string_view operand,
+                                      int64_t reservedSize, Bytes& text) {
+  const Operand o = Split(operand);
   if (!o.Prefix.empty() && o.Argument.empty() && o.Suffix.empty()) {
     asm_errorText = "*** Error: Empty argument";
-    return {1, {}};
+    return {1, false};
   }
   Search search{address, o.Prefix, o.Suffix, {0, false}, 0};
   if (!o.Argument.empty() || !o.Suffix.empty()) {
     search.Term = asm_EvaluateTerm(o.Argument, true);
-    if (!asm_errorText.empty()) return {1, {}};
+    if (!asm_errorText.empty()) return {1, false};
     search.ArgBytes = asm_ValueBytes(search.Term.Value);
     // Assembled again in the link phase, the statement keeps its width.
     if (!search.Term.Unresolved && reservedSize > search.ArgBytes && reservedSize <= 4)
       search.ArgBytes = static_cast<int>(reservedSize);
   }
-  const asm_MnemonicSlots slots = asm_FindMnemonic(asm_UpperAscii(mnemonic));
+  const asm_MnemonicSlots slots = asm_FindMnemonicKey(MnemonicKey(mnemonic));
   const bool known = !slots.Sized.empty() || !slots.Short.empty();
   Match m;
   // Exact sizes first in both columns, then widening in both.
@@ -176,21 +219,23 @@ asm_CommandResult asm_Asm65Command(int64_t address, const Bytes& mnemonic, const
                      search.Pass(slots.Sized, true, m) || search.Pass(slots.Short, true, m);
   if (!found) {
     asm_errorText = known ? kModeNotPossible : kUnknownMnemonic;
-    return {search.ArgBytes + 1, {}};
+    return {search.ArgBytes + 1, false};
   }
   if (m.Failure != nullptr) {
     asm_errorText = m.Failure;
-    return {2, {}};
+    return {2, false};
   }
   const cpu65_ModeRow& mode = cpu65_OperandOf(cpu65_OpOperandCode[m.Slot]);
   const int operandBytes = mode.Bytes;
-  int64_t at = address;
-  if (m.Slot >= 0x100) mmu_SetByte(at++, kPrefixByte[m.Slot >> 8], true);
-  mmu_SetByte(at++, m.Slot & 0xFF, true);
-  for (int i = 0; i < operandBytes; ++i) mmu_SetByte(at++, static_cast<int64_t>((m.Operand >> (8 * i)) & 0xFF), true);
+  uint8_t bytes[6];
+  int size = 0;
+  if (m.Slot >= 0x100) bytes[size++] = kPrefixByte[m.Slot >> 8];
+  bytes[size++] = static_cast<uint8_t>(m.Slot & 0xFF);
+  for (int i = 0; i < operandBytes; ++i) bytes[size++] = static_cast<uint8_t>((m.Operand >> (8 * i)) & 0xFF);
+  const bool plain = Store(address, bytes, size);
   asm_errorText.clear();
-  const int64_t size = at - address;
   if (search.Term.Unresolved)
     asm_AddFixup(o.Argument, operandBytes, mode.Kind == cpu65_OperandKind::Branch && mode.Bytes == 1, 0);
-  return {size, ListingText(address, size, mnemonic.size() + 1 + operand.size())};
+  AppendListingText(text, address, bytes, size, plain);
+  return {size, true};
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "assembler/statements.h"
 #include "tools/bytes.h"
@@ -16,3 +17,12 @@
 // room the caller still lists and skips.
 asm_CommandResult asm_Asm65Command(int64_t address, const Bytes& mnemonic, const Bytes& operand,
                                    int64_t reservedSize = asm_AnyWidth);
+
+// The same with the listing text appended to text, where the caller has put
+// the address already; nothing is appended when the instruction fails.
+struct asm_Asm65Outcome {
+  int64_t Size;
+  bool Listed;
+};
+asm_Asm65Outcome asm_Asm65CommandInto(int64_t address, std::string_view mnemonic, std::string_view operand,
+                                      int64_t reservedSize, Bytes& text);

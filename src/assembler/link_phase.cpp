@@ -18,6 +18,8 @@ namespace {
 
 // The errors found so far, inserted when the last record is done.
 std::vector<asm_ListingError> pendingErrors;
+// The entry being rebuilt; its room is kept from record to record.
+Bytes rebuiltEntry;
 
 const char* const kUnresolved = "*** Linker Error: Symbol could not be resolved";
 
@@ -45,18 +47,22 @@ void Link65(const AsmFixup& f) {
                              std::to_string(f.Size) + " bytes)",
                          f.Name);
   }
-  asm_LineResult r = asm_AsmLine(f.StatementAddress, f.Mnemonic, f.Operand, f.Size);
+  // The entry is built behind the statement's address, then copied over the
+  // old one, whose room it fits.
+  Bytes& code = rebuiltEntry;
+  code.clear();
+  asm_AppendListingAddress(code, f.StatementAddress);
+  Bytes whole;
+  const asm_LineShape r = asm_AssembleLine(f.StatementAddress, f.Mnemonic, f.Operand, f.Size, code, whole);
   if (!asm_errorText.empty())
     return asm_LinkError(f, asm_LinkerErrorText(asm_errorText), Joined(f.Mnemonic, f.Operand));
   if (r.Size == 0) return asm_LinkError(f, "*** Linker Error: Symbol could not be linked", f.Name);
   Bytes& entry = asm_LinkEntry(f);
   if (r.WholeLine) {
-    entry = std::move(r.Text);
+    entry = std::move(whole);
   } else {
-    const Bytes address = asm_ListingAddress(f.StatementAddress);
-    entry = std::move(r.Text);
-    entry.insert(entry.begin(), address.begin(), address.end());
-    asm_CompleteListingLine(entry, f.Mnemonic, f.Operand);
+    asm_CompleteListingLine(code, f.Mnemonic, f.Operand);
+    entry.assign(code.begin(), code.end());
   }
 }
 

@@ -1,6 +1,8 @@
 #include "assembler/listing.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <utility>
 
 #include "assembler/assembly_state.h"
@@ -10,19 +12,39 @@
 
 namespace {
 
-void Append(Bytes& out, const Bytes& text) { out.insert(out.end(), text.begin(), text.end()); }
-void Append(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+void Append(Bytes& out, const Bytes& text) { appendbytes(out, text); }
+void Append(Bytes& out, std::string_view text) { appendbytes(out, text); }
 void Repeat(Bytes& out, uint8_t b, int64_t n) {
-  if (n > 0) out.insert(out.end(), static_cast<size_t>(n), b);
+  if (n > 0) appendrepeated(out, b, static_cast<size_t>(n));
 }
 
 const Bytes kBAS = {'B', 'A', 'S'};
 
 }  // namespace
 
+namespace {
+
+// The two hex digits of every byte value: hex text is written a byte at a time.
+constexpr std::array<std::array<uint8_t, 2>, 256> kHexPairs = [] {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::array<std::array<uint8_t, 2>, 256> pairs{};
+  for (size_t b = 0; b < pairs.size(); ++b) pairs[b] = {uint8_t(kDigits[b >> 4]), uint8_t(kDigits[b & 15])};
+  return pairs;
+}();
+
+}  // namespace
+
 void asm_AppendHex(Bytes& out, uint64_t value, int digits) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 15]);
+  if (digits <= 0) return;
+  const size_t at = out.size();
+  out.resize(at + static_cast<size_t>(digits));
+  uint8_t* p = out.data() + out.size();
+  for (; digits >= 2; digits -= 2, value >>= 8) {
+    p -= 2;
+    p[0] = kHexPairs[value & 0xFF][0];
+    p[1] = kHexPairs[value & 0xFF][1];
+  }
+  if (digits == 1) p[-1] = kHexPairs[value & 15][1];
 }
 
 Bytes asm_ListingAddress(int64_t address) {
@@ -34,7 +56,9 @@ Bytes asm_ListingAddress(int64_t address) {
 
 void asm_AppendListingAddress(Bytes& out, int64_t address) {
   asm_AppendHex(out, static_cast<uint64_t>(address), 10);
-  out.insert(out.end(), {':', ' ', ' '});
+  const size_t at = out.size();
+  out.resize(at + 3);
+  std::copy_n(":  ", 3, out.data() + at);
 }
 
 Bytes asm_ListingLine(const Bytes& code, const Bytes& mnemonic, const Bytes& operand) {
@@ -68,11 +92,14 @@ void asm_CompleteListingLine(Bytes& line, const Bytes& mnemonic, const Bytes& op
   const bool blank = !operand.empty() && asm_cpuFamily != asm_Family68;
   line.resize(column + 3 + mnemonic.size() + (blank ? 1 : 0) + operand.size());
   uint8_t* at = line.data() + code;
-  at = std::fill_n(at, column - code, ' ');
-  at = std::copy_n("// ", 3, at);
-  at = std::copy(mnemonic.begin(), mnemonic.end(), at);
+  std::memset(at, ' ', column - code);
+  at += column - code;
+  std::memcpy(at, "// ", 3);
+  at += 3;
+  if (!mnemonic.empty()) std::memcpy(at, mnemonic.data(), mnemonic.size());
+  at += mnemonic.size();
   if (blank) *at++ = ' ';
-  std::copy(operand.begin(), operand.end(), at);
+  if (!operand.empty()) std::memcpy(at, operand.data(), operand.size());
 }
 
 void asm_ListingBlankLine() {
@@ -87,20 +114,44 @@ Bytes asm_StripComment(std::string_view line) {
   return out;
 }
 
+namespace {
+
+// What a byte means to the comment and blank removal outside double quotes.
+enum class Strip : uint8_t { Kept, Blank, Quote, Comment, Slash };
+constexpr std::array<Strip, 256> kStrip = [] {
+  std::array<Strip, 256> classes{};
+  // A tab separates like a blank: sources indented with tabs assemble.
+  classes[' '] = classes['\t'] = Strip::Blank;
+  classes['"'] = Strip::Quote;
+  classes[';'] = classes['\''] = Strip::Comment;
+  classes['/'] = Strip::Slash;
+  return classes;
+}();
+
+}  // namespace
+
 void asm_StripComment(std::string_view line, Bytes& out) {
-  out.clear();
+  // Written through a pointer into room for the whole line, then cut.
+  out.resize(line.size());
+  uint8_t* const begin = out.data();
+  uint8_t* at = begin;
   bool quoted = false;
   for (size_t i = 0; i < line.size(); ++i) {
     const auto b = static_cast<uint8_t>(line[i]);
-    if (b == '"') quoted = !quoted;
-    if (!quoted) {
-      if (b == ';' || b == '\'') break;
-      if (b == '/' && i + 1 < line.size() && line[i + 1] == '/') break;
-      // A tab separates like a blank: sources indented with tabs assemble.
-      if (b == ' ' || b == '\t') continue;
+    const Strip kind = kStrip[b];
+    if (kind == Strip::Kept) [[likely]] {
+      *at++ = b;
+      continue;
     }
-    out.push_back(b);
+    if (kind == Strip::Quote) quoted = !quoted;
+    if (!quoted) {
+      if (kind == Strip::Comment) break;
+      if (kind == Strip::Slash && i + 1 < line.size() && line[i + 1] == '/') break;
+      if (kind == Strip::Blank) continue;
+    }
+    *at++ = b;
   }
+  out.resize(static_cast<size_t>(at - begin));
 }
 
 Bytes asm_ErrorEntry(const String& message, const Bytes& statement) {

@@ -1,5 +1,6 @@
 #include "assembler/mnemonic_index.h"
 
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -23,9 +24,12 @@ bool Indexable(std::string_view mnemonic) {
 struct Index {
   uint64_t Version = ~uint64_t{0};
   std::unordered_map<uint64_t, Slots> BySlots;
+  std::array<uint64_t, cpu65_SlotCount> OperandForms{};
 
   void Rebuild() {
     BySlots.clear();
+    for (int slot = 0; slot < cpu65_SlotCount; ++slot)
+      OperandForms[slot] = asm_OperandForm(asm_View(cpu65_OpPrefix[slot]), asm_View(cpu65_OpSuffix[slot]));
     for (int slot = 0; slot < cpu65_SlotCount; ++slot) {
       const std::string_view sized = asm_View(cpu65_OpMnemonicSized[slot]);
       if (Indexable(sized)) BySlots[asm_MnemonicKey(sized)].Sized.push_back(static_cast<uint16_t>(slot));
@@ -35,15 +39,25 @@ struct Index {
     Version = cpu65_OpcodeTableVersion;
   }
 };
-Index index;
+Index slotIndex;
 
 }  // namespace
 
 asm_MnemonicSlots asm_FindMnemonic(std::string_view mnemonic) {
-  if (index.Version != cpu65_OpcodeTableVersion) index.Rebuild();
   if (mnemonic.size() > kMaxKeyLength) return {};
-  const auto it = index.BySlots.find(asm_MnemonicKey(mnemonic));
-  if (it == index.BySlots.end()) return {};
+  return asm_FindMnemonicKey(asm_MnemonicKey(mnemonic));
+}
+
+uint64_t asm_SlotOperandForm(int slot) {
+  if (slotIndex.Version != cpu65_OpcodeTableVersion) slotIndex.Rebuild();
+  return slotIndex.OperandForms[static_cast<size_t>(slot)];
+}
+
+asm_MnemonicSlots asm_FindMnemonicKey(uint64_t key) {
+  if (slotIndex.Version != cpu65_OpcodeTableVersion) slotIndex.Rebuild();
+  if (key == 0) return {};
+  const auto it = slotIndex.BySlots.find(key);
+  if (it == slotIndex.BySlots.end()) return {};
   const Slots& s = it->second;
   return {s.Sized, s.Short};
 }

@@ -18,6 +18,24 @@ struct asm_MnemonicSlots {
 };
 
 asm_MnemonicSlots asm_FindMnemonic(std::string_view mnemonic);
+// The same by the mnemonic's key (asm_MnemonicKey of its upper-case form).
+asm_MnemonicSlots asm_FindMnemonicKey(uint64_t key);
+
+// An operand's prefix ("#", "(", "[" or empty) and suffix (",X", "),Y", ...)
+// in upper case as one number, so that testing a row's operand form is one
+// comparison; asm_NoOperandForm when the texts are too long to fit.
+inline constexpr uint64_t asm_NoOperandForm = ~uint64_t{0};
+constexpr uint64_t asm_OperandForm(std::string_view prefix, std::string_view suffix) {
+  if (prefix.size() > 1 || suffix.size() > 6) return asm_NoOperandForm;
+  uint64_t form = (uint64_t{suffix.size()} << 56) | (prefix.empty() ? 0 : static_cast<uint8_t>(prefix[0]));
+  for (size_t i = 0; i < suffix.size(); ++i) {
+    const auto c = static_cast<uint8_t>(suffix[i]);
+    form |= uint64_t{c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c} << (8 * (i + 1));
+  }
+  return form;
+}
+// The operand form of a row of the opcode table, from the same index.
+uint64_t asm_SlotOperandForm(int slot);
 
 // A mnemonic of up to seven bytes as one number (its bytes, the first
 // lowest, and its length in the top byte), so that looking a name up in a

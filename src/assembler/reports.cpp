@@ -269,9 +269,10 @@ asm_AssemblyResult asm_Report(const asm_AssemblyFacts& facts) {
   if (asm_optBinarySave && !objectFileName.empty() && clean)
     result.ObjectPath = asm_WriteObjectFile(facts.SourcePath, objectFileName, facts.SourceFiles);
   result.ConsoleText = StatisticReport(facts, objectFileName, endTime);
+  if (!asm_optPrinter) return result;
   Bytes report = ReportText(facts.Source);
   // Only the printer shows the binary report: up to 243 MB that nobody would see.
-  if (asm_optBinary && asm_optPrinter && clean) BinaryReport(report, objectFileName);
-  if (asm_optPrinter) Print(report);
+  if (asm_optBinary && clean) BinaryReport(report, objectFileName);
+  Print(report);
   return result;
 }

@@ -47,24 +47,34 @@ const Directive* FindDirective(std::string_view upper) {
   return nullptr;
 }
 
-asm_LineResult Refused(const char* message, const asm_StatementText& s) {
+// A refused statement shows itself behind the address.
+asm_LineShape Refused(const char* message, const asm_StatementText& s, Bytes& code) {
   asm_errorText = message;
-  Bytes text = s.Mnemonic;
-  text.insert(text.end(), s.Operand.begin(), s.Operand.end());
-  return {0, std::move(text), false};
+  appendbytes(code, s.Mnemonic);
+  appendbytes(code, s.Operand);
+  return {0, false, !s.Mnemonic.empty() || !s.Operand.empty()};
 }
 
-asm_LineResult Instruction(const asm_StatementText& s) {
-  asm_CommandResult r;
+asm_LineShape Instruction(const asm_StatementText& s, Bytes& code) {
   if (asm_cpuType < cpu_Type68QV64) {
-    r = asm_Asm65Command(s.Address, s.Mnemonic, s.Operand, s.ReservedSize);
-  } else if (asm_cpuType == cpu_Type68QV64) {
-    if (!asm_Asm68CommandHook) return Refused("*** Error: No encoder for 68QV64 instructions available", s);
-    r = asm_Asm68CommandHook(s.Address, s.Mnemonic, s.Operand);
-  } else {
-    return Refused("*** Error: CPU-type must be set before assembling CPU-commands", s);
+    const asm_Asm65Outcome r =
+        asm_Asm65CommandInto(s.Address, asm_View(s.Mnemonic), asm_View(s.Operand), s.ReservedSize, code);
+    return {r.Size, false, r.Listed};
   }
-  return {r.Size, std::move(r.Text), false};
+  if (asm_cpuType != cpu_Type68QV64)
+    return Refused("*** Error: CPU-type must be set before assembling CPU-commands", s, code);
+  if (!asm_Asm68CommandHook) return Refused("*** Error: No encoder for 68QV64 instructions available", s, code);
+  const asm_CommandResult r = asm_Asm68CommandHook(s.Address, s.Mnemonic, s.Operand);
+  appendbytes(code, r.Text);
+  return {r.Size, false, !r.Text.empty()};
+}
+
+// A statement kind's result in the caller's buffers.
+asm_LineShape Placed(asm_LineResult r, Bytes& code, Bytes& whole) {
+  const bool listed = !r.Text.empty();
+  if (r.WholeLine) whole = std::move(r.Text);
+  else appendbytes(code, r.Text);
+  return {r.Size, r.WholeLine, listed};
 }
 
 // Keeps the statement visible to the fix-up records while it is assembled.
@@ -77,15 +87,15 @@ struct CurrentStatement {
   CurrentStatement& operator=(const CurrentStatement&) = delete;
 };
 
-asm_LineResult Dispatch(const asm_StatementText& s) {
-  if (s.Mnemonic.empty()) return Refused("*** Error: Cannot assemble empty line", s);
+asm_LineShape Dispatch(const asm_StatementText& s, Bytes& code, Bytes& whole) {
+  if (s.Mnemonic.empty()) return Refused("*** Error: Cannot assemble empty line", s, code);
   const Directive* d = FindDirective(s.UpperMnemonic);
-  if (d == nullptr) return Instruction(s);
+  if (d == nullptr) return Instruction(s, code);
   switch (d->Handler) {
-    case Kind::Values: return asm_ValueList(s, d->Unit);
-    case Kind::Fill: return asm_FillBlock(s);
-    case Kind::Macro: return asm_WordMacro(s);
-    case Kind::String: return asm_StringDirective(s);
+    case Kind::Values: return Placed(asm_ValueList(s, d->Unit), code, whole);
+    case Kind::Fill: return Placed(asm_FillBlock(s), code, whole);
+    case Kind::Macro: return Placed(asm_WordMacro(s), code, whole);
+    case Kind::String: return Placed(asm_StringDirective(s), code, whole);
   }
   return {};
 }
@@ -93,7 +103,7 @@ asm_LineResult Dispatch(const asm_StatementText& s) {
 // A 65xx byte beyond the 16 MiB would be lost without a word and the object
 // file would end in bytes that were never assembled: the statement fails and
 // keeps its room, as a failed instruction does, and leaves no fix-up behind.
-bool BeyondFamilyMemory(const asm_StatementText& s, const asm_LineResult& r) {
+bool BeyondFamilyMemory(const asm_StatementText& s, const asm_LineShape& r) {
   return asm_cpuFamily == asm_Family65 && r.Size > 0 && asm_errorText.empty() &&
          !asm_FamilyMemoryHolds(s.Address, s.Address + r.Size);
 }
@@ -102,15 +112,25 @@ bool BeyondFamilyMemory(const asm_StatementText& s, const asm_LineResult& r) {
 
 asm_LineResult asm_AsmLine(int64_t address, const Bytes& mnemonic, const Bytes& operand,
                            int64_t reservedSize) {
+  Bytes code, whole;
+  const asm_LineShape r = asm_AssembleLine(address, mnemonic, operand, reservedSize, code, whole);
+  return {r.Size, r.WholeLine ? std::move(whole) : std::move(code), r.WholeLine};
+}
+
+asm_LineShape asm_AssembleLine(int64_t address, const Bytes& mnemonic, const Bytes& operand,
+                               int64_t reservedSize, Bytes& code, Bytes& whole) {
   const CurrentStatement current(address, mnemonic, operand);
   const std::string upper = asm_UpperAscii(mnemonic);
   const asm_StatementText s{address, mnemonic, operand, upper, reservedSize};
   const size_t fixups = asm_fixups.size();
-  asm_LineResult r = Dispatch(s);
+  const size_t codeSize = code.size();
+  const asm_LineShape r = Dispatch(s, code, whole);
   if (BeyondFamilyMemory(s, r)) [[unlikely]] {
     asm_DropFixups(fixups);
     asm_errorText = "*** Error: Code beyond the memory of the CPU-family";
-    return {r.Size, {}, false};
+    code.resize(codeSize);
+    whole.clear();
+    return {r.Size, false, false};
   }
   return r;
 }
@@ -122,7 +142,7 @@ std::string asm_UpperAscii(const Bytes& text) {
   return out;
 }
 
-void asm_AppendText(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+void asm_AppendText(Bytes& out, std::string_view text) { appendbytes(out, text); }
 
 void asm_AppendHexFewest(Bytes& out, uint64_t value) {
   int digits = 1;
@@ -132,7 +152,7 @@ void asm_AppendHexFewest(Bytes& out, uint64_t value) {
 
 void asm_PadColumn(Bytes& out, size_t lineStart, int64_t width) {
   const auto used = static_cast<int64_t>(out.size() - lineStart);
-  if (used < width) out.insert(out.end(), static_cast<size_t>(width - used), ' ');
+  if (used < width) appendrepeated(out, ' ', static_cast<size_t>(width - used));
 }
 
 void asm_AppendMnemonicField(Bytes& out, std::string_view mnemonic) {

@@ -36,6 +36,18 @@ inline constexpr int64_t asm_AnyWidth = -1;
 asm_LineResult asm_AsmLine(int64_t address, const Bytes& mnemonic, const Bytes& operand,
                            int64_t reservedSize = asm_AnyWidth);
 
+// asm_AsmLine for the pass and the link phase, which build the listing entry
+// in place: text that goes behind the address is appended to code (which
+// holds the address already), whole lines are left in whole. Listed is false
+// where asm_AsmLine's text would be empty; then nothing was appended.
+struct asm_LineShape {
+  int64_t Size = 0;
+  bool WholeLine = false;
+  bool Listed = false;
+};
+asm_LineShape asm_AssembleLine(int64_t address, const Bytes& mnemonic, const Bytes& operand,
+                               int64_t reservedSize, Bytes& code, Bytes& whole);
+
 // The 68QV64 statement encoder (asm_Asm68Command), installed by the module
 // that has it. Until then a 68QV64 instruction gets an assembler error.
 using asm_Encoder = std::function<asm_CommandResult(int64_t address, const Bytes& mnemonic,

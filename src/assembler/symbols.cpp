@@ -1,9 +1,8 @@
 #include "assembler/symbols.h"
 
+#include <algorithm>
 #include <deque>
-#include <functional>
 #include <string>
-#include <unordered_map>
 
 #include "assembler/assembly_state.h"
 #include "assembler/expressions.h"
@@ -11,26 +10,89 @@
 
 namespace {
 
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+// Texts to a number (the index of a symbol's first entry, or a count of
+// uses), found by one hash probe. The texts are kept in one growing arena
+// and the table is open addressing, so neither a lookup nor an insertion
+// allocates, except when the table doubles.
+class TextIndex {
+ public:
+  // The number stored for the text; nullptr when it was never inserted.
+  int64_t* Find(std::string_view text) {
+    if (slots_.empty()) return nullptr;
+    const uint64_t hash = Hash(text);
+    for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const uint32_t slot = slots_[i];
+      if (slot == 0) return nullptr;
+      Entry& e = entries_[slot - 1];
+      if (e.Hash == hash && Text(e) == text) return &e.Value;
+    }
+  }
+  // The number of the text; a new text gets the value.
+  int64_t& Insert(std::string_view text, int64_t value = 0) {
+    if (int64_t* found = Find(text)) return *found;
+    if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+    const uint64_t hash = Hash(text);
+    entries_.push_back({hash, static_cast<uint32_t>(arena_.size()), static_cast<uint32_t>(text.size()), value});
+    arena_.append(text);
+    size_t i = hash & mask_;
+    while (slots_[i] != 0) i = (i + 1) & mask_;
+    slots_[i] = static_cast<uint32_t>(entries_.size());
+    return entries_.back().Value;
+  }
+  void Clear() {
+    entries_.clear();
+    arena_.clear();
+    std::fill(slots_.begin(), slots_.end(), 0);
+  }
+
+ private:
+  struct Entry {
+    uint64_t Hash;
+    uint32_t Offset, Length;
+    int64_t Value;
+  };
+
+  static uint64_t Hash(std::string_view text) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (const char c : text) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001B3ull;
+    return h ^ (h >> 29);
+  }
+  std::string_view Text(const Entry& e) const { return std::string_view(arena_).substr(e.Offset, e.Length); }
+
+  void Grow() {
+    slots_.assign(slots_.empty() ? 1024 : 2 * slots_.size(), 0);
+    mask_ = slots_.size() - 1;
+    for (size_t k = 0; k < entries_.size(); ++k) {
+      size_t i = entries_[k].Hash & mask_;
+      while (slots_[i] != 0) i = (i + 1) & mask_;
+      slots_[i] = static_cast<uint32_t>(k + 1);
+    }
+  }
+
+  std::vector<Entry> entries_;
+  std::string arena_;
+  std::vector<uint32_t> slots_;  // entry number + 1; 0 for an empty slot
+  size_t mask_ = 0;
 };
-// Names to the index of their first entry (symbols) or to their number of
-// records (fix-ups); probed with views, so a lookup copies nothing.
-using TextIndex = std::unordered_map<std::string, int64_t, TextHash, std::equal_to<>>;
 
 struct SymbolTable {
   std::vector<Bytes> Names;
   std::vector<int64_t> Keys;
   std::vector<int64_t> Values;
-  TextIndex First;
+  TextIndex First;  // index of the first entry of each name
 };
 SymbolTable symbols;
 
 std::deque<AsmFixup> fixups;
+// The recorded terms and the symbol names they contain, each with its number
+// of uses; a name whose count fell to 0 counts as absent.
 TextIndex fixupTerms;
-// The symbol names the recorded terms contain, each with its number of uses.
 TextIndex referencedNames;
+
+bool Counted(TextIndex& index, std::string_view text) {
+  const int64_t* count = index.Find(text);
+  return count != nullptr && *count > 0;
+}
 
 }  // namespace
 
@@ -47,9 +109,9 @@ int64_t asm_NameKey(std::string_view name) {
 }
 
 asm_SymbolLookup asm_FindSymbol(std::string_view name) {
-  const auto it = symbols.First.find(name);
-  if (it == symbols.First.end()) return {-1, -1};
-  return {it->second, symbols.Values[static_cast<size_t>(it->second)]};
+  const int64_t* first = symbols.First.Find(name);
+  if (first == nullptr) return {-1, -1};
+  return {*first, symbols.Values[static_cast<size_t>(*first)]};
 }
 
 int64_t asm_AddSymbol(const Bytes& name, int64_t value) {
@@ -58,14 +120,20 @@ int64_t asm_AddSymbol(const Bytes& name, int64_t value) {
   symbols.Names.push_back(name);
   symbols.Keys.push_back(asm_NameKey(text));
   symbols.Values.push_back(value);
-  symbols.First.try_emplace(std::string(text), index);
+  symbols.First.Insert(text, index);
   return index;
 }
 
 Bytes asm_SymbolName(const Bytes& text) {
-  Bytes name = uppercasebytes(text);
-  if (name.size() > asm_SymbolLength) name.resize(asm_SymbolLength);
+  Bytes name;
+  asm_SymbolName(asm_View(text), name);
   return name;
+}
+
+void asm_SymbolName(std::string_view text, Bytes& name) {
+  name.clear();
+  appenduppercasebytes(name, text);
+  if (name.size() > asm_SymbolLength) name.resize(asm_SymbolLength);
 }
 
 void asm_AddFixup(std::string_view term, int64_t size, int64_t relative, int64_t patchAddress) {
@@ -79,35 +147,35 @@ void asm_AddFixup(std::string_view term, int64_t size, int64_t relative, int64_t
   record.StatementAddress = asm_statement.Address;
   record.Mnemonic = asm_Bytes(asm_statement.Mnemonic);
   record.Operand = asm_Bytes(asm_statement.Operand);
-  ++fixupTerms[std::string(term)];
-  asm_ForEachSymbol(term, [](std::string_view name) { ++referencedNames[std::string(name)]; });
+  ++fixupTerms.Insert(term);
+  asm_ForEachSymbol(term, [](std::string_view name) { ++referencedNames.Insert(name); });
 }
 
 void asm_DropFixups(size_t count) {
   while (fixups.size() > count) {
     const AsmFixup& record = fixups.back();
-    const std::string term(asm_View(record.Name));
-    if (const auto t = fixupTerms.find(term); t != fixupTerms.end() && --t->second == 0) fixupTerms.erase(t);
+    const std::string_view term = asm_View(record.Name);
+    if (int64_t* uses = fixupTerms.Find(term); uses != nullptr && *uses > 0) --*uses;
     asm_ForEachSymbol(term, [](std::string_view name) {
-      if (const auto r = referencedNames.find(name); r != referencedNames.end() && --r->second == 0) referencedNames.erase(r);
+      if (int64_t* uses = referencedNames.Find(name); uses != nullptr && *uses > 0) --*uses;
     });
     fixups.pop_back();
   }
 }
 
-bool asm_IsUnresolved(std::string_view name) { return fixupTerms.find(name) != fixupTerms.end(); }
+bool asm_IsUnresolved(std::string_view name) { return Counted(fixupTerms, name); }
 
-bool asm_IsReferenced(std::string_view name) { return referencedNames.find(name) != referencedNames.end(); }
+bool asm_IsReferenced(std::string_view name) { return Counted(referencedNames, name); }
 
 void asm_ClearSymbols() {
   symbols.Names.clear();
   symbols.Keys.clear();
   symbols.Values.clear();
-  symbols.First.clear();
+  symbols.First.Clear();
 }
 
 void asm_ClearFixups() {
   fixups.clear();
-  fixupTerms.clear();
-  referencedNames.clear();
+  fixupTerms.Clear();
+  referencedNames.Clear();
 }

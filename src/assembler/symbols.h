@@ -36,6 +36,8 @@ inline asm_SymbolLookup asm_FindSymbol(const Bytes& name) {
 int64_t asm_AddSymbol(const Bytes& name, int64_t value);
 // A written name as the table holds it: upper case, first 31 bytes.
 Bytes asm_SymbolName(const Bytes& text);
+// The same into name, whose room is kept.
+void asm_SymbolName(std::string_view text, Bytes& name);
 // Key of a name: its first up to eight bytes, the first lowest, bit 63 clear.
 int64_t asm_NameKey(std::string_view name);
 

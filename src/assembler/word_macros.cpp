@@ -78,8 +78,7 @@ asm_LineResult Expand(const asm_StatementText& s, Expansion steps, uint32_t v, b
   for (const Step& step : steps) {
     if (!text.empty()) text.push_back('\r');
     const size_t start = text.size();
-    const Bytes at = asm_ListingAddress(address);
-    text.insert(text.end(), at.begin(), at.end());
+    asm_AppendListingAddress(text, address);
     const auto [count, operand] = OperandOf(step.Operand, v);
     mmu_SetByte(address++, step.Opcode, true);
     asm_AppendHex(text, step.Opcode, 2);
