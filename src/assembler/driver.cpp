@@ -5,7 +5,6 @@
 #include "assembler/assembler.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -385,7 +384,10 @@ size_t LineEnds(const Bytes& source) {
   for (; i + 8 <= source.size(); i += 8) {
     uint64_t word;
     std::memcpy(&word, source.data() + i, 8);
-    count += static_cast<size_t>(std::popcount(equal(word, '\r') | equal(word, '\n')));
+    // One high bit per matching byte: shifted down and summed by a multiply,
+    // which needs no population count instruction.
+    const uint64_t ends = (equal(word, '\r') | equal(word, '\n')) >> 7;
+    count += static_cast<size_t>((ends * kOnes) >> 56);
   }
   for (; i < source.size(); ++i) count += source[i] == '\r' || source[i] == '\n';
   return count;

@@ -207,11 +207,19 @@ void SourceReport(Bytes& report, const Bytes& source) {
   report.push_back(kCR);
 }
 
-Bytes ReportText(const Bytes& source) {
+// The report's storage, kept between assemblies: an empty printer takes the
+// report and hands back its own cleared storage, whose pages are already the
+// process's, so a repeated assembly writes its report without page faults.
+Bytes reportStorage;
+
+Bytes& ReportText(const Bytes& source) {
   size_t size = source.size() + 512;
   for (const Bytes& entry : asm_listingLines) size += entry.size() + 1;
-  Bytes report;
-  report.reserve(size + size / 16);
+  Bytes& report = reportStorage;
+  report.clear();
+  // Room to spare when it grows, so that a slightly longer source next time
+  // still fits.
+  if (report.capacity() < size + size / 32) report.reserve(size + size / 8);
   if (asm_optSource) SourceReport(report, source);
   for (size_t i = 0; i < asm_listingLines.size(); ++i) {
     if (i > 0) report.push_back(kCR);
@@ -235,13 +243,14 @@ void BinaryReport(Bytes& report, const String& objectFileName) {
 }
 
 // Appended in one piece with a closing CR; into an empty printer the text
-// moves without a copy.
+// moves without a copy, and the printer's storage becomes the report's.
 void Print(Bytes& report) {
   report.push_back(kCR);
   p_PrinterBuffer.Modify([&report](Bytes& text) {
     if (text.empty()) text.swap(report);
     else text.insert(text.end(), report.begin(), report.end());
   });
+  report.clear();
 }
 
 }  // namespace
@@ -270,7 +279,7 @@ asm_AssemblyResult asm_Report(const asm_AssemblyFacts& facts) {
     result.ObjectPath = asm_WriteObjectFile(facts.SourcePath, objectFileName, facts.SourceFiles);
   result.ConsoleText = StatisticReport(facts, objectFileName, endTime);
   if (!asm_optPrinter) return result;
-  Bytes report = ReportText(facts.Source);
+  Bytes& report = ReportText(facts.Source);
   // Only the printer shows the binary report: up to 243 MB that nobody would see.
   if (asm_optBinary && clean) BinaryReport(report, objectFileName);
   Print(report);
