@@ -213,32 +213,30 @@ const std::vector<std::vector<uint8_t>> kTwoOperands = {
     {Ind(12), Imm8, 0x05},                                    // VOID destination (CMP: an immediate)
 };
 
-TEST(ShortFormsOnMemory, TwoOperandInstructions) {
-  constexpr uint8_t operations[] = {0x13, 0x02, 0x1C, 0x09, 0x04, 0x19, 0x0D, 0x03, 0x1D};  // MOVE .. SUBC
+// Every operation in every size with every operand list.
+template <typename Operations, typename OperandLists>
+std::vector<std::vector<uint8_t>> EveryCode(const Operations& operations, const OperandLists& operandLists) {
   std::vector<std::vector<uint8_t>> codes;
   for (const uint8_t operation : operations)
     for (const uint8_t size : {B, W, L, X})
-      for (const auto& operands : kTwoOperands) {
+      for (const auto& operands : operandLists) {
         std::vector<uint8_t> code = {Op(operation, size)};
         code.insert(code.end(), operands.begin(), operands.end());
         codes.push_back(code);
       }
-  ExpectAlikeOnEveryPage(codes);
+  return codes;
+}
+
+TEST(ShortFormsOnMemory, TwoOperandInstructions) {
+  constexpr uint8_t operations[] = {0x13, 0x02, 0x1C, 0x09, 0x04, 0x19, 0x0D, 0x03, 0x1D};  // MOVE .. SUBC
+  ExpectAlikeOnEveryPage(EveryCode(operations, kTwoOperands));
 }
 
 TEST(ShortFormsOnMemory, OneOperandInstructions) {
   constexpr uint8_t operations[] = {0x08, 0x1F, 0x18, 0x1E};  // CLR, TST, NEG, SWAP
   const std::vector<std::vector<uint8_t>> operands = {
       {Ind(12)}, {PostInc(12)}, {PreDec(12)}, {D8(12), 0x08}, {D16(12), 0xFF, 0xF0}, {D32(12), 0, 0, 0, 4}};
-  std::vector<std::vector<uint8_t>> codes;
-  for (const uint8_t operation : operations)
-    for (const uint8_t size : {B, W, L, X})
-      for (const auto& operand : operands) {
-        std::vector<uint8_t> code = {Op(operation, size)};
-        code.insert(code.end(), operand.begin(), operand.end());
-        codes.push_back(code);
-      }
-  ExpectAlikeOnEveryPage(codes);
+  ExpectAlikeOnEveryPage(EveryCode(operations, operands));
 }
 
 // Which pages the TLB takes: plain ones that grant the state the access,
