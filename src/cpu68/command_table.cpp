@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cpu68/extension.h"
+#include "cpu68/short_forms.h"
 
 namespace {
 
@@ -16,7 +17,10 @@ constexpr cpu68_CommandTableType kCommands = bindAll(std::make_index_sequence<cp
 
 }  // namespace
 
-void cpu68_BuildCommands(cpu68_Core& core) { core.Commands = kCommands; }
+void cpu68_BuildCommands(cpu68_Core& core) {
+  cpu68_FillShortForms();
+  core.Commands = kCommands;
+}
 
 void cpu68_InitCommands() { cpu68_BuildCommands(cpu68_Cores[0]); }
 

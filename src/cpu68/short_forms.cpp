@@ -3,6 +3,7 @@
 // the kinds of byte 1 from the instruction rows.
 #include "cpu68/short_forms.h"
 
+#include <mutex>
 #include <utility>
 
 #include "cpu68/executor.h"
@@ -328,14 +329,18 @@ constexpr std::array<Forms, 256> bindAll(std::index_sequence<I...>) {
 
 constexpr std::array<Forms, 256> kFormsOfOpcode = bindAll(std::make_index_sequence<256>{});
 
-// Filled at start-up rather than at compile time: 64K pointers fixed up by
-// the loader would add 1.5 MB of relocations to every program.
-[[maybe_unused]] const bool g_filled = [] {
-  for (std::size_t word = 0; word < cpu68_ShortForms.size(); ++word)
-    cpu68_ShortForms[word] = kFormsOfOpcode[word >> 8][static_cast<std::size_t>(kKindOfByte[word & 0xFF])];
-  return true;
-}();
-
 }  // namespace
 
 std::array<cpu68_ShortForm, 0x10000> cpu68_ShortForms;
+
+// Filled at run time rather than at compile time: 64K pointers fixed up by
+// the loader would add 1.5 MB of relocations to every program. Filled on
+// first use, not before main: a program that never runs a 68QV64 core (the
+// command-line assembler) does not pay for its 512 KiB.
+void cpu68_FillShortForms() {
+  static std::once_flag filled;
+  std::call_once(filled, [] {
+    for (std::size_t word = 0; word < cpu68_ShortForms.size(); ++word)
+      cpu68_ShortForms[word] = kFormsOfOpcode[word >> 8][static_cast<std::size_t>(kKindOfByte[word & 0xFF])];
+  });
+}

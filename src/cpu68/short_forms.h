@@ -24,5 +24,8 @@ using cpu68_ShortForm = int64_t (*)(cpu68_Core& core, uint64_t bytes, int64_t pc
 
 // Indexed by the instruction's first two bytes: the opcode and byte 1, whose
 // kind (quick immediate, register, immediate, memory mode, anything else)
-// picks a short form made for it. Derived from the instruction rows once, before main; never changed.
+// picks a short form made for it. Derived from the instruction rows by
+// cpu68_FillShortForms, which every core's command table calls before the
+// core can run; never changed afterwards.
 extern std::array<cpu68_ShortForm, 0x10000> cpu68_ShortForms;
+void cpu68_FillShortForms();

@@ -18,7 +18,7 @@ std::atomic<uint64_t> mmu_MapGeneration{0};
 // table reads as zero (every page unmapped); the memories are filled with
 // 0xFF when they are created.
 uint32_t* const mmu_PageTable = reinterpret_cast<uint32_t*>(
-    reservememory(static_cast<size_t>(mmu_PageTableSize) * sizeof(uint32_t), "mmu_PageTable"));
+    reservetable(static_cast<size_t>(mmu_PageTableSize) * sizeof(uint32_t), "mmu_PageTable"));
 uint8_t* const cpu_memory = reservememory(cpu_memorySize, "cpu_memory");
 uint8_t* const rom_memory = reservememory(rom_memorySize, "rom_memory");
 
@@ -68,6 +68,14 @@ namespace {
 
 String grouped(int64_t value) { return padnumber(value, 32, 1, true); }
 
+// Maps pages [0, count) one to one onto a memory, as one change of the map.
+void mapOneToOne(int64_t count, uint32_t entryLow) {
+  for (int64_t i = 0; i < count; ++i)
+    std::atomic_ref<uint32_t>(mmu_PageTable[i]).store(static_cast<uint32_t>(i << 8) | entryLow,
+                                                      std::memory_order_relaxed);
+  mmu_MapGeneration.fetch_add(1, std::memory_order_release);
+}
+
 }  // namespace
 
 bool mmu_Init(uint8_t cpu, int64_t pageBits) {
@@ -91,7 +99,7 @@ bool mmu_Init(uint8_t cpu, int64_t pageBits) {
     printlog("mmu_Init: Terminal-Memory:  " + stringfrombytes(hex6bytes(0)) + "-" +
              stringfrombytes(hex6bytes(0xFFFFFF)));
     mmu_Memory(mmu_TypeTerminal);
-    for (int64_t i = 0; i < n; ++i) mmu_StoreEntry(i, static_cast<uint32_t>(i << 8) | mmu_EntryTerminal);
+    mapOneToOne(n, mmu_EntryTerminal);
     return true;
   }
   if (cpu == 6) {
@@ -103,7 +111,7 @@ bool mmu_Init(uint8_t cpu, int64_t pageBits) {
     printlog("mmu_Init: CPU-Memory:       " + stringfrombytes(hex10bytes(0)) + "-" +
              stringfrombytes(hex10bytes(cpu_memorySize - 1)));
     mmu_Memory(mmu_TypeCPU);
-    for (int64_t i = 0; i <= n; ++i) mmu_StoreEntry(i, static_cast<uint32_t>(i << 8) | mmu_EntryCPU);
+    mapOneToOne(n + 1, mmu_EntryCPU);
     return true;
   }
   printlog("mmu_Init: Illegal cpu (" + std::to_string(cpu) + ")");

@@ -51,6 +51,12 @@ uint8_t* reservememory(size_t size, const char* what) {
   return static_cast<uint8_t*>(p);
 }
 
+uint8_t* reservetable(size_t size, const char* what) {
+  uint8_t* p = reservememory(size, what);
+  madvise(p, size, MADV_HUGEPAGE);  // only a hint: without huge pages the table works the same
+  return p;
+}
+
 void fillreservedmemory(uint8_t* p, size_t size) {
   const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   const size_t mapped = (size + page - 1) / page * page;

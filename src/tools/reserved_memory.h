@@ -9,6 +9,11 @@
 // Ends the process when the address space is not there.
 uint8_t* reservememory(size_t size, const char* what);
 
+// As reservememory, for a table written in long runs: the system may back it
+// with huge pages, so that filling it takes a fault per 2 MiB rather than
+// one per 4 KiB page.
+uint8_t* reservetable(size_t size, const char* what);
+
 // Every byte of the reserved range [p, p + size) reads 0xFF from now on.
 // The pages stay untaken: a read sees one shared page of 0xFF bytes, and
 // only a page that is written gets a copy of its own. p must be the start of
