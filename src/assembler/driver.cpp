@@ -28,6 +28,7 @@
 #include "tools/byte_search.h"
 #include "tools/byte_strings.h"
 #include "tools/conversion.h"
+#include "tools/heap_room.h"
 #include "tools/number_text.h"
 #include "tools/paths.h"
 #include "tools/unicode_text.h"
@@ -398,6 +399,9 @@ size_t LineEnds(const Bytes& source) {
 asm_AssemblyResult asm_Assemble(const Bytes& source, const String& sourcePath, int64_t pageWidth) {
   const int64_t startTime = t_EventTime();
   cpu65_SizedMnemonics = true;
+  // The listing, symbols, fix-ups and report of an assembly take about 24
+  // bytes of heap per source byte, in many small pieces.
+  prepareheap(source.size() * 24);
   asm_BeginAssembly(pageWidth);
   // About one entry per line: the listing grows without moving.
   asm_listingLines.reserve(LineEnds(source) + 64);
