@@ -399,10 +399,11 @@ size_t LineEnds(const Bytes& source) {
 asm_AssemblyResult asm_Assemble(const Bytes& source, const String& sourcePath, int64_t pageWidth) {
   const int64_t startTime = t_EventTime();
   cpu65_SizedMnemonics = true;
-  // The listing, symbols, fix-ups and report of an assembly take about 24
-  // bytes of heap per source byte, in many small pieces.
-  prepareheap(source.size() * 24);
   asm_BeginAssembly(pageWidth);
+  // The listing, symbols, fix-ups and report of an assembly take about 20
+  // bytes of heap per source byte, in many small pieces. Made after the last
+  // assembly's are freed, so that a repeated assembly finds its room ready.
+  prepareheap(source.size() * 20);
   // About one entry per line: the listing grows without moving.
   asm_listingLines.reserve(LineEnds(source) + 64);
   Pass p{asm_SourceReader(source, sourcePath), lastpathcomponent(sourcePath)};

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,20 @@ void keepHeapRoom() {
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(kLargestHeapBlock * 4));
 }
 
+// The ranges made ready so far. Freed heap memory is kept, so a range stays
+// ready; should the allocator give some back after all, the next assembly
+// only takes its pages one fault at a time again.
+bool prepared(uintptr_t first, uintptr_t end) {
+  static std::mutex guard;
+  static std::vector<std::pair<uintptr_t, uintptr_t>> ranges;
+  const std::lock_guard lock(guard);
+  for (const auto& [lo, hi] : ranges)
+    if (lo <= first && end <= hi) return true;
+  if (ranges.size() == 64) ranges.clear();  // a heap this scattered is made ready anew
+  ranges.emplace_back(first, end);
+  return false;
+}
+
 }  // namespace
 
 void prepareheap(size_t bytes) {
@@ -35,7 +51,7 @@ void prepareheap(size_t bytes) {
   const auto start = reinterpret_cast<uintptr_t>(block);
   const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
   const uintptr_t end = (start + bytes) & ~(kHugePage - 1);
-  if (first < end) {
+  if (first < end && !prepared(first, end)) {
     void* range = reinterpret_cast<void*>(first);
     madvise(range, end - first, MADV_HUGEPAGE);
     madvise(range, end - first, MADV_POPULATE_WRITE);  // Linux 5.14 on; without it the pages come on first use
