@@ -14,6 +14,7 @@
 #include "assembler/options.h"
 #include "assembler/symbols.h"
 #include "tools/conversion.h"
+#include "tools/heap_room.h"
 #include "tools/number_text.h"
 #include "tools/paths.h"
 #include "windows/events.h"
@@ -219,7 +220,10 @@ Bytes& ReportText(const Bytes& source) {
   report.clear();
   // Room to spare when it grows, so that a slightly longer source next time
   // still fits.
-  if (report.capacity() < size + size / 32) report.reserve(size + size / 8);
+  if (report.capacity() < size + size / 32) {
+    report.reserve(size + size / 8);
+    prefault(report.data(), report.capacity());
+  }
   if (asm_optSource) SourceReport(report, source);
   for (size_t i = 0; i < asm_listingLines.size(); ++i) {
     if (i > 0) report.push_back(kCR);

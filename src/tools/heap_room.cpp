@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
-#include <utility>
-#include <vector>
+#include <unordered_set>
 
 namespace {
 
@@ -24,37 +23,62 @@ void keepHeapRoom() {
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(kLargestHeapBlock * 4));
 }
 
-// The ranges made ready so far. Freed heap memory is kept, so a range stays
-// ready; should the allocator give some back after all, the next assembly
-// only takes its pages one fault at a time again.
-bool prepared(uintptr_t first, uintptr_t end) {
+// Brings the pages [first, end) in at once, as if written to; their bytes
+// stay as they are. Linux 5.14 on; without it the pages come on first use.
+void populate(uintptr_t first, uintptr_t end) {
+  if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
+
+// Makes the huge pages [first, end) ready, those made ready before
+// excepted. Freed heap memory is kept, so a page stays ready; should the
+// allocator give some back after all, the next assembly only takes its
+// pages one fault at a time again.
+void makeReady(uintptr_t first, uintptr_t end) {
   static std::mutex guard;
-  static std::vector<std::pair<uintptr_t, uintptr_t>> ranges;
+  static std::unordered_set<uintptr_t> ready;
   const std::lock_guard lock(guard);
-  for (const auto& [lo, hi] : ranges)
-    if (lo <= first && end <= hi) return true;
-  if (ranges.size() == 64) ranges.clear();  // a heap this scattered is made ready anew
-  ranges.emplace_back(first, end);
-  return false;
+  while (first < end) {
+    for (; first < end && ready.contains(first); first += kHugePage) {}
+    uintptr_t last = first;
+    for (; last < end && !ready.contains(last); last += kHugePage) ready.insert(last);
+    if (first == last) break;
+    void* range = reinterpret_cast<void*>(first);
+    madvise(range, last - first, MADV_HUGEPAGE);
+    populate(first, last);
+    first = last;
+  }
 }
 
 }  // namespace
 
-void prepareheap(size_t bytes) {
-  if (bytes < kHugePage) return;
-  static std::once_flag tuned;
-  std::call_once(tuned, keepHeapRoom);
-  bytes = std::min(bytes, kLargestHeapBlock - kHugePage);
-  void* block = std::malloc(bytes);
-  if (block == nullptr) return;
-  // The whole huge pages inside the block; the pages at its ends stay as they are.
+void prefault(const void* block, size_t bytes) {
+  constexpr uintptr_t kPage = 4096;
   const auto start = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t head = (start + kPage - 1) & ~(kPage - 1);
+  const uintptr_t tail = (start + bytes) & ~(kPage - 1);
   const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
   const uintptr_t end = (start + bytes) & ~(kHugePage - 1);
-  if (first < end && !prepared(first, end)) {
-    void* range = reinterpret_cast<void*>(first);
-    madvise(range, end - first, MADV_HUGEPAGE);
-    madvise(range, end - first, MADV_POPULATE_WRITE);  // Linux 5.14 on; without it the pages come on first use
+  if (first >= end) {
+    populate(head, tail);
+    return;
   }
+  // The pages at the block's ends share their huge pages with other blocks
+  // and come in singly, but still in one step.
+  populate(head, first);
+  makeReady(first, end);
+  populate(end, tail);
+}
+
+void prepareheap(size_t bytes) {
+  static std::once_flag tuned;
+  std::call_once(tuned, keepHeapRoom);
+  // Room freed inside the heap is ready already; only the rest is made.
+  const struct mallinfo2 heap = mallinfo2();
+  const size_t freed = heap.fordblks - heap.keepcost;
+  if (bytes < freed + kHugePage) return;
+  bytes = std::min(bytes - freed, kLargestHeapBlock - kHugePage);
+  void* block = std::malloc(bytes);
+  if (block == nullptr) return;
+  prefault(block, bytes);
   std::free(block);
 }
