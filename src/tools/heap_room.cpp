@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -72,11 +73,12 @@ void prefault(const void* block, size_t bytes) {
 void prepareheap(size_t bytes) {
   static std::once_flag tuned;
   std::call_once(tuned, keepHeapRoom);
-  // Room freed inside the heap is ready already; only the rest is made.
-  const struct mallinfo2 heap = mallinfo2();
-  const size_t freed = heap.fordblks - heap.keepcost;
-  if (bytes < freed + kHugePage) return;
-  bytes = std::min(bytes - freed, kLargestHeapBlock - kHugePage);
+  // Room made before stays in the heap: a burst no larger than an earlier
+  // one finds it there, freed by then.
+  static std::atomic<size_t> largest{0};
+  bytes = std::min(bytes, kLargestHeapBlock - kHugePage);
+  if (bytes < kHugePage || bytes <= largest.load(std::memory_order_relaxed)) return;
+  largest.store(bytes, std::memory_order_relaxed);
   void* block = std::malloc(bytes);
   if (block == nullptr) return;
   prefault(block, bytes);

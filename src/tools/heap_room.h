@@ -4,8 +4,8 @@
 #include <cstddef>
 
 // Makes bytes of the heap ready at once, in huge pages where the system has
-// them (room freed inside the heap counts, its pages are there already), and
-// keeps freed heap memory for the next burst. An
+// them, and keeps freed heap memory for the next burst, which then finds its
+// room ready unless it is larger. An
 // assembly makes tens of thousands of small allocations (listing entries,
 // symbols, fix-ups); taking each fresh page of the heap by its own page fault
 // cost more than the assembly itself. Small requests do nothing.
