@@ -400,10 +400,11 @@ asm_AssemblyResult asm_Assemble(const Bytes& source, const String& sourcePath, i
   const int64_t startTime = t_EventTime();
   cpu65_SizedMnemonics = true;
   asm_BeginAssembly(pageWidth);
-  // The listing, symbols, fix-ups and report of an assembly take about 20
-  // bytes of heap per source byte, in many small pieces. Made after the last
-  // assembly's are freed, so that a repeated assembly finds its room ready.
-  prepareheap(source.size() * 20);
+  // The listing, symbols and fix-ups of an assembly take about 14 bytes of
+  // heap per source byte, in many small pieces; room to spare costs less
+  // than pages taken one fault at a time. Made after the last assembly's
+  // are freed, so that a repeated assembly finds its room ready.
+  prepareheap(source.size() * 16);
   // About one entry per line: the listing grows without moving.
   asm_listingLines.reserve(LineEnds(source) + 64);
   Pass p{asm_SourceReader(source, sourcePath), lastpathcomponent(sourcePath)};

@@ -73,14 +73,15 @@ void prefault(const void* block, size_t bytes) {
 void prepareheap(size_t bytes) {
   static std::once_flag tuned;
   std::call_once(tuned, keepHeapRoom);
-  // Room made before stays in the heap: a burst no larger than an earlier
-  // one finds it there, freed by then.
-  static std::atomic<size_t> largest{0};
+  // Room made before stays in the heap, freed by the time the next burst
+  // comes: only a larger burst needs more, and only the difference.
+  static std::atomic<size_t> made{0};
   bytes = std::min(bytes, kLargestHeapBlock - kHugePage);
-  if (bytes < kHugePage || bytes <= largest.load(std::memory_order_relaxed)) return;
-  largest.store(bytes, std::memory_order_relaxed);
-  void* block = std::malloc(bytes);
+  const size_t before = made.load(std::memory_order_relaxed);
+  if (bytes < before + kHugePage) return;
+  made.store(bytes, std::memory_order_relaxed);
+  void* block = std::malloc(bytes - before);
   if (block == nullptr) return;
-  prefault(block, bytes);
+  prefault(block, bytes - before);
   std::free(block);
 }
