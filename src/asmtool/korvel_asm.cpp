@@ -24,6 +24,7 @@
 #include "tools/conversion.h"
 #include "tools/hostfile.h"
 #include "tools/log.h"
+#include "tools/unicode_text.h"
 
 namespace {
 
@@ -39,6 +40,17 @@ namespace {
   Exit(1);
 }
 
+// The source as the application reads a text file (getstringfromfile) and
+// hands it to the assembler. An ASCII source, the usual one, is the bytes as
+// read, without the detour through text.
+Bytes SourceBytes(const String& path) {
+  Bytes bytes;
+  if (readwholefile(path, bytes) != 0) return {};
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (asciiprefix(view) == view.size()) return bytes;
+  return bytesfromstring(getstringfromfile(path));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,7 +63,7 @@ int main(int argc, char** argv) {
   const fs::path object = fs::absolute(argv[2]);
   setlogsink([](std::string_view) {});  // the machines' log lines are no build output
 
-  const String text = getstringfromfile(source.string());
+  const Bytes text = SourceBytes(source.string());
   if (text.empty()) Fail("cannot read " + source.string());
   std::error_code ec;
   fs::create_directories(object.parent_path(), ec);
@@ -66,7 +78,7 @@ int main(int argc, char** argv) {
   // written beside the source; includes are still found in the source's.
   asm_LibraryFolder65 = asm_LibraryFolder68 = source.parent_path().string() + "/";
   const String placed = (object.parent_path() / source.filename()).string();
-  asm_Assemble(bytesfromstring(text), placed, 139);
+  asm_Assemble(text, placed, 139);
 
   if (asm_errorCount != 0) {
     for (const Bytes& entry : asm_listingLines)

@@ -111,8 +111,7 @@ Bytes bytesfromstringescaped(const String& text, bool escape) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     // ASCII stands for itself: its runs are copied whole.
-    size_t run = i;
-    while (run < text.size() && static_cast<uint8_t>(text[run]) < 0x80) ++run;
+    const size_t run = i + asciiprefix(std::string_view(text).substr(i));
     if (run > i) {
       out.insert(out.end(), text.begin() + static_cast<std::ptrdiff_t>(i),
                  text.begin() + static_cast<std::ptrdiff_t>(run));

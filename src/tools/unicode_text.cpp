@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
+#include <cstring>
 #include <memory>
 
 bool isasciitext(std::string_view s) {
@@ -60,10 +61,21 @@ bool decodeutf8strict(std::string_view s, size_t& i, char32_t& scalar) {
   return true;
 }
 
+size_t asciiprefix(std::string_view s) {
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if ((word & 0x8080808080808080ull) != 0) break;
+  }
+  while (i < s.size() && static_cast<uint8_t>(s[i]) < 0x80) ++i;
+  return i;
+}
+
 bool isvalidutf8(std::string_view s) {
   size_t i = 0;
   char32_t c;
-  while (i < s.size())
+  while ((i += asciiprefix(s.substr(i))) < s.size())
     if (!decodeutf8strict(s, i, c)) return false;
   return true;
 }

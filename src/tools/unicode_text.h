@@ -18,6 +18,9 @@ bool isbytewisetext(std::string_view s);
 // at i are not a valid sequence.
 bool decodeutf8strict(std::string_view s, size_t& i, char32_t& scalar);
 bool isvalidutf8(std::string_view s);
+// The length of the ASCII bytes (below 0x80) that s starts with; long
+// sources are mostly ASCII, so this is read eight bytes at a time.
+size_t asciiprefix(std::string_view s);
 
 // The scalar at i, advancing i; a byte that starts no valid sequence reads as
 // U+FFFD and is stepped over alone.

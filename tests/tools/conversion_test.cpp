@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/conversion.h"
+#include "tools/unicode_text.h"
 
 namespace {
 
@@ -116,6 +117,23 @@ TEST(Utf8, EncodeAndStrictDecode) {
       {{0xC3, 0xA4, 0xFF}, U"\u00C3\u00A4\u00FF"},  // one bad byte turns the whole text
   };
   for (const auto& c : cases) EXPECT_EQ(scalars(stringfromutf8bytes(c.in)), c.out);
+}
+
+// ASCII runs are read a word at a time: a sequence at any place of the word,
+// and past the last whole word, is still seen and decoded.
+TEST(Utf8, NonAsciiAtEveryPlaceOfTheWord) {
+  for (size_t at = 0; at < 20; ++at) {
+    const String before(at, 'a');
+    const String valid = before + "\xC3\xA4" + "bc";
+    const String invalid = before + "\xFF" + "bc";
+    EXPECT_EQ(asciiprefix(valid), at);
+    EXPECT_TRUE(isvalidutf8(valid)) << at;
+    EXPECT_FALSE(isvalidutf8(invalid)) << at;
+    Bytes expected(at, 'a');
+    expected.insert(expected.end(), {0xE4, 'b', 'c'});
+    EXPECT_EQ(bytesfromstring(valid), expected) << at;
+  }
+  EXPECT_EQ(asciiprefix(String(21, 'z')), 21u);
 }
 
 }  // namespace
