@@ -60,8 +60,6 @@ enum class Listed : uint8_t {
   Own,           // the directive made its own entry, or none
 };
 
-const Bytes kBanner = {'B', 'A', 'S'};
-
 void AppendText(Bytes& out, std::string_view text) { appendbytes(out, text); }
 void Append(Bytes& out, const Bytes& text) { appendbytes(out, text); }
 
@@ -351,7 +349,7 @@ void HandleLine(Pass& p, Statement& st) {
       AssembleStatement(st);
     } else if (listed == Listed::Entry) {
       // A banner is recognised in any case, like every directive.
-      PushEntry(st, st.Upper == "BAS" ? kBanner : st.Mnemonic, st.Operand);
+      PushEntry(st, st.Upper == "BAS" ? asm_BannerMnemonic : st.Mnemonic, st.Operand);
     }
   }
   if (!asm_errorText.empty()) ErrorEntry(st.Code, st.Line, asm_errorText);

@@ -15,6 +15,7 @@
 #include "cpu65/modes.h"
 #include "cpu65/opcode_table.h"
 #include "memory/mmu.h"
+#include "tools/number_text.h"
 
 namespace {
 
@@ -163,9 +164,7 @@ void AppendListingText(Bytes& text, int64_t address, const uint8_t* bytes, int c
   appendrepeated(text, ' ', std::max(hexLength, static_cast<size_t>(std::max<int64_t>(asm_listBannerWidth, 0))));
   for (int i = 0; i < count; ++i) {
     const uint64_t b = plain ? bytes[i] : asm_Unsigned(mmu_GetByte(address + i, true)) & 0xFF;
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    text[start + 3 * static_cast<size_t>(i)] = kDigits[b >> 4];
-    text[start + 3 * static_cast<size_t>(i) + 1] = kDigits[b & 15];
+    std::copy_n(hexdigitpairs[b].data(), 2, text.begin() + static_cast<std::ptrdiff_t>(start + 3 * static_cast<size_t>(i)));
   }
   disassembly.clear();
   if (plain) cpu65_AppendDisassemblyOf(disassembly, bytes, count, address, true);

@@ -9,6 +9,7 @@
 #include "assembler/cpu_directive.h"
 #include "assembler/options.h"
 #include "tools/conversion.h"
+#include "tools/number_text.h"
 
 namespace {
 
@@ -18,21 +19,9 @@ void Repeat(Bytes& out, uint8_t b, int64_t n) {
   if (n > 0) appendrepeated(out, b, static_cast<size_t>(n));
 }
 
-const Bytes kBAS = {'B', 'A', 'S'};
-
 }  // namespace
 
-namespace {
-
-// The two hex digits of every byte value: hex text is written a byte at a time.
-constexpr std::array<std::array<uint8_t, 2>, 256> kHexPairs = [] {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  std::array<std::array<uint8_t, 2>, 256> pairs{};
-  for (size_t b = 0; b < pairs.size(); ++b) pairs[b] = {uint8_t(kDigits[b >> 4]), uint8_t(kDigits[b & 15])};
-  return pairs;
-}();
-
-}  // namespace
+const Bytes asm_BannerMnemonic = {'B', 'A', 'S'};
 
 void asm_AppendHex(Bytes& out, uint64_t value, int digits) {
   if (digits <= 0) return;
@@ -41,10 +30,10 @@ void asm_AppendHex(Bytes& out, uint64_t value, int digits) {
   uint8_t* p = out.data() + out.size();
   for (; digits >= 2; digits -= 2, value >>= 8) {
     p -= 2;
-    p[0] = kHexPairs[value & 0xFF][0];
-    p[1] = kHexPairs[value & 0xFF][1];
+    p[0] = hexdigitpairs[value & 0xFF][0];
+    p[1] = hexdigitpairs[value & 0xFF][1];
   }
-  if (digits == 1) p[-1] = kHexPairs[value & 15][1];
+  if (digits == 1) p[-1] = hexdigitpairs[value & 15][1];
 }
 
 Bytes asm_ListingAddress(int64_t address) {
@@ -75,7 +64,7 @@ void asm_CompleteListingLine(Bytes& line, const Bytes& mnemonic, const Bytes& op
   if (mnemonic.empty()) return;
   const auto codeLength = static_cast<int64_t>(line.size());
   if (codeLength > asm_listCodeWidth) line.resize(static_cast<size_t>(asm_listCodeWidth));
-  if (mnemonic == kBAS) {
+  if (mnemonic == asm_BannerMnemonic) {
     Append(line, "// ");
     Repeat(line, '=', asm_listBannerWidth - 4);
     line.push_back(' ');

@@ -28,6 +28,8 @@ void asm_AppendHex(Bytes& out, uint64_t value, int digits);
 Bytes asm_ListingLine(const Bytes& code, const Bytes& mnemonic, const Bytes& operand);
 // The same on the code part in place.
 void asm_CompleteListingLine(Bytes& line, const Bytes& mnemonic, const Bytes& operand);
+// The mnemonic of a banner line, "BAS" in upper case.
+extern const Bytes asm_BannerMnemonic;
 
 // Appends an empty entry unless the listing is empty or ends with one.
 void asm_ListingBlankLine();

@@ -24,24 +24,7 @@
 namespace {
 
 constexpr uint8_t kCR = 13;
-constexpr char kDigits[] = "0123456789ABCDEF";
 constexpr uint64_t kBytesPerLine = 16;
-
-// The two digits of every byte value.
-struct HexPairs {
-  char pair[256][2];
-};
-constexpr HexPairs kPairs = [] {
-  HexPairs t{};
-  for (int b = 0; b < 256; ++b) {
-    t.pair[b][0] = kDigits[b >> 4];
-    t.pair[b][1] = kDigits[b & 15];
-  }
-  return t;
-}();
-
-void append(Bytes& text, std::string_view s) { text.insert(text.end(), s.begin(), s.end()); }
-void append(Bytes& text, const Bytes& b) { text.insert(text.end(), b.begin(), b.end()); }
 
 // A CR would end the header line early and an LF would be read as part of the
 // next one: a name never carries either into the file.
@@ -54,7 +37,7 @@ Bytes headerSafe(Bytes name) {
 uint64_t dataTextSize(uint64_t count) { return count * 3 + (count + kBytesPerLine - 1) / kBytesPerLine * 10; }
 
 char* putAddress(char* out, uint64_t address) {
-  for (int shift = 28; shift >= 0; shift -= 4) *out++ = kDigits[(address >> shift) & 15];
+  for (int shift = 24; shift >= 0; shift -= 8) out = std::copy_n(hexdigitpairs[(address >> shift) & 0xFF].data(), 2, out);
   *out++ = ':';
   *out++ = ' ';
   return out;
@@ -77,7 +60,7 @@ void writeDataLines(char* out, uint64_t first, uint64_t count, uint8_t cpu) {
       const uint64_t m = std::min(kBytesPerLine, n - line);
       for (uint64_t k = 0; k < m; ++k) {
         const int16_t v = values[line + k];
-        const auto& pair = kPairs.pair[v < 0 ? v & failed : v];
+        const auto& pair = hexdigitpairs[static_cast<uint8_t>(v < 0 ? v & failed : v)];
         out[0] = pair[0];
         out[1] = pair[1];
         out[2] = ' ';
@@ -101,8 +84,8 @@ Bytes cpu_BinHexHeader(const Bytes& name, int64_t start, int64_t length, const B
   };
   Bytes text;
   for (const auto& [key, value] : lines) {
-    append(text, key);
-    append(text, value);
+    appendbytes(text, key);
+    appendbytes(text, value);
     text.push_back(kCR);
   }
   text.push_back(kCR);

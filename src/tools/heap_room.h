@@ -5,10 +5,10 @@
 
 // Makes bytes of the heap ready at once, in huge pages where the system has
 // them, and keeps freed heap memory for the next burst, which then finds its
-// room ready unless it is larger. An
-// assembly makes tens of thousands of small allocations (listing entries,
-// symbols, fix-ups); taking each fresh page of the heap by its own page fault
-// cost more than the assembly itself. Small requests do nothing.
+// room ready unless it is larger. An assembly makes tens of thousands of
+// small allocations (listing entries, symbols, fix-ups); taking each fresh
+// page of the heap by its own page fault cost more than the assembly itself.
+// Small requests do nothing.
 void prepareheap(size_t bytes);
 
 // Brings the pages of a block just allocated in at once, its whole huge

@@ -3,9 +3,19 @@
 // conventions of the user interface (decimal comma, "." between thousands).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "tools/bytes.h"
+
+// The two upper-case hex digits of every byte value, for the writers of long
+// hex texts (listings, object files), which write them a byte at a time.
+inline constexpr std::array<std::array<char, 2>, 256> hexdigitpairs = [] {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (size_t b = 0; b < pairs.size(); ++b) pairs[b] = {kDigits[b >> 4], kDigits[b & 15]};
+  return pairs;
+}();
 
 // Fixed-width hex writers: 2, 2, 4, 6, 8, 10 and 16 digits.
 Bytes hex2bytes(int64_t value);
