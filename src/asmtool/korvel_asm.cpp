@@ -40,15 +40,15 @@ namespace {
   Exit(1);
 }
 
-// The source as the application reads a text file (getstringfromfile) and
-// hands it to the assembler. An ASCII source, the usual one, is the bytes as
-// read, without the detour through text.
+// The source as the application reads a text file (getstringfromfile: UTF-8,
+// or else Mac OS Roman) and hands it to the assembler. An ASCII source, the
+// usual one, is the bytes as read, without the detour through text.
 Bytes SourceBytes(const String& path) {
   Bytes bytes;
   if (readwholefile(path, bytes) != 0) return {};
   const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (asciiprefix(view) == view.size()) return bytes;
-  return bytesfromstring(getstringfromfile(path));
+  return bytesfromstring(isvalidutf8(view) ? String(view) : macromantostring(bytes));
 }
 
 }  // namespace
