@@ -51,6 +51,7 @@ struct Statement {
 struct Pass {
   asm_SourceReader Reader;
   String ObjectName;
+  size_t SkipDepth = 0;  // Reader.Depth() where the skipped module began
 };
 
 // How a directive leaves the listing.
@@ -173,11 +174,13 @@ Listed ModuleEnd(Pass&, Statement& st) {
 
 // A module is assembled only when an earlier statement referred to its name
 // before it was defined (or when MODULESON is in force).
-Listed Module(Pass&, Statement& st) {
+Listed Module(Pass& p, Statement& st) {
   const Bytes name = asm_SymbolName(st.Operand);
   if (asm_optModulesAuto && (!asm_IsReferenced(asm_View(name)) || asm_FindSymbol(name).Index >= 0)) {
-    // Passed over up to its MDE; the last module of a source may end with it.
+    // Passed over up to its MDE; the last module of a file may end with the
+    // file instead.
     asm_skipModule = true;
+    p.SkipDepth = p.Reader.Depth();
     return Listed::Own;
   }
   asm_AddSymbol(name, asm_address);
@@ -361,6 +364,9 @@ void RunPass(Pass& p) {
   while (p.Reader.NextLine(raw)) {
     asm_StripComment(raw, st.Line);
     if (st.Line.empty()) continue;
+    // A module without MDE at the end of an include ends there: the
+    // including source goes on.
+    if (asm_skipModule && p.Reader.Depth() < p.SkipDepth) asm_skipModule = false;
     if (asm_skipModule) {
       if (IsUpper(st.Line, "MDE")) asm_skipModule = false;
       continue;

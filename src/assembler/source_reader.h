@@ -48,6 +48,10 @@ class asm_SourceReader {
   // refused with the library error.
   String Include(const String& name);
 
+  // The files being read: the source and each include open within it; the
+  // count drops when an include ends.
+  size_t Depth() const { return readers_.size(); }
+
   // The bytes of the source and of every included file.
   int64_t SourceBytes() const { return sourceBytes_; }
 

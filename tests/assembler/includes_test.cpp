@@ -121,4 +121,37 @@ TEST_F(Includes, ACycleAndTooDeepANestingAreRefused) {
   EXPECT_EQ(Peek(0x2000, 16), expected);
 }
 
+// A module that nothing uses is skipped up to its MDE, or to the end of the
+// file it began in: the lines after the INS still count.
+TEST_F(Includes, ASkippedModuleEndsWithTheFileItBeganIn) {
+  const struct {
+    const char* main;
+    const char* lib;    // lib.asm
+    const char* inner;  // inner.asm, which lib.asm may include
+    Bytes8 bytes;       // assembled from $1000 on, and nothing more
+  } cases[] = {
+      {"NOP\nINS lib.asm\nLDA #$42\nSTA $0400\nRTS", "MDL UNUSED\nNOP", "",
+       {0xEA, 0xA9, 0x42, 0x8D, 0x00, 0x04, 0x60}},
+      // A later module of the source is skipped by itself, and only up to its MDE.
+      {"NOP\nINS lib.asm\nLDA #$42\nMDL X\nNOP\nMDE\nRTS", "MDL UNUSED\nNOP", "", {0xEA, 0xA9, 0x42, 0x60}},
+      {"NOP\nINS lib.asm\nRTS", "MDL UNUSED\nNOP\nMDE\nDCB 7", "", {0xEA, 0x07, 0x60}},
+      // Nested: the skip ends with the innermost file, its includer goes on.
+      {"NOP\nINS lib.asm\nRTS", "DCB 1\nINS inner.asm\nDCB 2", "DCB 3\nMDL UNUSED\nNOP", {0xEA, 1, 3, 2, 0x60}},
+      // A module skipped in the source passes over an include in it.
+      {"NOP\nMDL UNUSED\nINS lib.asm\nMDE\nRTS", "DCB 1", "", {0xEA, 0x60}},
+      {"NOP\nMDL UNUSED\nINS lib.asm\nRTS", "DCB 1", "", {0xEA}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.main);
+    source_.Write("main.asm", std::string("@MODULESAUTO\nCPU 6502\nORG $1000\n") + c.main);
+    source_.Write("lib.asm", c.lib);
+    source_.Write("inner.asm", c.inner);
+    AssembleFile(source_, "main.asm");
+    EXPECT_EQ(asm_errorCount, 0);
+    const auto size = static_cast<int64_t>(c.bytes.size());
+    EXPECT_EQ(asm_address, 0x1000 + size);
+    EXPECT_EQ(Peek(0x1000, size), c.bytes);
+  }
+}
+
 }  // namespace
