@@ -201,7 +201,8 @@ asm_LineResult asm_FillBlock(const asm_StatementText& s) {
     asm_errorText = "*** Error: DSD.B count must be in range (0..." + std::to_string(kMaxFillCount) + ")";
     return {0, {}, false};
   }
-  if (!asm_FamilyMemoryHolds(s.Address, s.Address + count.Value)) {
+  // An empty block places nothing, wherever it stands.
+  if (count.Value > 0 && !asm_FamilyMemoryHolds(s.Address, s.Address + count.Value)) {
     asm_errorText = "*** Error: DSD.B block beyond the memory of the CPU-family";
     return {0, {}, false};
   }

@@ -228,12 +228,9 @@ void FillGap(Statement& st, int64_t gap) {
 
 // Whether code may start at the origin: no address beyond the virtual range
 // can hold any, and counting on from the top of the number range would run
-// over; no 65xx code fits beyond the 16 MiB. Before any processor is chosen
-// a high origin may still be meant for a 68QV64.
-bool OriginHeld(int64_t value) {
-  if (value > mmu_topV.load(std::memory_order_relaxed)) return false;
-  return asm_cpuType > cpu_Type65QV24 || asm_FamilyMemoryHolds(value, value);
-}
+// over. An origin beyond the family's memory places nothing yet; a byte
+// placed there is refused with its statement.
+bool OriginHeld(int64_t value) { return value <= mmu_topV.load(std::memory_order_relaxed); }
 
 Listed Origin(Pass&, Statement& st) {
   const int64_t value = asm_EvaluateTerm(st.Operand, false).Value;

@@ -1,6 +1,7 @@
 #include "assembler/statements.h"
 
 #include <string>
+#include <vector>
 
 #include "assembler/assembly_state.h"
 #include "assembler/cpu_directive.h"
@@ -10,6 +11,7 @@
 #include "assembler/options.h"
 #include "assembler/statement_parts.h"
 #include "assembler/symbols.h"
+#include "memory/mmu.h"
 
 asm_Encoder asm_Asm68CommandHook;
 
@@ -108,6 +110,31 @@ bool BeyondFamilyMemory(const asm_StatementText& s, const asm_LineShape& r) {
          !asm_FamilyMemoryHolds(s.Address, s.Address + r.Size);
 }
 
+// What a 65xx statement near the top of the memory may write over, kept so
+// that a statement refused for running beyond the memory takes back the bytes
+// it placed. No statement places more than eight bytes per operand character
+// and eight more (a value list a DCX value per character, an instruction or a
+// word macro a few); a filled block tests its room before it places any.
+class EdgeBytes {
+ public:
+  explicit EdgeBytes(const asm_StatementText& s) : address_(s.Address) {
+    if (asm_cpuFamily != asm_Family65) return;
+    const int64_t reach = 8 * (static_cast<int64_t>(s.Operand.size()) + 1);
+    if (asm_FamilyMemoryHolds(address_, address_ + reach)) [[likely]] return;
+    kept_.resize(static_cast<size_t>(reach));
+    for (size_t i = 0; i < kept_.size(); ++i) kept_[i] = static_cast<int16_t>(mmu_FastGetByte(address_ + static_cast<int64_t>(i)));
+  }
+  // Only plain memory is taken back: what io or the page-table view did with a byte cannot be.
+  void Restore() const {
+    for (size_t i = 0; i < kept_.size(); ++i)
+      if (kept_[i] >= 0) mmu_FastSetByte(address_ + static_cast<int64_t>(i), static_cast<uint8_t>(kept_[i]));
+  }
+
+ private:
+  int64_t address_;
+  std::vector<int16_t> kept_;  // -1 where no plain memory is
+};
+
 }  // namespace
 
 asm_LineResult asm_AsmLine(int64_t address, const Bytes& mnemonic, const Bytes& operand,
@@ -124,8 +151,10 @@ asm_LineShape asm_AssembleLine(int64_t address, const Bytes& mnemonic, const Byt
   const asm_StatementText s{address, mnemonic, operand, upper, reservedSize};
   const size_t fixups = asm_fixups.size();
   const size_t codeSize = code.size();
+  const EdgeBytes edge(s);
   const asm_LineShape r = Dispatch(s, code, whole);
   if (BeyondFamilyMemory(s, r)) [[unlikely]] {
+    edge.Restore();
     asm_DropFixups(fixups);
     asm_errorText = "*** Error: Code beyond the memory of the CPU-family";
     code.resize(codeSize);

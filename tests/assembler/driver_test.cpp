@@ -24,6 +24,7 @@ using asmtest::Listed;
 using asmtest::Peek;
 using asmtest::WithStatement;
 using Lines = std::vector<std::string>;
+using Bytes8 = std::vector<uint8_t>;
 
 std::string At(int64_t address) { return asmtest::Text(hex10bytes(address)) + ":  "; }
 
@@ -200,26 +201,40 @@ TEST(Driver, OriginSetsTheStartOrFillsUpToIt) {
 
 TEST(Driver, NoByteGoesWhereTheFamilyHasNoMemory) {
   const char* const kCode = "*** Error: Code beyond the memory of the CPU-family";
-  const char* const kOrigin = "*** Error: ORG beyond the memory of the CPU-family";
+  const Bytes8 none(2, 0);
   const struct {
     const char* source;
     const char* failed;  // the statement that gets the error, "" for none
     const char* error;
+    Bytes8 top;          // the last bytes of the memory afterwards, up to $FFFFFF
   } cases[] = {
-      {"CPU 6502\nORG $FFFFFF\nNOP\nNOP", "NOP", kCode},
-      {"CPU 6502\nORG $FFFFFFFF\nNOP\nLDA $1234", "ORG$FFFFFFFF", kOrigin},
-      {"CPU 65QV24\nORG $1000001\nNOP", "ORG$1000001", kOrigin},
-      {"CPU 6502\nORG $1000000\nNOP", "NOP", kCode},
-      {"CPU 65QV24\nORG $FFFFFE\nLDA $1234", "LDA$1234", kCode},
-      {"CPU 6502\nORG $FFFFFE\nJMP later\nLBL later", "JMPlater", kCode},
-      {"CPU 6502\nORG $FFFFFF\nDCW $1234", "DCW$1234", kCode},
-      {"CPU 6502\nORG $FFFFFE\nSTR \"AB\"", "STR\"AB\"", kCode},
-      {"CPU 6502\nORG $FFFFFE\nLDI #$1234", "LDI#$1234", kCode},
+      {"CPU 6502\nORG $FFFFFF\nNOP\nNOP", "NOP", kCode, {0x00, 0xEA}},
+      // An origin beyond the memory holds no byte yet: only a byte placed
+      // there is refused.
+      {"CPU 6502\nORG $FFFFFFFF", "", "", none},
+      {"CPU 6502\nORG $FFFFFFFF\nLBL top\nEQU one,1", "", "", none},
+      {"CPU 6502\nORG $FFFFFFFF\nNOP", "NOP", kCode, none},
+      {"CPU 65QV24\nORG $1000001\nNOP", "NOP", kCode, none},
+      {"CPU 6502\nORG $1000000\nNOP", "NOP", kCode, none},
+      // A refused statement leaves none of its bytes, not even those that
+      // would have fitted.
+      {"CPU 65QV24\nORG $FFFFFE\nLDA $1234", "LDA$1234", kCode, none},
+      {"CPU 6502\nORG $FFFFFE\nLDA $FFFF", "LDA$FFFF", kCode, none},
+      {"CPU 6502\nORG $FFFFFE\nJMP later\nLBL later", "JMPlater", kCode, none},
+      {"CPU 6502\nORG $FFFFFF\nDCW $1234", "DCW$1234", kCode, none},
+      {"CPU 6502\nORG $FFFFF0\nDCX 1,2,3", "DCX1,2,3", kCode, Bytes8(16, 0)},
+      {"CPU 6502\nORG $FFFFFE\nSTR \"AB\"", "STR\"AB\"", kCode, none},
+      {"CPU 6502\nORG $FFFFFE\nLDI #$1234", "LDI#$1234", kCode, none},
       // Before any processor the origin may lie anywhere (a 68QV64 maps
       // memory there); a 65xx statement there still finds none.
-      {"ORG $2000000\nCPU 65816\nNOP", "NOP", kCode},
-      {"CPU 6502\nORG $FFFFFE\nDCB 1\nNOP", "", ""},
+      {"ORG $2000000\nCPU 65816\nNOP", "NOP", kCode, none},
+      // An empty block places nothing, wherever it stands.
+      {"CPU 6502\nORG $2000000\nDSB 0,0", "", "", none},
+      {"CPU 6502\nORG $1000000\nDSB 0,0", "", "", none},
+      {"CPU 6502\nORG $FFFFFE\nDCB 1\nNOP", "", "", {0x01, 0xEA}},
   };
+  // The machine's memory made once, so that zeroing it below lasts.
+  asmtest::Use("6502");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
     asmtest::TempFolder folder;
@@ -232,13 +247,13 @@ TEST(Driver, NoByteGoesWhereTheFamilyHasNoMemory) {
     EXPECT_EQ(asm_errorCount, fails ? 1 : 0);
     EXPECT_EQ(r.ObjectPath.empty(), fails);
     EXPECT_EQ(std::filesystem::exists(folder.Path() + "p.obj"), !fails);
+    const auto top = static_cast<int64_t>(c.top.size());
+    EXPECT_EQ(Peek(0x1000000 - top, top), c.top);
     if (!fails) continue;
     const Lines e = Entries();
     const std::string error = std::string(c.error) + ": " + c.failed;
     EXPECT_NE(std::find(e.begin(), e.end(), error), e.end()) << error;
   }
-  // The last bytes of the memory are written and come back.
-  EXPECT_EQ(Peek(0xFFFFFE, 2), (std::vector<uint8_t>{0x01, 0xEA}));
 }
 
 TEST(Driver, ModulesAreSkippedUnlessReferencedEarlier) {
