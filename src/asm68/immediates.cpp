@@ -9,6 +9,7 @@
 #include "asm68/operand_numbers.h"
 #include "assembler/assembly_state.h"
 #include "assembler/options.h"
+#include "assembler/symbols.h"
 
 namespace {
 
@@ -115,7 +116,9 @@ cpu68_EffectiveAddress FileImmediate(std::string_view text, const cpu68_OperandC
   if (!p.Ok) return kRefused;
   // A value still unknown takes the width of its prefix, else the assumed width.
   const int fieldSize = p.Size >= 0 ? p.Size : UnresolvedImmediateSize();
-  const cpu68_Number n = cpu68_EvaluateField(p.Rest, fieldSize, c, fieldSize < 0);
+  // The link phase must know a value without a width, which it refuses below -8 as this does.
+  const cpu68_Number n =
+      cpu68_EvaluateField(p.Rest, fieldSize, c, fieldSize < 0, p.Size < 0 ? asm_FixupBareImmediate : 0);
   if (!n.Ok) return kRefused;
   if (!n.Resolved)
     return {0x1F + 0x10 * (fieldSize >> 6), static_cast<int64_t>(Largest(fieldSize)), fieldSize};

@@ -105,6 +105,10 @@ void cpu68_Link68(const AsmFixup& f) {
   asm_linkSizeCode = f.Size;
   const asm_TermValue v = asm_EvaluateTerm(f.Name, false);
   if (v.Unresolved) return asm_LinkError(f, kUnresolved, f.Name);
-  if (f.Relative != 0 || f.Address == 0 || IsDataDirective(f.Mnemonic)) return AssembleAgain(f);
+  if (f.Relative == 1 || f.Address == 0 || IsDataDirective(f.Mnemonic)) return AssembleAgain(f);
+  // Without a width prefix a value below -8 means no width; the 8-byte field
+  // would take it all the same. Assembled again with the value known, the
+  // statement is refused as when it stands after the definition.
+  if (f.Relative == asm_FixupBareImmediate && v.Value < -8 && f.Size == 0xC0) return AssembleAgain(f);
   Patch(f, v.Value);
 }

@@ -66,8 +66,10 @@ cpu68_WidthPrefix cpu68_ReadWidthPrefix(std::string_view text) {
   }
 }
 
-cpu68_Number cpu68_EvaluateField(std::string_view term, int size, const cpu68_OperandContext& c, bool mustResolve) {
-  const asm_TermValue v = mustResolve ? asm_EvaluateTerm(term, false) : asm_EvaluateOrDefer(term, size, 0, c.PatchAddress);
+cpu68_Number cpu68_EvaluateField(std::string_view term, int size, const cpu68_OperandContext& c, bool mustResolve,
+                                 int64_t relative) {
+  const asm_TermValue v =
+      mustResolve ? asm_EvaluateTerm(term, false) : asm_EvaluateOrDefer(term, size, relative, c.PatchAddress);
   if (!asm_errorText.empty()) return Refused();
   return {true, !v.Unresolved, v.Value, size};
 }

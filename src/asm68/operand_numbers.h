@@ -32,8 +32,10 @@ struct cpu68_WidthPrefix {
 cpu68_WidthPrefix cpu68_ReadWidthPrefix(std::string_view text);
 
 // The file assembler's evaluation of an expression for a field of the size
-// code. mustResolve: a symbol not yet defined is an error and leaves no record.
-cpu68_Number cpu68_EvaluateField(std::string_view term, int size, const cpu68_OperandContext& c, bool mustResolve);
+// code. mustResolve: a symbol not yet defined is an error and leaves no record;
+// else the record takes relative (AsmFixup::Relative).
+cpu68_Number cpu68_EvaluateField(std::string_view term, int size, const cpu68_OperandContext& c, bool mustResolve,
+                                 int64_t relative = 0);
 
 // An absolute address, or the address between parentheses.
 cpu68_Number cpu68_ReadAddress(std::string_view text, const cpu68_OperandContext& c);

@@ -48,13 +48,17 @@ struct AsmFixup {
   int64_t Key = 0;   // asm_NameKey of the term
   int64_t Line = 0;  // index of the statement's listing entry (before link-phase insertions)
   int64_t Size = 0;  // 65xx operand bytes, data unit 1, 2, 4 or 8, or a 68QV64 size code
-  int64_t Relative = 0;  // 1 for an 8-bit branch displacement
+  // 1 for a branch displacement; asm_FixupBareImmediate for a 68QV64
+  // immediate written without a width prefix.
+  int64_t Relative = 0;
   int64_t Address = 0;   // bytes to patch (68QV64 operands); 0 to assemble the statement again
   // The statement, to be assembled again at its address and reserved width.
   int64_t StatementAddress = 0;
   Bytes Mnemonic;
   Bytes Operand;
 };
+// The record of an immediate whose width nothing but the assumed one says.
+inline constexpr int64_t asm_FixupBareImmediate = 2;
 // A deque: records never move, so the link phase can assemble a statement
 // straight from its record even when that appends a new one.
 extern const std::deque<AsmFixup>& asm_fixups;

@@ -39,6 +39,15 @@ class Sources : public ::testing::Test {
     asmtest::Assemble(source);
   }
 
+  // The error entry framed under the statement's entry (quoted as the
+  // listing quotes it, without blanks), "" when none.
+  static std::string ErrorUnder(const std::string& quoted) {
+    const std::vector<std::string> e = Entries();
+    for (size_t i = 0; i < e.size(); ++i)
+      if (e[i].ends_with("// " + quoted)) return i + 2 < e.size() && e[i + 1].empty() ? e[i + 2] : "";
+    return "no such statement";
+  }
+
   // The entry of the statement as the listing shows an instruction.
   static std::string Instruction(int64_t address, const std::string& hex, const std::string& text,
                                  const std::string& statement) {
@@ -159,22 +168,15 @@ TEST_F(Sources, LinkErrorsGoUnderTheirStatements) {
       "EQU NEAR,-5\n"
       "ORG $1200\n"
       "LBL AWAY\n");
-  const std::vector<std::string> e = Entries();
-  // The error entry framed under the statement's entry, "" when none.
-  const auto errorUnder = [&e](const std::string& statement) -> std::string {
-    for (size_t i = 0; i + 2 < e.size(); ++i)
-      if (e[i].ends_with("// " + statement)) return e[i + 1].empty() ? e[i + 2] : "";
-    return "no such statement";
-  };
-  EXPECT_EQ(errorUnder("MOVE.B#:B:BIG,R0"),
+  EXPECT_EQ(ErrorUnder("MOVE.B#:B:BIG,R0"),
             "*** Linker Error: Symbol 'BIG' size (2 bytes) is greater than the reserved size (1 byte): \"BIG\"");
   // A displacement is read signed: 200 does not fit its byte, -5 does.
-  EXPECT_EQ(errorUnder("MOVE.L:B:FAR(R1),R2"),
+  EXPECT_EQ(ErrorUnder("MOVE.L:B:FAR(R1),R2"),
             "*** Linker Error: Symbol 'FAR' size (2 bytes) is greater than the reserved size (1 byte): \"FAR\"");
-  EXPECT_EQ(errorUnder("MOVE.L:B:NEAR(R1),R2"), "");
+  EXPECT_EQ(ErrorUnder("MOVE.L:B:NEAR(R1),R2"), "");
   EXPECT_EQ(Peek(0x100A, 1), (Bytes8{0xFB}));
-  EXPECT_EQ(errorUnder("MOVE.L#NEVER,R3"), "*** Linker Error: Symbol could not be resolved: \"NEVER\"");
-  EXPECT_EQ(errorUnder("BRA.BAWAY"), "*** Illegal address for byte-branch: \"BRA.BAWAY\"");
+  EXPECT_EQ(ErrorUnder("MOVE.L#NEVER,R3"), "*** Linker Error: Symbol could not be resolved: \"NEVER\"");
+  EXPECT_EQ(ErrorUnder("BRA.BAWAY"), "*** Illegal address for byte-branch: \"BRA.BAWAY\"");
   // The patch is written with its error too: the low byte of 300.
   EXPECT_EQ(Peek(0x1000, 4), (Bytes8{0x13, 0x1F, 0x2C, 0x10}));
   EXPECT_EQ(asm_errorCount, 4);
@@ -208,17 +210,45 @@ TEST_F(Sources, AForwardValueTheFieldCannotGiveBackIsALinkError) {
     SCOPED_TRACE(c.statement);
     Run(std::string("CPU 68QV64\nORG $1000\n") + c.statement +
         "\nEQU NEG1,-1\nEQU FWDADR,-2\nEQU TOP,$FFFFFFFF\nEQU BIG,300\n");
-    // The listing quotes the statement without its blanks.
     std::string quoted = c.statement;
     std::erase(quoted, ' ');
-    const std::vector<std::string> e = Entries();
-    std::string error = "no such statement";
-    for (size_t i = 0; i + 2 < e.size(); ++i)
-      if (e[i].ends_with("// " + quoted)) error = e[i + 1].empty() ? e[i + 2] : "";
-    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(ErrorUnder(quoted), c.error);
     EXPECT_EQ(asm_errorCount, c.error.empty() ? 0 : 1);
     if (!c.bytes.empty()) {
       EXPECT_EQ(Peek(0x1000, c.bytes.size()), c.bytes);
+    }
+  }
+}
+
+// Without a width prefix nothing says in which width a value below -8 is
+// meant: refused when it is known, and refused the same way in the link
+// phase when it was not, though an 8-byte field would hold it.
+TEST_F(Sources, AForwardImmediateWithoutWidthIsRefusedAsWhenKnown) {
+  const char* const kSource = "*** Illegal adressing-mode for source";
+  const struct {
+    std::string statement;
+    const char* value;
+    const char* error;  // "" when none
+  } cases[] = {
+      {"MOVE.B #V,R0", "-9", kSource},
+      {"MOVE #V,R1", "-$8000", kSource},
+      {"ADD.L #V+1,R2", "-10", kSource},
+      {"MOVE.B #V,R0", "-8", ""},
+      {"MOVE #:X:V,R1", "-9", ""},
+      {"MOVE.L #V,R1", "9", ""},
+  };
+  for (const auto& c : cases) {
+    for (const bool forward : {false, true}) {
+      SCOPED_TRACE(c.statement + " with V = " + c.value + (forward ? " (forward)" : " (known)"));
+      const std::string equate = std::string("EQU V,") + c.value + "\n";
+      Run("CPU 68QV64\n@UNRESOLVED64\nORG $1000\n" +
+          (forward ? c.statement + "\n" + equate : equate + c.statement + "\n"));
+      std::string quoted = c.statement;
+      std::erase(quoted, ' ');
+      // The link phase quotes the statement between double quotes.
+      const std::string shown = forward ? "\"" + quoted + "\"" : quoted;
+      EXPECT_EQ(ErrorUnder(quoted), *c.error == '\0' ? "" : c.error + (": " + shown));
+      EXPECT_EQ(asm_errorCount, *c.error == '\0' ? 0 : 1);
     }
   }
 }
