@@ -6,11 +6,12 @@
 //
 // The object file holds the bytes from the first ORG to the end of the
 // source. Errors go to standard error with their listing entries, and the
-// exit status is 1; nothing is written then.
+// exit status is 1; nothing is written then. The object is refused, as OBJ
+// refuses it, when it would replace the source or an included file (under
+// any name or link), and it replaces an old object only once it is whole.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/assembler_hooks.h"
@@ -38,6 +39,13 @@ namespace {
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "korvel_asm: %s\n", message.c_str());
   Exit(1);
+}
+
+// The error entries of the listing, then the message.
+[[noreturn]] void FailWithErrors(const std::string& message) {
+  for (const Bytes& entry : asm_listingLines)
+    if (entry.size() > 3 && entry[0] == '*') std::fprintf(stderr, "%s\n", stringfrombytes(entry).c_str());
+  Fail(message);
 }
 
 // The source as the application reads a text file (getstringfromfile: UTF-8,
@@ -74,25 +82,18 @@ int main(int argc, char** argv) {
   asm_ResetOptions();
   asm_optPrinter = false;
   asm_optBinarySave = false;
-  // The assembly takes place in the object's folder, so that nothing is
-  // written beside the source; includes are still found in the source's.
+  // The source is assembled where it lies, as in the application: includes
+  // are found beside it, and it and they are known by device and inode. (A
+  // source that turns BINARYSAVE on gets its own object file there too.)
   asm_LibraryFolder65 = asm_LibraryFolder68 = source.parent_path().string() + "/";
-  const String placed = (object.parent_path() / source.filename()).string();
-  asm_Assemble(text, placed, 139);
+  const asm_AssemblyResult result = asm_Assemble(text, source.string(), 139);
 
-  if (asm_errorCount != 0) {
-    for (const Bytes& entry : asm_listingLines)
-      if (entry.size() > 3 && entry[0] == '*') std::fprintf(stderr, "%s\n", stringfrombytes(entry).c_str());
-    Fail(std::to_string(asm_errorCount) + " errors in " + source.string());
-  }
-  // The text as the application writes it, a piece at a time.
-  const HostContent image = asm_ObjectContent(object.filename().string());
-  if (!image) Fail("no code in " + source.string());
-  std::ofstream out(object, std::ios::binary | std::ios::trunc);
-  image([&out](std::string_view piece) {
-    return static_cast<bool>(out.write(piece.data(), static_cast<std::streamsize>(piece.size())));
-  });
-  out.close();
-  if (!out) Fail("cannot write " + object.string());
+  if (asm_errorCount != 0) FailWithErrors(std::to_string(asm_errorCount) + " errors in " + source.string());
+  if (!asm_ObjectContent(object.filename().string())) Fail("no code in " + source.string());
+  // Written as the application writes an object file: the source files
+  // refused as its target, the text a piece at a time into a new file that
+  // then takes the old one's place.
+  if (asm_WriteObjectFile(object.string(), object.filename().string(), result.SourceFiles).empty())
+    FailWithErrors("cannot write " + object.string());
   Exit(0);
 }

@@ -3,7 +3,10 @@
 // statistics for the console and an object file.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <vector>
 
 #include "tools/bytes.h"
 
@@ -13,9 +16,22 @@
 extern String asm_LibraryFolder65;
 extern String asm_LibraryFolder68;
 
+// A host file by device and inode, whatever name or link reaches it.
+struct asm_FileId {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  bool Known = false;  // the host told; an unknown file equals none
+  bool operator==(const asm_FileId& other) const {
+    return Known && other.Known && Device == other.Device && Inode == other.Inode;
+  }
+};
+
 struct asm_AssemblyResult {
   Bytes ConsoleText;  // the statistics lines, each followed by CR; empty without them
   String ObjectPath;  // the object file written; "" when none was
+  // The source file and every file it included: a writer of the object
+  // elsewhere must not replace any of them.
+  std::vector<asm_FileId> SourceFiles;
 };
 
 // Assembles the source (bytes of the program's character set) in one pass,

@@ -411,5 +411,8 @@ asm_AssemblyResult asm_Assemble(const Bytes& source, const String& sourcePath, i
   Pass p{asm_SourceReader(source, sourcePath), lastpathcomponent(sourcePath)};
   RunPass(p);
   if (!asm_fixups.empty()) asm_LinkPhase();
-  return asm_Report({source, sourcePath, p.ObjectName, p.Reader.SourceBytes(), startTime, p.Reader.FilesRead()});
+  asm_AssemblyResult result =
+      asm_Report({source, sourcePath, p.ObjectName, p.Reader.SourceBytes(), startTime, p.Reader.FilesRead()});
+  result.SourceFiles = p.Reader.FilesRead();
+  return result;
 }

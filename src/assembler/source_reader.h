@@ -4,8 +4,6 @@
 // of lines.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -14,15 +12,6 @@
 #include "tools/bytes.h"
 #include "tools/host_folder.h"
 
-// A host file by device and inode, whatever name or link reaches it.
-struct asm_FileId {
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  bool Known = false;  // the host told; an unknown file equals none
-  bool operator==(const asm_FileId& other) const {
-    return Known && other.Known && Device == other.Device && Inode == other.Inode;
-  }
-};
 // The file that the name leads to, links followed; unknown when nothing is
 // there.
 asm_FileId asm_FileIdOf(const HostFile& file);
