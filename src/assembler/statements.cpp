@@ -122,9 +122,10 @@ class EdgeBytes {
     const int64_t reach = 8 * (static_cast<int64_t>(s.Operand.size()) + 1);
     if (asm_FamilyMemoryHolds(address_, address_ + reach)) [[likely]] return;
     kept_.resize(static_cast<size_t>(reach));
-    for (size_t i = 0; i < kept_.size(); ++i) kept_[i] = static_cast<int16_t>(mmu_FastGetByte(address_ + static_cast<int64_t>(i)));
+    for (size_t i = 0; i < kept_.size(); ++i)
+      kept_[i] = static_cast<int16_t>(mmu_FastGetByte(address_ + static_cast<int64_t>(i)));
   }
-  // Only plain memory is taken back: what io or the page-table view did with a byte cannot be.
+  // Only plain memory is taken back: what an io page did with a byte cannot be.
   void Restore() const {
     for (size_t i = 0; i < kept_.size(); ++i)
       if (kept_[i] >= 0) mmu_FastSetByte(address_ + static_cast<int64_t>(i), static_cast<uint8_t>(kept_[i]));
