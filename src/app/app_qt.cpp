@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QFileOpenEvent>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -71,10 +74,23 @@ void app_ConnectApplicationItems() {
 
 }  // namespace
 
+bool app_InstallQtTranslations(const String& folder) {
+  auto* translator = new QTranslator(qApp);
+  if (!translator->load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_", host_QString(folder))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
+}
+
 void app_InstallDesktop() {
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setApplicationName("Korvel");
   QGuiApplication::setDesktopFileName("korvel");
+  // The program speaks German whatever the desktop's language: so do the
+  // texts, dates and numbers of Qt's own panels and buttons.
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  app_InstallQtTranslations(host_String(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
   const QIcon icon(host_QString(host_ResourcesFolder() + "korvel.svg"));
   if (!icon.isNull()) QApplication::setWindowIcon(icon);
   host_Install(host_MakeQtBackend());

@@ -9,6 +9,10 @@
 // Installs the Qt backends (host, windows, menus, pasteboard) and the
 // application's handlers. A QApplication must exist; main thread, once.
 void app_InstallDesktop();
+// Lets Qt's own widgets (file panels, standard buttons) speak German with
+// the catalogue of Qt's texts in folder; false, and Qt's English, when it is
+// missing there.
+bool app_InstallQtTranslations(const String& folder);
 // Launches as the desktop does: will-finish now, did-finish and the files to
 // open once the event loop runs.
 void app_LaunchDesktop(const std::vector<String>& documents);

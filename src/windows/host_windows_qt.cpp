@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QScrollBar>
 #include <QUrl>
@@ -46,6 +47,20 @@ HostRect ChildFrame(const QtWindow* window, const QWidget* child) {
   return window->HostFrameOf(child->geometry());
 }
 
+// The menu bars leave the keyboard to the views: Alt is the program's Option
+// key, and a bar that takes the keyboard when a menu closes without a choice
+// (as Qt's keyboard navigation of a bar does after Esc) keeps the typed keys
+// from the program and opens the menu, unseen, on the next Return. Menus
+// open with the mouse and choose with their menu keys.
+class MenuBarStyle final : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_MenuBar_AltKeyNavigation) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
 }  // namespace
 
 // ---- QtWindow ----
@@ -55,6 +70,9 @@ QtWindow::QtWindow(const String& title, int width, int height, const QtWindowHoo
   setWindowTitle(host_QString(title));
   setAcceptDrops(true);
   menuBar_->setNativeMenuBar(false);  // on every desktop inside the window, where the layout expects it
+  auto* style = new MenuBarStyle;
+  style->setParent(menuBar_);
+  menuBar_->setStyle(style);
   menuBar_->setFixedHeight(MenuHeight());
   design_ = QSize(width, height);
   resize(Fitted(QRect(0, 0, width, height + MenuHeight()), false).size());

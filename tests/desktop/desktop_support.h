@@ -12,15 +12,25 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/app_qt.h"
+#include "app/program_launcher.h"
+#include "cpu65/cpu65.h"
+#include "memory/binary_files.h"
+#include "memory/mmu.h"
 #include "support/wait_for.h"
+#include "tools/conversion.h"
 #include "tools/host.h"
+#include "windows/cursor_screen.h"
 #include "windows/host_windows_qt.h"
 #include "windows/window_management.h"
 #include "windows/window_startup.h"
@@ -77,6 +87,15 @@ inline QMenu* OpenMenu() {
   });
 }
 
+// The modal dialog open now, or nullptr.
+template <class Dialog>
+Dialog* OpenDialog() {
+  return OnMain([] {
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+  });
+}
+
 // The part of the screen a widget shows, in device pixels.
 inline QImage ScreenshotOf(QWidget* widget) {
   return OnMain([widget] {
@@ -86,6 +105,65 @@ inline QImage ScreenshotOf(QWidget* widget) {
         .toImage();
   });
 }
+
+// The first cell (column, line) where text starts on window 0's screen, or
+// (0, 0).
+inline std::pair<int64_t, int64_t> FindOnScreen(const String& text) {
+  for (int64_t line = 1; line <= 25; ++line) {
+    String row;
+    for (int64_t c = 1; c <= 80; ++c) row.push_back(char(t_ScrnAsc(0, c, line)));
+    const size_t at = row.find(text);
+    if (at != String::npos) return {int64_t(at) + 1, line};
+  }
+  return {0, 0};
+}
+
+// A 65xx program of the given bytes at address, as the object file
+// folder/name.
+inline String Object65(const String& folder, const String& name, int64_t address,
+                       const std::vector<uint8_t>& bytes) {
+  cpu65_Init(cpu_Type65QV24, false);
+  for (size_t i = 0; i < bytes.size(); ++i) mmu_SetByte(address + int64_t(i), bytes[i], true);
+  const String path = folder + "/" + name;
+  std::ofstream(path, std::ios::binary) << stringfrombytes(cpu_BinHexText(
+      bytesfromstring(name), address, int64_t(bytes.size()), bytesfromstring("65x"), 5));
+  return path;
+}
+
+// An object file run on a thread of its own, as the assembler loop runs it,
+// with the ROM images this build made.
+class ProgramRun {
+ public:
+  explicit ProgramRun(const String& object) {
+    host_SetResourcesFolder(host_ApplicationFolder() + "resources/");
+    runner_ = std::thread([object, ended = ended_] {
+      run(object, cpu_RunMenuEvent);
+      *ended = true;
+    });
+  }
+  // A run that would not stop is left to the end of the test's process.
+  ~ProgramRun() {
+    if (*ended_)
+      runner_.join();
+    else
+      runner_.detach();
+  }
+
+  bool Ended() const { return *ended_; }
+
+  // Presses keys until the run has ended: a stop chosen before the run has
+  // taken over its menu is dropped.
+  bool StopWith(const std::string& keys) {
+    return WaitFor([&] {
+      if (!*ended_) XDo("key " + keys);
+      return ended_->load();
+    });
+  }
+
+ private:
+  std::shared_ptr<std::atomic<bool>> ended_ = std::make_shared<std::atomic<bool>>(false);
+  std::thread runner_;
+};
 
 class Desktop : public testing::Test {
  protected:

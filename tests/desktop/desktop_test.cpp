@@ -71,17 +71,6 @@ bool ScreenCellShows(const QImage& shot, int64_t column, int64_t line, uint8_t c
 
 QImage ScreenshotOfView0() { return ScreenshotOf(View0()); }
 
-// The first cell (column, line) where text starts on window 0's screen.
-std::pair<int64_t, int64_t> FindOnScreen(const String& text) {
-  for (int64_t line = 1; line <= 25; ++line) {
-    String row;
-    for (int64_t c = 1; c <= 80; ++c) row.push_back(char(t_ScrnAsc(0, c, line)));
-    const size_t at = row.find(text);
-    if (at != String::npos) return {int64_t(at) + 1, line};
-  }
-  return {0, 0};
-}
-
 TEST_F(Desktop, StartsWithTheBannerAndTheFileDialogInWindow0) {
   app_LaunchDesktop({});
   Run([] {
@@ -261,34 +250,13 @@ TEST_F(Desktop, TheClipboardKeepsTextAndPictures) {
   });
 }
 
-// A 65xx program that only a stop ends, as an object file in folder.
-String ForeverObject(const String& folder) {
-  cpu65_Init(cpu_Type65QV24, false);
-  const uint8_t jmp[] = {0x4C, 0x00, 0x10};  // JMP $1000
-  for (int i = 0; i < 3; ++i) mmu_SetByte(0x1000 + i, jmp[i], true);
-  const String path = folder + "/forever.obj";
-  std::ofstream(path, std::ios::binary)
-      << stringfrombytes(cpu_BinHexText(bytesfromstring("forever.obj"), 0x1000, 3, bytesfromstring("65x"), 5));
-  return path;
-}
-
 TEST_F(Desktop, MetaEscStopsARunningProgramAndReachesNoKeyQueue) {
   Run([this] {
     OpenWindow0();
-    host_SetResourcesFolder(host_ApplicationFolder() + "resources/");  // with the built ROM images
     LogCapture log;
-    const String object = ForeverObject(testing::TempDir());
-    std::atomic<bool> ended{false};
-    std::thread runner([&] {
-      run(object, cpu_RunMenuEvent);
-      ended = true;
-    });
-    // A stop chosen before the run has started is dropped: press until it ends.
-    EXPECT_TRUE(WaitFor([&] {
-      if (!ended) XDo("key super+Escape");
-      return ended.load();
-    })) << "Meta+Esc did not stop the run";
-    runner.join();
+    // A 65xx program that only a stop ends.
+    ProgramRun program(Object65(testing::TempDir(), "forever.obj", 0x1000, {0x4C, 0x00, 0x10}));
+    EXPECT_TRUE(program.StopWith("super+Escape")) << "Meta+Esc did not stop the run";
     const std::vector<std::string> lines = log.lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.rfind("CPU 65QV24: ", 0) == 0; }));
@@ -297,15 +265,6 @@ TEST_F(Desktop, MetaEscStopsARunningProgramAndReachesNoKeyQueue) {
     ASSERT_TRUE(XDo("key Escape"));
     ASSERT_TRUE(WaitFor([] { return !t_KeyQueue.Empty(); }));
     EXPECT_EQ(t_KeyQueue.Snapshot().front().Value, 27);
-  });
-}
-
-// The modal dialog open now, or nullptr.
-template <class Dialog>
-Dialog* OpenDialog() {
-  return OnMain([] {
-    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-    return dialog && dialog->isVisible() ? dialog : nullptr;
   });
 }
 
