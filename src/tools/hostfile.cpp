@@ -202,15 +202,15 @@ class StagedFile {
     return err;
   }
 
-  // A temporary name, given to an unnamed file now, for a move over another
-  // item. From here until the file that move displaces is removed, a kill
-  // can leave a file behind: a few system calls, the one such moment.
-  int tempName(String& name) {
-    int err = 0;
-    if (temp_.empty()) err = takeFreshName([this](const String& fresh) { return linkUnnamed(fd(), folder_, fresh); });
-    name = temp_;
-    return err;
+  // Gives an unnamed file a temporary name now, for a move over another item
+  // (temp() is the name). From here until the file that move displaces is
+  // removed, a kill can leave a file behind: the one such moment, a few
+  // system calls with nothing else between them.
+  int giveTempName() {
+    return temp_.empty() ? takeFreshName([this](const String& fresh) { return linkUnnamed(fd(), folder_, fresh); })
+                         : 0;
   }
+  const String& temp() const { return temp_; }
   // The temporary name now belongs to another file, or to none.
   void forgetName() { temp_.clear(); }
   // Removes what the temporary name now names.
@@ -224,9 +224,9 @@ class StagedFile {
   // another, or another errno value.
   int takeFreshName(const std::function<int(const String& name)>& make) {
     for (int tries = 0; tries < 100; ++tries) {
-      const String name = ".korvel-save-" + randomSuffix();
+      String name = ".korvel-save-" + randomSuffix();
       const int err = make(name);
-      if (err == 0) temp_ = name;
+      if (err == 0) temp_ = std::move(name);
       if (err != EEXIST) return err;
     }
     return EEXIST;
@@ -279,20 +279,20 @@ class WholeFileWrite {
   // Swaps the new file in and looks at what it replaced: an item that is no
   // regular file (swapped in since the look) is put back.
   int exchange(StagedFile& fresh) {
-    String temp;
-    if (const int err = fresh.tempName(temp)) return err;
-    if (renameat2(folder(), temp.c_str(), folder(), name(), RENAME_EXCHANGE) != 0) {
+    if (const int err = fresh.giveTempName()) return err;
+    const char* temp = fresh.temp().c_str();
+    if (renameat2(folder(), temp, folder(), name(), RENAME_EXCHANGE) != 0) {
       if (errno == ENOENT) return EAGAIN;
       if (errno != EINVAL && errno != ENOSYS) return errno;
       // A file system without the exchange: a plain move.
-      if (renameat(folder(), temp.c_str(), folder(), name()) != 0) return errno;
+      if (renameat(folder(), temp, folder(), name()) != 0) return errno;
       fresh.forgetName();
       syncFolder(folder());
       return 0;
     }
     struct stat was;
-    if (fstatat(folder(), temp.c_str(), &was, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(was.st_mode)) {
-      if (renameat2(folder(), temp.c_str(), folder(), name(), RENAME_EXCHANGE) != 0) fresh.forgetName();
+    if (fstatat(folder(), temp, &was, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(was.st_mode)) {
+      if (renameat2(folder(), temp, folder(), name(), RENAME_EXCHANGE) != 0) fresh.forgetName();
       return S_ISDIR(was.st_mode) ? EISDIR : EINVAL;
     }
     fresh.dropName();  // the old file, at once: no kill is to find it there
