@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -90,6 +91,11 @@ class KilledSaves : public ::testing::TestWithParam<KillCase> {
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     return text;
   }
+  // What the folder holds before and after a whole save: the target and its
+  // second name.
+  std::vector<String> savedNames() const {
+    return hardLinked() ? std::vector<String>{"other", "target"} : std::vector<String>{"target"};
+  }
   std::vector<String> names() const {
     std::vector<String> all;
     for (const auto& e : fs::directory_iterator(dir_)) all.push_back(e.path().filename());
@@ -106,34 +112,54 @@ class KilledSaves : public ::testing::TestWithParam<KillCase> {
     if (hardLinked()) fs::create_hard_link(path("target"), path("other"));
   }
 
-  void save() const {
+  // written is called once all the content has gone to the writer (not for
+  // a whole file handed over at once).
+  void save(const std::function<void()>& written) const {
     const String target = path("target");
+    const auto then = [&written](HostContent content) -> HostContent {
+      return [content = std::move(content), &written](const HostPiece& put) {
+        const bool whole = content(put);
+        written();
+        return whole;
+      };
+    };
     switch (GetParam().kind) {
-      case SaveKind::Whole:
-      case SaveKind::HardLink: setbinarytofile(target, newBytes_); break;
-      case SaveKind::Pieces: setstringtofile(target, inPieces(new_, {1, 0, 90001, 4093, 65536, 0, 17})); break;
+      case SaveKind::Whole: setbinarytofile(target, newBytes_); break;
+      case SaveKind::Pieces: setstringtofile(target, then(inPieces(new_, {1, 0, 90001, 4093, 65536, 0, 17}))); break;
       // A few hundred kilobytes at a time, as the hex writer gives them.
-      case SaveKind::HexText: setstringtofile(target, inPieces(new_, {243 * 1024})); break;
+      case SaveKind::HexText: setstringtofile(target, then(inPieces(new_, {243 * 1024}))); break;
+      case SaveKind::HardLink: setstringtofile(target, then(inPieces(new_, {new_.size()}))); break;
     }
   }
 
-  // A child that saves, killed after the delay (or finished by then); the
-  // time it took.
-  std::chrono::microseconds saveInChild(std::chrono::microseconds delay) const {
-    const auto start = std::chrono::steady_clock::now();
+  // A child that saves, and tells on the pipe it is handed when its save
+  // begins ('b') and when all its content has gone to the writer ('w').
+  pid_t startSave(int& marks) const {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return -1;
     const pid_t child = fork();
     if (child == 0) {
-      save();
+      close(pipeEnds[0]);
+      const auto mark = [out = pipeEnds[1]](char c) { (void)!write(out, &c, 1); };
+      mark('b');
+      save([&mark] { mark('w'); });
       _exit(0);
     }
-    if (delay.count() >= 0) {
-      std::this_thread::sleep_for(delay);
-      kill(child, SIGKILL);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    close(pipeEnds[1]);
+    marks = pipeEnds[0];
+    return child;
   }
+  // Waits for the mark; false when the child ended without giving it.
+  static bool awaitMark(int marks, char mark) {
+    char c = 0;
+    while (read(marks, &c, 1) == 1)
+      if (c == mark) return true;
+    return false;
+  }
+  // The mark from which the kills are timed: for a file with two names, the
+  // end of its content (the part before is the same for every file), then it
+  // is backed up and rewritten in place.
+  char killMark() const { return hardLinked() ? 'w' : 'b'; }
 
   String dir_, old_, new_;
   Bytes newBytes_;
@@ -141,37 +167,60 @@ class KilledSaves : public ::testing::TestWithParam<KillCase> {
 
 // What a killed save left; the counts per outcome are printed.
 struct Outcomes {
-  int oldContent = 0, newContent = 0, backupLeft = 0;
+  int oldContent = 0, newContent = 0, backupLeft = 0, namingMoment = 0;
 };
 
 TEST_P(KilledSaves, LeaveTheOldOrTheNewContentAndNothingElse) {
   constexpr int kKills = 30;
-  // The length of one whole save spans the delays, so that kills land in
-  // every step of it.
+  // The kills land between the mark and the end of a whole save, and a
+  // little after; one whole save gives that time.
   prepare();
-  const auto span = saveInChild(std::chrono::microseconds(-1));
+  int marks = -1;
+  pid_t child = startSave(marks);
+  ASSERT_GT(child, 0);
+  ASSERT_TRUE(awaitMark(marks, killMark()));
+  const auto from = std::chrono::steady_clock::now();
+  waitpid(child, nullptr, 0);
+  const int64_t span =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - from).count();
+  close(marks);
   ASSERT_EQ(content("target"), new_);
+  ASSERT_EQ(names(), savedNames());
   std::mt19937 random(41);
-  std::uniform_int_distribution<int64_t> delays(0, span.count() * 11 / 10);
+  std::uniform_int_distribution<int64_t> delays(0, span * 11 / 10);
   Outcomes seen;
   for (int round = 0; round < kKills; ++round) {
     prepare();
     const std::chrono::microseconds delay(delays(random));
-    saveInChild(delay);
-    SCOPED_TRACE("round " + std::to_string(round) + ", killed after " + std::to_string(delay.count()) + " µs");
-    std::vector<String> expected{"target"};
-    if (hardLinked()) expected.push_back("other");
+    child = startSave(marks);
+    ASSERT_GT(child, 0);
+    if (awaitMark(marks, killMark())) std::this_thread::sleep_for(delay);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(marks);
+    SCOPED_TRACE("round " + std::to_string(round) + ", killed " + std::to_string(delay.count()) + " µs after the mark");
+    const String now = content("target");
+    if (now == old_) ++seen.oldContent;
+    if (now == new_) ++seen.newContent;
+    std::vector<String> expected = savedNames();
     const bool backup = hardLinked() && fs::exists(path("target.bak"));
     if (backup) {
       expected.push_back("target.bak");
       EXPECT_EQ(content("target.bak"), old_) << "the backup is not the whole old content";
       ++seen.backupLeft;
     }
+    // The one moment a save can leave a file behind: a few system calls
+    // between naming the complete new content and removing the old file it
+    // displaced. Such a file holds one whole version, the target the other.
+    for (const String& name : names())
+      if (!hardLinked() && name.rfind(".korvel-save-", 0) == 0) {
+        const String left = content(name);
+        EXPECT_TRUE((left == new_ && now == old_) || (left == old_ && now == new_)) << name << " left half way";
+        expected.push_back(name);
+        ++seen.namingMoment;
+      }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names(), expected);
-    const String now = content("target");
-    if (now == old_) ++seen.oldContent;
-    if (now == new_) ++seen.newContent;
     // A file with two names may be cut short only while its backup is there.
     if (!backup) {
       EXPECT_TRUE(now == old_ || now == new_) << "torn: " << now.size() << " bytes";
@@ -180,8 +229,9 @@ TEST_P(KilledSaves, LeaveTheOldOrTheNewContentAndNothingElse) {
       EXPECT_TRUE(fs::equivalent(path("target"), path("other")));
     }
   }
-  std::printf("%s: %d kills over %lld µs: %d old, %d new content, %d backups left\n", GetParam().name, kKills,
-              static_cast<long long>(span.count()), seen.oldContent, seen.newContent, seen.backupLeft);
+  std::printf("%s: %d kills up to %lld µs after '%c': %d old, %d new content, %d backups left, %d at the naming\n",
+              GetParam().name, kKills, static_cast<long long>(span), killMark(), seen.oldContent, seen.newContent,
+              seen.backupLeft, seen.namingMoment);
 }
 
 constexpr size_t kMiB = 1 << 20;
