@@ -328,8 +328,8 @@ class WholeFileWrite {
     if (err != 0) return err;
     syncFolder(folder());
     const auto rewrite = [&fd](const StagedFile& from) {
-      const int err = copyWhole(from.fd(), fd.get());
-      return err != 0 ? err : fsync(fd.get()) == 0 ? 0 : errno;
+      const int copied = copyWhole(from.fd(), fd.get());
+      return copied != 0 ? copied : fsync(fd.get()) == 0 ? 0 : errno;
     };
     err = rewrite(fresh);
     if (err != 0 && rewrite(backup) != 0) {
