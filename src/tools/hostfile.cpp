@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -122,17 +123,128 @@ String randomSuffix() {
   return text;
 }
 
-// A whole file about to be written: the folder, the target's name there, the
-// new content, and the temporary file that holds it until it replaces the
+// Whether new content starts as an unnamed file where the file system allows.
+std::atomic<bool> gUseUnnamedFiles{true};
+
+// Gives an unnamed file (O_TMPFILE) a name in the folder; never replaces an
+// item there (EEXIST). Through /proc, which any process may do; by the
+// descriptor itself (which needs a privilege) where /proc is missing.
+int linkUnnamed(int fd, int folder, const String& name) {
+  const String self = "/proc/self/fd/" + std::to_string(fd);
+  if (linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (errno != ENOENT) return errno;
+  return linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+}
+
+// Makes the folder's entries durable: a name given is on disk before what
+// relies on it happens. A folder that cannot be synced is no failure of the
+// write itself.
+void syncFolder(int folder) {
+  const HostFd fd(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.valid()) (void)fsync(fd.get());
+}
+
+// The whole content of one open regular file put into another, which is cut
+// to it. 0 or an errno value.
+int copyWhole(int from, int to) {
+  if (lseek(from, 0, SEEK_SET) != 0 || lseek(to, 0, SEEK_SET) != 0 || ftruncate(to, 0) != 0) return errno;
+  int err = 0;
+  const int readErr = readfdpieces(from, nullptr, [&](std::string_view piece) {
+    err = writeAll(to, reinterpret_cast<const uint8_t*>(piece.data()), piece.size());
+    return err == 0;
+  });
+  return err != 0 ? err : readErr;
+}
+
+// A file in the folder made complete before it gets a name, so that a
+// process killed while writing it leaves nothing: an unnamed file (O_TMPFILE)
+// where the file system has them, else one under a fresh hidden name
+// ".korvel-save-XXXXXXXX". A temporary name the file still has when it goes
+// is removed.
+class StagedFile {
+ public:
+  explicit StagedFile(int folder) : folder_(folder) {}
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+  ~StagedFile() {
+    if (!temp_.empty()) unlinkat(folder_, temp_.c_str(), 0);
+  }
+
+  // 0 or an errno value.
+  int open() {
+    if (gUseUnnamedFiles.load(std::memory_order_relaxed)) {
+      fd_ = HostFd(openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+      if (fd_.valid()) return 0;
+      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+    }
+    return takeFreshName([this](const String& name) {
+      fd_ = HostFd(openat(folder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      return fd_.valid() ? 0 : errno;
+    });
+  }
+  int fd() const { return fd_.get(); }
+
+  // Content, mode and (for root) owner, then synced: the file is complete.
+  int fill(const std::function<int(int fd)>& write, mode_t mode, const struct stat* owner) {
+    int err = write(fd());
+    if (err == 0 && fchmod(fd(), mode) != 0) err = errno;
+    if (err == 0 && owner && geteuid() == 0) (void)!fchown(fd(), owner->st_uid, owner->st_gid);
+    if (err == 0 && fsync(fd()) != 0) err = errno;
+    return err;
+  }
+
+  // Gives the complete file its name, never replacing an item there: 0,
+  // EEXIST when the name is taken, or another errno value.
+  int publish(const String& name) {
+    if (temp_.empty()) return linkUnnamed(fd(), folder_, name);
+    const int err = moveNoReplace(folder_, temp_, name);
+    if (err == 0) temp_.clear();
+    return err;
+  }
+
+  // Gives an unnamed file a temporary name now, for a move over another item
+  // (temp() is the name). From here until the file that move displaces is
+  // removed, a kill can leave a file behind: the one such moment, a few
+  // system calls with nothing else between them.
+  int giveTempName() {
+    return temp_.empty() ? takeFreshName([this](const String& fresh) { return linkUnnamed(fd(), folder_, fresh); })
+                         : 0;
+  }
+  const String& temp() const { return temp_; }
+  // The temporary name now belongs to another file, or to none.
+  void forgetName() { temp_.clear(); }
+  // Removes what the temporary name now names.
+  void dropName() {
+    unlinkat(folder_, temp_.c_str(), 0);
+    temp_.clear();
+  }
+
+ private:
+  // make tries to create the item of a fresh hidden name: 0, EEXIST to try
+  // another, or another errno value.
+  int takeFreshName(const std::function<int(const String& name)>& make) {
+    for (int tries = 0; tries < 100; ++tries) {
+      String name = ".korvel-save-" + randomSuffix();
+      const int err = make(name);
+      if (err == 0) temp_ = std::move(name);
+      if (err != EEXIST) return err;
+    }
+    return EEXIST;
+  }
+
+  int folder_;
+  HostFd fd_;
+  String temp_;  // the temporary name while the file has one
+};
+
+// A whole file about to be written: the folder, the target's name there and
+// the new content, which is complete in a staged file before it replaces the
 // target.
 class WholeFileWrite {
  public:
   WholeFileWrite(HostEntry entry, const HostContent& content) : entry_(std::move(entry)), content_(content) {}
-  ~WholeFileWrite() {
-    if (!temp_.empty()) unlinkat(folder(), temp_.c_str(), 0);
-  }
 
-  // 0 or an errno value; the name of a kept temporary file goes to kept.
+  // 0 or an errno value; the name of a kept backup goes to kept.
   int run(String& kept) {
     // A target that appears or goes between the look and the move is looked
     // at again.
@@ -145,11 +257,10 @@ class WholeFileWrite {
         if (!S_ISREG(old.st_mode)) return EINVAL;
         if (isLocked(old)) return EPERM;
       }
-      if (const int err = writeTemp(exists ? &old : nullptr)) return err;
-      const int err = !exists ? moveNew() : old.st_nlink > 1 ? writeInPlace(old, kept) : exchange();
+      StagedFile fresh(folder());
+      if (const int err = writeNew(fresh, exists ? &old : nullptr)) return err;
+      const int err = !exists ? moveNew(fresh) : old.st_nlink > 1 ? writeInPlace(fresh, old, kept) : exchange(fresh);
       if (err != EAGAIN) return err;
-      unlinkat(folder(), temp_.c_str(), 0);
-      temp_.clear();
     }
     return EAGAIN;
   }
@@ -158,72 +269,82 @@ class WholeFileWrite {
   int folder() const { return entry_.Folder.get(); }
   const char* name() const { return entry_.Name.c_str(); }
 
-  // The new content, complete and on disk, in a fresh file beside the target.
-  int writeTemp(const struct stat* old) {
-    HostFd fd;
-    for (int tries = 0; tries < 100 && !fd.valid(); ++tries) {
-      temp_ = ".korvel-save-" + randomSuffix();
-      fd = HostFd(openat(folder(), temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-      if (!fd.valid() && errno != EEXIST) break;
-    }
-    if (!fd.valid()) {
-      const int err = errno;
-      temp_.clear();
-      return err;
-    }
-    int err = writeContent(fd.get());
-    if (err == 0) {
-      const mode_t mode = old ? (old->st_mode & 07777) : (0666 & ~currentUmask());
-      if (fchmod(fd.get(), mode) != 0) err = errno;
-      if (old && geteuid() == 0) (void)!fchown(fd.get(), old->st_uid, old->st_gid);
-    }
-    if (err == 0 && fsync(fd.get()) != 0) err = errno;
-    if (close(fd.release()) != 0 && err == 0) err = errno;
-    return err;
+  // The new content, complete and on disk, with the old file's permissions.
+  int writeNew(StagedFile& fresh, const struct stat* old) {
+    if (const int err = fresh.open()) return err;
+    const mode_t mode = old ? (old->st_mode & 07777) : (0666 & ~currentUmask());
+    return fresh.fill([this](int fd) { return writeContent(fd); }, mode, old);
   }
 
   // Swaps the new file in and looks at what it replaced: an item that is no
   // regular file (swapped in since the look) is put back.
-  int exchange() {
-    if (renameat2(folder(), temp_.c_str(), folder(), name(), RENAME_EXCHANGE) != 0) {
+  int exchange(StagedFile& fresh) {
+    if (const int err = fresh.giveTempName()) return err;
+    const char* temp = fresh.temp().c_str();
+    if (renameat2(folder(), temp, folder(), name(), RENAME_EXCHANGE) != 0) {
       if (errno == ENOENT) return EAGAIN;
       if (errno != EINVAL && errno != ENOSYS) return errno;
       // A file system without the exchange: a plain move.
-      if (renameat(folder(), temp_.c_str(), folder(), name()) != 0) return errno;
-      temp_.clear();
+      if (renameat(folder(), temp, folder(), name()) != 0) return errno;
+      fresh.forgetName();
+      syncFolder(folder());
       return 0;
     }
     struct stat was;
-    if (fstatat(folder(), temp_.c_str(), &was, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(was.st_mode)) {
-      renameat2(folder(), temp_.c_str(), folder(), name(), RENAME_EXCHANGE);
+    if (fstatat(folder(), temp, &was, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(was.st_mode)) {
+      if (renameat2(folder(), temp, folder(), name(), RENAME_EXCHANGE) != 0) fresh.forgetName();
       return S_ISDIR(was.st_mode) ? EISDIR : EINVAL;
     }
-    return 0;  // the old file goes with the temporary name
+    fresh.dropName();  // the old file, at once: no kill is to find it there
+    syncFolder(folder());
+    return 0;
   }
 
-  int moveNew() {
-    const int err = moveNoReplace(folder(), temp_, entry_.Name);
+  int moveNew(StagedFile& fresh) {
+    const int err = fresh.publish(entry_.Name);
     if (err == EEXIST) return EAGAIN;
-    if (err == 0) temp_.clear();
+    if (err == 0) syncFolder(folder());
     return err;
   }
 
   // Every name of a file with several must see the new content, so it is
-  // written into the file itself, which a failure half way can spoil: the
-  // temporary file then stays as "<name>.new" with the whole new content.
-  int writeInPlace(const struct stat& old, String& kept) {
-    const HostFd fd(openat(folder(), name(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  // written into the file itself, which a kill or failure half way would
+  // spoil. So a complete copy of the old content is first put beside it,
+  // synced, under a name the user sees: "<name>.bak" (".bak2" to ".bak9"
+  // when taken). It goes once the file holds the new content; after a
+  // failure the old content is written back from it, and it stays only if
+  // even that fails.
+  int writeInPlace(const StagedFile& fresh, const struct stat& old, String& kept) {
+    const HostFd fd(openat(folder(), name(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) return errno;
     struct stat now;
     if (fstat(fd.get(), &now) != 0) return errno;
     if (!S_ISREG(now.st_mode) || now.st_dev != old.st_dev || now.st_ino != old.st_ino) return EAGAIN;
-    int err = ftruncate(fd.get(), 0) == 0 ? copyTemp(fd.get()) : errno;
-    if (err == 0 && fsync(fd.get()) != 0) err = errno;
-    if (err != 0) {
-      const String keep = entry_.Name + ".new";
-      if (moveNoReplace(folder(), temp_, keep) == 0) temp_ = keep;
-      kept = temp_;
-      temp_.clear();
+    StagedFile backup(folder());
+    String backupName;
+    int err = backup.open();
+    if (err == 0) err = backup.fill([&fd](int to) { return copyWhole(fd.get(), to); }, now.st_mode & 07777, &now);
+    if (err == 0) err = publishBackup(backup, backupName);
+    if (err != 0) return err;
+    syncFolder(folder());
+    const auto rewrite = [&fd](const StagedFile& from) {
+      const int copied = copyWhole(from.fd(), fd.get());
+      return copied != 0 ? copied : fsync(fd.get()) == 0 ? 0 : errno;
+    };
+    err = rewrite(fresh);
+    if (err != 0 && rewrite(backup) != 0) {
+      kept = backupName;
+      return err;
+    }
+    unlinkat(folder(), backupName.c_str(), 0);
+    return err;
+  }
+
+  int publishBackup(StagedFile& backup, String& backupName) {
+    int err = EEXIST;
+    for (int n = 1; n <= 9 && err == EEXIST; ++n) {
+      backupName = entry_.Name + ".bak" + (n > 1 ? std::to_string(n) : "");
+      err = backup.publish(backupName);
     }
     return err;
   }
@@ -237,22 +358,8 @@ class WholeFileWrite {
     return err != 0 ? err : whole ? 0 : EIO;
   }
 
-  // The content as the temporary file holds it, so that the file and a kept
-  // "<name>.new" never differ.
-  int copyTemp(int fd) {
-    const HostFd from(openat(folder(), temp_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!from.valid()) return errno;
-    int err = 0;
-    const int readErr = readfdpieces(from.get(), nullptr, [&](std::string_view piece) {
-      err = writeAll(fd, reinterpret_cast<const uint8_t*>(piece.data()), piece.size());
-      return err == 0;
-    });
-    return err != 0 ? err : readErr;
-  }
-
   HostEntry entry_;
   const HostContent& content_;
-  String temp_;  // the temporary file while it exists
 };
 
 int writeWholeFile(const HostFile& file, const HostContent& content, std::string_view prefix) {
@@ -265,7 +372,7 @@ int writeWholeFile(const HostFile& file, const HostContent& content, std::string
   }
   if (err != 0) logError(prefix, err);
   if (!kept.empty())
-    printlog(String(prefix.substr(0, prefix.find(':'))) + ": The new content is kept in „" + folder + kept +
+    printlog(String(prefix.substr(0, prefix.find(':'))) + ": The old content is kept in „" + folder + kept +
              "“.");
   return err;
 }
@@ -471,3 +578,5 @@ int64_t setbinarytofile(const HostFile& file, const Bytes& bytes) {
   const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return writeWholeFile(file, [view](const HostPiece& put) { return put(view); }, "setbinarytofile: Error #");
 }
+
+void hostuseunnamedfiles(bool use) { gUseUnnamedFiles.store(use, std::memory_order_relaxed); }

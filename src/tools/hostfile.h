@@ -62,13 +62,15 @@ using HostPiece = std::function<bool(std::string_view piece)>;
 int readfilepieces(const HostFile& file, const HostPiece& take, const String& prefix);
 
 // Write a whole file; 0 on success, else the host's error code. The new
-// content goes to a temporary file in the same folder that then replaces the
-// old file, so a failed write leaves the old file as it was. A target that is
-// not a regular file is refused (EISDIR, EINVAL) and keeps its kind. A file
-// with several names (hard links) keeps them: once the new content is safe
-// in the temporary file it is written into the file itself, and should that
-// fail the temporary file stays, under the file's name with ".new" added
-// (the log line names it).
+// content is made complete in the target's folder before it gets a name
+// (an unnamed file where the file system has them, else a hidden
+// ".korvel-save-XXXXXXXX") and then replaces the old file, so a failed or
+// killed write leaves the old file as it was and no other file. A target
+// that is not a regular file is refused (EISDIR, EINVAL) and keeps its kind.
+// A file with several names (hard links) keeps them: its new content is
+// written into the file itself, with a copy of the old content beside it as
+// "<name>.bak" meanwhile, which stays only when the writing is cut short (the
+// log line names it when a failure leaves it).
 int64_t setstringtofile(const HostFile& file, const String& text);
 int64_t setbinarytofile(const HostFile& file, const Bytes& bytes);
 
@@ -78,6 +80,11 @@ int64_t setbinarytofile(const HostFile& file, const Bytes& bytes);
 using HostContent = std::function<bool(const HostPiece& put)>;
 // setstringtofile for such content.
 int64_t setstringtofile(const HostFile& file, const HostContent& content);
+
+// Tests: false makes the new content under a hidden name, as on a file
+// system without unnamed files; true (the default) uses unnamed files where
+// the file system has them.
+void hostuseunnamedfiles(bool use);
 
 // Text of Mac OS Roman bytes (every byte has a character).
 String macromantostring(const Bytes& bytes);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "support/log_capture.h"
@@ -47,12 +48,42 @@ class HostFileTools : public ::testing::Test {
     std::sort(all.begin(), all.end());
     return all;
   }
+  // A save under a file-size limit of 4 KiB, which fails a longer write half
+  // way as a full disk does.
+  static int64_t withSmallFiles(const std::function<int64_t()>& save) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    struct rlimit small = limit;
+    small.rlim_cur = 4096;
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0) return -1;
+    const int64_t result = save();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    return result;
+  }
   String dir_;
 };
 
 bool startsWith(const String& s, const String& prefix) { return s.rfind(prefix, 0) == 0; }
 
+// The writers, with the new content made as an unnamed file (true) and under
+// a hidden name, as on a file system without unnamed files (false).
+class HostFileWriters : public HostFileTools, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    HostFileTools::SetUp();
+    hostuseunnamedfiles(GetParam());
+  }
+  void TearDown() override {
+    hostuseunnamedfiles(true);
+    HostFileTools::TearDown();
+  }
+};
+
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(NewContent, HostFileWriters, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Unnamed" : "Named"; });
 
 TEST_F(HostFileTools, PathKind) {
   make("file");
@@ -245,7 +276,7 @@ TEST_F(HostFileTools, ReadBytes) {
                                               "gettextfromfile: Error #Is a directory"}));
 }
 
-TEST_F(HostFileTools, WriteWholeFiles) {
+TEST_P(HostFileWriters, WriteWholeFiles) {
   EXPECT_EQ(setstringtofile(path("new.txt"), "Hallo \xE2\x82\xAC"), 0);
   EXPECT_EQ(content("new.txt"), "Hallo \xE2\x82\xAC");
   const mode_t mask = umask(022);
@@ -263,7 +294,7 @@ TEST_F(HostFileTools, WriteWholeFiles) {
   EXPECT_EQ(names(), (std::vector<String>{"bin", "new.txt"}));
 }
 
-TEST_F(HostFileTools, WritingThroughALinkKeepsTheLink) {
+TEST_P(HostFileWriters, WritingThroughALinkKeepsTheLink) {
   make("real", "old");
   fs::create_symlink(path("real"), path("link"));
   fs::create_symlink("real", path("relative"));
@@ -282,7 +313,7 @@ TEST_F(HostFileTools, WritingThroughALinkKeepsTheLink) {
 
 // Every name of a file with several (hard links) sees the new content, and
 // the file stays one file.
-TEST_F(HostFileTools, AFileWithSeveralNamesKeepsThem) {
+TEST_P(HostFileWriters, AFileWithSeveralNamesKeepsThem) {
   make("a", "old");
   fs::create_hard_link(path("a"), path("b"));
   struct stat before, after;
@@ -296,7 +327,34 @@ TEST_F(HostFileTools, AFileWithSeveralNamesKeepsThem) {
   EXPECT_EQ(names(), (std::vector<String>{"a", "b"}));
 }
 
-TEST_F(HostFileTools, AFailedWriteReportsTheErrorAndKeepsTheOldFile) {
+// The backup of the old content beside a file with several names takes a
+// free name and leaves the user's own files alone.
+TEST_P(HostFileWriters, TheBackupOfAFileWithSeveralNamesTakesAFreeName) {
+  make("a", "old");
+  fs::create_hard_link(path("a"), path("b"));
+  make("a.bak", "mine");
+  fs::create_symlink("nowhere", path("a.bak2"));
+  EXPECT_EQ(setstringtofile(path("a"), "new"), 0);
+  EXPECT_EQ(content("b"), "new");
+  EXPECT_EQ(content("a.bak"), "mine");
+  EXPECT_TRUE(fs::is_symlink(path("a.bak2")));
+  EXPECT_EQ(names(), (std::vector<String>{"a", "a.bak", "a.bak2", "b"}));
+}
+
+// A file with several names whose backup cannot be written (the file-size
+// limit here, as on a full disk) is left as it was, with nothing beside it.
+TEST_P(HostFileWriters, AFileWithSeveralNamesThatCannotBeBackedUpIsKept) {
+  const String old(100000, 'o');
+  make("a", old);
+  fs::create_hard_link(path("a"), path("b"));
+  LogCapture log;
+  EXPECT_EQ(withSmallFiles([this] { return setstringtofile(path("a"), "new"); }), EFBIG);
+  EXPECT_EQ(content("b"), old);
+  EXPECT_EQ(log.lines(), std::vector<String>{"setstringtofile: Error #File too large"});
+  EXPECT_EQ(names(), (std::vector<String>{"a", "b"}));
+}
+
+TEST_P(HostFileWriters, AFailedWriteReportsTheErrorAndKeepsTheOldFile) {
   make("old", "old content");
   fs::create_directory(path("folder"));
   struct Case { String path; int64_t error; };
@@ -314,16 +372,8 @@ TEST_F(HostFileTools, AFailedWriteReportsTheErrorAndKeepsTheOldFile) {
     EXPECT_TRUE(startsWith(log.lines()[1], "setbinarytofile: Error #"));
   }
   // A write that fails half way (the file-size limit here) leaves the old file.
-  signal(SIGXFSZ, SIG_IGN);
-  struct rlimit old;
-  getrlimit(RLIMIT_FSIZE, &old);
-  struct rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   LogCapture log;
-  const int64_t result = setbinarytofile(path("old"), Bytes(100000, 'x'));
-  setrlimit(RLIMIT_FSIZE, &old);
-  EXPECT_EQ(result, EFBIG);
+  EXPECT_EQ(withSmallFiles([this] { return setbinarytofile(path("old"), Bytes(100000, 'x')); }), EFBIG);
   EXPECT_EQ(content("old"), "old content");
   EXPECT_EQ(log.lines(), std::vector<String>{"setbinarytofile: Error #File too large"});
   EXPECT_EQ(names(), (std::vector<String>{"folder", "old"}));
@@ -332,7 +382,7 @@ TEST_F(HostFileTools, AFailedWriteReportsTheErrorAndKeepsTheOldFile) {
 // Content too large to hold at once goes to the writer a piece at a time and
 // is written whole, also into a file with several names; content that gives
 // up half way leaves the old file as it was.
-TEST_F(HostFileTools, ContentMadeInPiecesIsWrittenWhole) {
+TEST_P(HostFileWriters, ContentMadeInPiecesIsWrittenWhole) {
   String big;
   for (int i = 0; i < 300000; ++i) big += static_cast<char>('a' + i % 26);
   const HostContent pieces = [&big](const HostPiece& put) {
