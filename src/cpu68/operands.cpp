@@ -29,7 +29,7 @@ void refillCodeWindow(cpu68_Core& core, uint64_t address, bool supervisor) {
   if (size < 16 || (reinterpret_cast<uintptr_t>(host) & 7) != 0) return;
   const uint64_t key = (generation << 1) | (supervisor ? 1 : 0);
   core.Code = {address & ~((uint64_t{1} << bits) - 1), size - 8, host, key};
-  cpu68_TlbKeep(core.Data, key);
+  cpu68_TlbEmptyOnNewKey(core.Data, key);
 }
 
 }  // namespace
