@@ -116,7 +116,7 @@ int64_t binary(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
   } else {
     enter(core, bytes, pc, pc + length);
     cpu68_BinaryOnRegisters<Op, Size, K.DataBytes == 0>(core, sourceValue<K, Size>(r, bytes),
-                                                          static_cast<int>(destination & 15));
+                                                       static_cast<int>(destination & 15));
   }
   return pc + length;
 }
