@@ -10,9 +10,9 @@
 // keywords, conditions and suffixes are read in either case, while the text of
 // an expression keeps its own (a character value 'a' is not 'A').
 //
-// The Part-named twins (cpu68_AsmX for the monitor, asm_Asm68X for the file
-// assembler) take the operand as text and keep the 1-based positions and -3
-// results their callers use.
+// Each parser has a twin per front end (cpu68_AsmX for the monitor,
+// asm_Asm68X for the file assembler) that takes the operand as text and
+// gives the 1-based positions and -3 results its callers work with.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "memory/mmu.h"
 
-void cpu68_TlbKeep(cpu68_DataTlb& tlb, uint64_t key) {
+void cpu68_TlbEmptyOnNewKey(cpu68_DataTlb& tlb, uint64_t key) {
   if (tlb.Key == key) return;
   for (int i = 0; i < cpu68_DataTlb::kEntries; ++i) tlb.Read[i] = tlb.Modify[i] = cpu68_TlbEntry{};
   tlb.Key = key;
@@ -13,7 +13,7 @@ void cpu68_TlbKeep(cpu68_DataTlb& tlb, uint64_t key) {
 uint8_t* cpu68_TlbEnter(cpu68_DataTlb& tlb, uint64_t address, bool supervisor, bool modify) {
   // The generation is read before the entries, so a change made meanwhile
   // empties the TLB at the next instruction.
-  cpu68_TlbKeep(tlb, (mmu_MapGeneration.load(std::memory_order_acquire) << 1) | (supervisor ? 1 : 0));
+  cpu68_TlbEmptyOnNewKey(tlb, (mmu_MapGeneration.load(std::memory_order_acquire) << 1) | (supervisor ? 1 : 0));
   if (tlb.Bits != static_cast<uint64_t>(mmu_PageBits.load(std::memory_order_relaxed))) return nullptr;
   const uint64_t page = address >> tlb.Bits;
   const uint64_t first = page << tlb.Bits, last = first + ((uint64_t{1} << tlb.Bits) - 1);

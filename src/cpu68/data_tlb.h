@@ -41,8 +41,8 @@ template <int Bytes>
   return ((e.Page ^ page) | (address & (Bytes - 1))) == 0;
 }
 
-// Empties the TLB unless it holds entries for this key.
-void cpu68_TlbKeep(cpu68_DataTlb& tlb, uint64_t key);
+// Empties the TLB when its entries stand for another key, and takes this one.
+void cpu68_TlbEmptyOnNewKey(cpu68_DataTlb& tlb, uint64_t key);
 
 // A miss: enters the page of the address when it qualifies and gives the
 // host byte of the address, else nullptr. Nothing is logged.

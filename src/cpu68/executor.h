@@ -33,17 +33,11 @@ inline constexpr cpu68_Role cpu68_A = cpu68_Role::Address;
 // ---- Register operands -------------------------------------------------------------------------------
 // The common case of two register (or quick immediate) operands takes a short
 // path of its own; every other form goes through the fetchers out of line.
-// Registers R0-R14 are 0x10-0x1E, quick immediates 0x00-0x0F.
-constexpr bool cpu68_IsRegisterMode(uint64_t b) { return b - 0x10 < 15; }
-constexpr bool cpu68_IsSimpleSource(uint64_t b) { return b < 0x1F; }
-
-// The value of a quick immediate: its signed nibble.
-constexpr uint64_t cpu68_QuickValue(uint64_t b) { return static_cast<uint64_t>(static_cast<int64_t>(b << 60) >> 60); }
 
 // The value of a register or quick-immediate mode byte at the size.
 template <uint8_t Size>
 [[gnu::always_inline]] inline uint64_t cpu68_SimpleValue(const int64_t* r, uint64_t b) {
-  const uint64_t v = b < 0x10 ? cpu68_QuickValue(b) : static_cast<uint64_t>(r[b & 15]);
+  const uint64_t v = cpu68_IsQuickMode(b) ? cpu68_QuickValue(b) : static_cast<uint64_t>(r[b & 15]);
   return v & cpu68_Mask<Size>;
 }
 

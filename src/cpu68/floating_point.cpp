@@ -89,8 +89,6 @@ void putFlags(cpu68_Core& core, bool n, bool z, bool v, bool c) {
                         (z ? cpu68_FlagZ : 0) | (v ? cpu68_FlagV : 0) | (c ? cpu68_FlagC : 0));
 }
 
-bool predecrement(uint8_t mode) { return mode >= 0x40 && mode <= 0x4E; }
-
 // The list word or the mode byte of FPMOVEM, read at the PC and logged as read.
 template <int Bytes>
 cpu68_Read readLogged(cpu68_Core& core, bool supervisor, const std::string& line) {
@@ -176,7 +174,7 @@ void cpu68_FPMovemToMemory(cpu68_Core& core) {
     if (cpu68_Failed(core, mmu_SetExtended(static_cast<int64_t>(address), pattern, supervisor))) return;
     if (!first) cpu68_AdjustAddressRegister<cpu68_SizeX>(core, m);
     first = false;
-    address = predecrement(m) ? address - 8 : address + 8;
+    address = cpu68_IsPreDecrement(m) ? address - 8 : address + 8;
   }
 }
 
@@ -202,7 +200,7 @@ void cpu68_FPMovemFromMemory(cpu68_Core& core) {
       cpu68_Exception(core, v.Status);
     else
       core.Registers[cpu68_FP0 + n] = static_cast<int64_t>(v.Value);
-    address = predecrement(m) ? address - 8 : address + 8;
+    address = cpu68_IsPreDecrement(m) ? address - 8 : address + 8;
     if (!first) cpu68_AdjustAddressRegister<cpu68_SizeX>(core, m);
     first = false;
   }

@@ -29,7 +29,7 @@ void refillCodeWindow(cpu68_Core& core, uint64_t address, bool supervisor) {
   if (size < 16 || (reinterpret_cast<uintptr_t>(host) & 7) != 0) return;
   const uint64_t key = (generation << 1) | (supervisor ? 1 : 0);
   core.Code = {address & ~((uint64_t{1} << bits) - 1), size - 8, host, key};
-  cpu68_TlbKeep(core.Data, key);
+  cpu68_TlbEmptyOnNewKey(core.Data, key);
 }
 
 }  // namespace
@@ -74,16 +74,11 @@ cpu68_Read memoryAddress(cpu68_Core& core, uint8_t mode, const cpu68_ModeInfo& i
   using enum cpu68_Mode;
   switch (info.Mode) {
     case Indirect:
-      return {static_cast<uint64_t>(r[n]), 0};
-    case PostIncrement: {
-      const auto a = static_cast<uint64_t>(r[n]);
-      r[n] = static_cast<int64_t>(a + cpu68_Bytes<Size>);
-      return {a, 0};
-    }
+    case PostIncrement:
     case PreDecrement: {
-      const uint64_t a = static_cast<uint64_t>(r[n]) - cpu68_Bytes<Size>;
-      r[n] = static_cast<int64_t>(a);
-      return {a, 0};
+      const cpu68_Addressing a = cpu68_AddressOf<Size>(info.Mode, static_cast<uint64_t>(r[n]), 0);
+      r[n] = static_cast<int64_t>(a.Stepped);
+      return {a.Address, 0};
     }
     case ScaledIndex: {
       const cpu68_Read e = cpu68_ReadAtPC<1>(core, supervisor);
@@ -108,7 +103,8 @@ cpu68_Read memoryAddress(cpu68_Core& core, uint8_t mode, const cpu68_ModeInfo& i
     case Displacement: {
       const cpu68_Read d = readField(core, info.DataBytes, supervisor);
       if (d.Status < 0) return d;
-      return {static_cast<uint64_t>(r[n]) + static_cast<uint64_t>(signedField(d.Value, 8 * info.DataBytes)), 0};
+      const auto displacement = static_cast<uint64_t>(signedField(d.Value, 8 * info.DataBytes));
+      return {cpu68_AddressOf<Size>(Displacement, static_cast<uint64_t>(r[n]), displacement).Address, 0};
     }
     case Indexed: {
       const cpu68_Read f = readField(core, info.DataBytes, supervisor);

@@ -147,6 +147,26 @@ template <int Bytes>
 }
 
 // ---- Decoding ----------------------------------------------------------------------------------
+// Tests of a mode byte for the hot paths, by its value alone: registers
+// R0-R14 are 0x10-0x1E, quick immediates 0x00-0x0F.
+constexpr bool cpu68_IsRegisterMode(uint64_t b) { return b - 0x10 < 15; }
+constexpr bool cpu68_IsQuickMode(uint64_t b) { return b < 0x10; }
+constexpr bool cpu68_IsSimpleSource(uint64_t b) { return b < 0x1F; }
+
+static_assert([] {
+  using enum cpu68_Mode;
+  for (unsigned b = 0; b < 256; ++b) {
+    const cpu68_Mode m = cpu68_ModeOf(static_cast<uint8_t>(b)).Mode;
+    if (cpu68_IsRegisterMode(b) != (m == Register) || cpu68_IsQuickMode(b) != (m == Quick) ||
+        cpu68_IsSimpleSource(b) != (m == Register || m == Quick))
+      return false;
+  }
+  return true;
+}(), "the tests of a mode byte disagree with cpu68_ModeOf");
+
+// The value of a quick immediate: its signed nibble.
+constexpr uint64_t cpu68_QuickValue(uint64_t b) { return static_cast<uint64_t>(static_cast<int64_t>(b << 60) >> 60); }
+
 // Modes other than registers and quick immediates (out of line).
 template <uint8_t Size, cpu68_Role Role>
 [[gnu::noinline]] cpu68_Operand cpu68_DecodeOther(cpu68_Core& core, uint8_t mode, bool supervisor);
@@ -155,20 +175,19 @@ template <uint8_t Size, cpu68_Role Role>
 // immediate modes inline; the role decides which modes are allowed.
 template <uint8_t Size, cpu68_Role Role>
 [[gnu::always_inline]] inline cpu68_Operand cpu68_Decode(cpu68_Core& core, uint8_t mode, bool supervisor) {
-  const int n = mode & 15;
-  if ((mode >> 4) == 1 && n != 15) {
+  if (cpu68_IsRegisterMode(mode)) {
+    const int n = mode & 15;
     if constexpr (Role == cpu68_Role::Address)
       return {-3, -3, -3};
     else
       return {static_cast<int64_t>(static_cast<uint64_t>(core.Registers[n]) & cpu68_Mask<Size>),
               cpu68_RegisterLocation(n), 0};
   }
-  if (mode < 0x10) {
+  if (cpu68_IsQuickMode(mode)) {
     if constexpr (Role != cpu68_Role::Source)
       return {-3, -3, -3};
     else  // a signed nibble: 0 to 7, or -8 to -1 in the operand size
-      return {static_cast<int64_t>(static_cast<uint64_t>(n < 8 ? n : n - 16) & cpu68_Mask<Size>),
-              cpu68_LocationImmediate, 0};
+      return {static_cast<int64_t>(cpu68_QuickValue(mode) & cpu68_Mask<Size>), cpu68_LocationImmediate, 0};
   }
   return cpu68_DecodeOther<Size, Role>(core, mode, supervisor);
 }
@@ -176,12 +195,40 @@ template <uint8_t Size, cpu68_Role Role>
 // The same with size and role as values (for callers that hold them as data).
 cpu68_Operand cpu68_GetOperand(cpu68_Core& core, uint8_t mode, uint8_t size, cpu68_Role role, bool supervisor);
 
+// A memory mode on a register: the address of its operand and the value the
+// register holds after the operand's step, from the register's value (for
+// the PC, the address behind the mode's data) and the mode's displacement,
+// sign-extended. The entries and the short forms both address by it.
+struct cpu68_Addressing {
+  uint64_t Address;
+  uint64_t Stepped;
+};
+
+template <uint8_t Size>
+[[gnu::always_inline]] constexpr cpu68_Addressing cpu68_AddressOf(cpu68_Mode mode, uint64_t base,
+                                                                  uint64_t displacement) {
+  switch (mode) {
+    case cpu68_Mode::PostIncrement: return {base, base + cpu68_Bytes<Size>};
+    case cpu68_Mode::PreDecrement: return {base - cpu68_Bytes<Size>, base - cpu68_Bytes<Size>};
+    default: return {base + displacement, base};  // (Rr), d(Rr)
+  }
+}
+
+constexpr bool cpu68_StepsRegister(cpu68_Mode mode) {
+  return mode == cpu68_Mode::PostIncrement || mode == cpu68_Mode::PreDecrement;
+}
+
+// Whether a mode byte is -(Rr): register lists go down in memory from there.
+constexpr bool cpu68_IsPreDecrement(uint8_t mode) { return cpu68_ModeOf(mode).Mode == cpu68_Mode::PreDecrement; }
+
 // Post-increment and pre-decrement of a mode byte's register, for handlers
 // that step it again without decoding.
 template <uint8_t Size>
 [[gnu::always_inline]] inline void cpu68_AdjustAddressRegister(cpu68_Core& core, uint8_t mode) {
-  if (mode >= 0x30 && mode <= 0x3E) core.Registers[mode & 15] += cpu68_Bytes<Size>;
-  else if (mode >= 0x40 && mode <= 0x4E) core.Registers[mode & 15] -= cpu68_Bytes<Size>;
+  const cpu68_Mode m = cpu68_ModeOf(mode).Mode;
+  if (!cpu68_StepsRegister(m)) return;
+  int64_t& r = core.Registers[mode & 15];
+  r = static_cast<int64_t>(cpu68_AddressOf<Size>(m, static_cast<uint64_t>(r), 0).Stepped);
 }
 
 // ---- Operand fetchers ------------------------------------------------------------------------

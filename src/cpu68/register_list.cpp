@@ -9,11 +9,6 @@
 namespace {
 
 template <uint8_t Size>
-constexpr bool predecrement(uint8_t mode) {
-  return mode >= 0x40 && mode <= 0x4E;
-}
-
-template <uint8_t Size>
 std::string valueDigits(int64_t v) {
   if constexpr (Size == cpu68_SizeB) return hexbyte(v);
   else if constexpr (Size == cpu68_SizeW) return hex4string(v);
@@ -48,7 +43,7 @@ void cpu68_MovemToMemory(cpu68_Core& core) {
     if (cpu68_Failed(core, status)) return;
     if (!first) cpu68_AdjustAddressRegister<Size>(core, m);
     first = false;
-    address = predecrement<Size>(m) ? address - u : address + u;
+    address = cpu68_IsPreDecrement(m) ? address - u : address + u;
   }
 }
 
@@ -82,7 +77,7 @@ void cpu68_MovemFromMemory(cpu68_Core& core) {
     } else {
       r[n] = static_cast<int64_t>((static_cast<uint64_t>(r[n]) & ~cpu68_Mask<Size>) | v.Value);
     }
-    address = predecrement<Size>(m) ? address - u : address + u;
+    address = cpu68_IsPreDecrement(m) ? address - u : address + u;
     if (!first) cpu68_AdjustAddressRegister<Size>(core, m);
     first = false;
   }

@@ -51,8 +51,8 @@ constexpr bool fits(int length) { return length <= 8; }
 template <cpu68_BinaryOp Op, uint8_t Size, Kind K, Kind D>
 int64_t binaryToMemory(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
   constexpr int bytesOf = cpu68_Bytes<Size>;
-  constexpr int at = 2 + kDataBytes<K>;
-  constexpr int length = at + 1 + kDataBytes<D>;
+  constexpr int at = 2 + K.DataBytes;
+  constexpr int length = at + 1 + D.DataBytes;
   int64_t* r = core.Registers;
   Place source{};
   uint8_t* from = nullptr;
@@ -71,7 +71,7 @@ int64_t binaryToMemory(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr)
   commit<K>(r, source);
   commit<D>(r, destination);
   enter(core, bytes, pc, pc + length);
-  constexpr bool inSize = kDataBytes<K> == 0 || isMemory(K);
+  constexpr bool inSize = K.DataBytes == 0 || isMemory(K);
   const cpu68_Flagged result = cpu68_BinaryFlagged<Op, Size, inSize>(core, s, load<bytesOf>(to));
   store<bytesOf>(to, result.Value);
   cpu68_PutFlags<Size>(core, ~cpu68_FlagsSet<Op>, result.Flags);
@@ -82,10 +82,10 @@ int64_t binaryToMemory(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr)
 template <cpu68_BinaryOp Op, uint8_t Size, Kind K, std::size_t... D>
 constexpr std::array<cpu68_ShortForm, kKinds> toMemoryForms(std::index_sequence<D...>) {
   constexpr auto one = []<Kind DK>() -> cpu68_ShortForm {
-    if constexpr (isMemory(DK) && fits(3 + kDataBytes<K> + kDataBytes<DK>)) return &binaryToMemory<Op, Size, K, DK>;
+    if constexpr (isMemory(DK) && fits(3 + K.DataBytes + DK.DataBytes)) return &binaryToMemory<Op, Size, K, DK>;
     else return &passOn;
   };
-  return {one.template operator()<static_cast<Kind>(D)>()...};
+  return {one.template operator()<kindAt(D)>()...};
 }
 
 template <cpu68_BinaryOp Op, uint8_t Size, Kind K>
@@ -95,12 +95,12 @@ inline constexpr std::array<cpu68_ShortForm, kKinds> kToMemory =
 // A source of kind K into a register, or into memory by the table above.
 template <cpu68_BinaryOp Op, uint8_t Size, Kind K>
 int64_t binary(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
-  constexpr int length = 3 + kDataBytes<K>;
-  const uint64_t destination = byteAt(bytes, 2 + kDataBytes<K>);
+  constexpr int length = 3 + K.DataBytes;
+  const uint64_t destination = byteAt(bytes, 2 + K.DataBytes);
   if (!cpu68_IsRegisterMode(destination)) [[unlikely]] {
-    const Kind kind = kKindOfByte[destination];
-    if (kind == Kind::Indirect) return binaryToMemory<Op, Size, K, Kind::Indirect>(core, bytes, pc, sr);
-    return kToMemory<Op, Size, K>[static_cast<std::size_t>(kind)](core, bytes, pc, sr);
+    const uint8_t kind = kKindOfByte[destination];
+    if (kind == indexOf(kIndirect)) return binaryToMemory<Op, Size, K, kIndirect>(core, bytes, pc, sr);
+    return kToMemory<Op, Size, K>[kind](core, bytes, pc, sr);
   }
   int64_t* r = core.Registers;
   if constexpr (isMemory(K)) {
@@ -115,8 +115,8 @@ int64_t binary(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
     cpu68_BinaryOnRegisters<Op, Size>(core, s, static_cast<int>(destination & 15));
   } else {
     enter(core, bytes, pc, pc + length);
-    cpu68_BinaryOnRegisters<Op, Size, kDataBytes<K> == 0>(core, sourceValue<K, Size>(r, bytes),
-                                                          static_cast<int>(destination & 15));
+    cpu68_BinaryOnRegisters<Op, Size, K.DataBytes == 0>(core, sourceValue<K, Size>(r, bytes),
+                                                       static_cast<int>(destination & 15));
   }
   return pc + length;
 }
@@ -135,10 +135,10 @@ template <Kind K, uint8_t Size, int At>
     if (!found<cpu68_Bytes<Size>, false>(core, place.Address, p)) [[unlikely]]
       return false;
     value = load<cpu68_Bytes<Size>>(p);
-  } else if constexpr (K == Kind::Quick || K == Kind::Register) {
+  } else if constexpr (K == kQuick || K == kRegister) {
     value = cpu68_SimpleValue<Size>(r, byteAt(bytes, At));
   } else {
-    constexpr int bits = 8 * kDataBytes<K>;
+    constexpr int bits = 8 * K.DataBytes;
     value = (bytes >> (56 - 8 * At - bits)) & ((uint64_t{1} << bits) - 1);
   }
   return true;
@@ -148,8 +148,8 @@ template <Kind K, uint8_t Size, int At>
 // stands for a quick operand too).
 template <uint8_t Size, Kind K, Kind D>
 int64_t compareWith(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
-  constexpr int at = 2 + kDataBytes<K>;
-  constexpr int length = at + 1 + kDataBytes<D>;
+  constexpr int at = 2 + K.DataBytes;
+  constexpr int length = at + 1 + D.DataBytes;
   constexpr int bytesOf = cpu68_Bytes<Size>;
   uint64_t s, d;
   Place first{}, second{};
@@ -162,7 +162,7 @@ int64_t compareWith(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
   commit<D>(r, second);
   enter(core, bytes, pc, pc + length);
   // Values reduced to the size subtract in place; an immediate counts whole.
-  constexpr bool inSize = kDataBytes<K> == 0 || isMemory(K);
+  constexpr bool inSize = K.DataBytes == 0 || isMemory(K);
   // The difference goes to the scratch slot, as the entry's setter puts it.
   if constexpr (inSize) {
     const cpu68_Flagged difference = cpu68_ArithmeticInSize<Size, true>(s, d);
@@ -180,13 +180,13 @@ template <uint8_t Size, Kind K, std::size_t... D>
 constexpr std::array<cpu68_ShortForm, kKinds> compareForms(std::index_sequence<D...>) {
   constexpr auto one = []<Kind DK>() -> cpu68_ShortForm {
     // The second operand may be any source the 8 bytes hold but an immediate.
-    if constexpr ((isMemory(DK) || DK == Kind::Quick || DK == Kind::Register) &&
-                  fits(3 + kDataBytes<K> + kDataBytes<DK>))
+    if constexpr ((isMemory(DK) || DK == kQuick || DK == kRegister) &&
+                  fits(3 + K.DataBytes + DK.DataBytes))
       return &compareWith<Size, K, DK>;
     else
       return &passOn;
   };
-  return {one.template operator()<static_cast<Kind>(D)>()...};
+  return {one.template operator()<kindAt(D)>()...};
 }
 
 template <uint8_t Size, Kind K>
@@ -197,10 +197,10 @@ inline constexpr std::array<cpu68_ShortForm, kKinds> kCompareForms =
 // the kind of the second operand picks the form.
 template <uint8_t Size, Kind K>
 int64_t compare(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
-  const uint64_t second = byteAt(bytes, 2 + kDataBytes<K>);
+  const uint64_t second = byteAt(bytes, 2 + K.DataBytes);
   if (cpu68_IsSimpleSource(second)) [[likely]]
-    return compareWith<Size, K, Kind::Register>(core, bytes, pc, sr);
-  return kCompareForms<Size, K>[static_cast<std::size_t>(kKindOfByte[second])](core, bytes, pc, sr);
+    return compareWith<Size, K, kRegister>(core, bytes, pc, sr);
+  return kCompareForms<Size, K>[kKindOfByte[second]](core, bytes, pc, sr);
 }
 
 // ---- One operand ---------------------------------------------------------------------------------
@@ -208,7 +208,7 @@ int64_t compare(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
 // its operand; the others read and write it back.
 template <cpu68_UnaryOp Op, uint8_t Size, Kind K>
 int64_t unary(cpu68_Core& core, uint64_t bytes, int64_t pc, int64_t sr) {
-  constexpr int length = 2 + kDataBytes<K>;
+  constexpr int length = 2 + K.DataBytes;
   int64_t* r = core.Registers;
   if constexpr (isMemory(K)) {
     constexpr int bytesOf = cpu68_Bytes<Size>;
@@ -304,9 +304,9 @@ constexpr cpu68_ShortForm shortFormOf() {
     constexpr cpu68_Instruction row = cpu68_Instructions[index];
     constexpr uint8_t S = cpu68_ResolvedSize(row.Size, Entry);
     constexpr uint8_t G = cpu68_GroupOfEntry(Entry);
-    if constexpr (cpu68_IsBinary(row.Op) && K != Kind::Other) return &binary<cpu68_BinaryOpOf(row.Op), S, K>;
-    else if constexpr (row.Op == cpu68_Op::Cmp && K != Kind::Other) return &compare<S, K>;
-    else if constexpr (unaryForm(row.Op) && (K == Kind::Register || isMemory(K)))
+    if constexpr (cpu68_IsBinary(row.Op) && K != kOther) return &binary<cpu68_BinaryOpOf(row.Op), S, K>;
+    else if constexpr (row.Op == cpu68_Op::Cmp && K != kOther) return &compare<S, K>;
+    else if constexpr (unaryForm(row.Op) && (K == kRegister || isMemory(K)))
       return &unary<cpu68_UnaryOpOf(row.Op), S, K>;
     else if constexpr (row.Op == cpu68_Op::Bcc) return &branch<G>;
     else if constexpr (row.Op == cpu68_Op::DBcc) return &countDown<G>;
@@ -319,7 +319,7 @@ using Forms = std::array<cpu68_ShortForm, kKinds>;
 
 template <int Entry, std::size_t... K>
 constexpr Forms formsOf(std::index_sequence<K...>) {
-  return {shortFormOf<Entry, static_cast<Kind>(K)>()...};
+  return {shortFormOf<Entry, kindAt(K)>()...};
 }
 
 template <std::size_t... I>
@@ -341,6 +341,6 @@ void cpu68_FillShortForms() {
   static std::once_flag filled;
   std::call_once(filled, [] {
     for (std::size_t word = 0; word < cpu68_ShortForms.size(); ++word)
-      cpu68_ShortForms[word] = kFormsOfOpcode[word >> 8][static_cast<std::size_t>(kKindOfByte[word & 0xFF])];
+      cpu68_ShortForms[word] = kFormsOfOpcode[word >> 8][kKindOfByte[word & 0xFF]];
   });
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cpu68/core.h"
+#include "cpu68/instruction_set.h"
 #include "cpu68/run_loop.h"
 #include "memory/mmu.h"
 
@@ -191,5 +192,32 @@ constexpr uint8_t Quick(int v) { return static_cast<uint8_t>(v & 15); }      // 
 inline constexpr uint8_t Imm8 = 0x1F, Void = 0x1F, Imm16 = 0x2F, Imm32 = 0x3F, Imm64 = 0x4F, SR = 0x5E, USP = 0x5F;
 constexpr uint8_t Op(uint8_t operation, uint8_t size) { return static_cast<uint8_t>(operation | size); }
 inline constexpr uint8_t B = 0x00, W = 0x40, L = 0x80, X = 0xC0;
+
+// The page-0 opcodes of the instruction rows a test picks, one for each
+// size group of a row, so that a test covers every instruction of a shape.
+template <typename Pick>
+std::vector<uint8_t> OpcodesOfRows(Pick pick) {
+  std::vector<uint8_t> opcodes;
+  for (const cpu68_Instruction& row : cpu68_Instructions)
+    if (row.Entry < 0x100 && pick(row))
+      for (int group = 0; group < 4; ++group)
+        if ((row.Groups >> group) & 1) opcodes.push_back(static_cast<uint8_t>(row.Entry + 0x40 * group));
+  return opcodes;
+}
+
+// The rows whose operands are n effective addresses and nothing else.
+inline auto WithAddressOperands(int n) {
+  return [n](const cpu68_Instruction& row) {
+    int count = 0;
+    for (const cpu68_OperandField& f : row.Operands) {
+      if (f.IsEffectiveAddress()) ++count;
+      else if (f.Field != cpu68_Field::None) return false;
+    }
+    return count == n;
+  };
+}
+
+// The rows that end in a branch displacement (Bcc, DBcc).
+inline bool Branching(const cpu68_Instruction& row) { return row.Operands[1].Field == cpu68_Field::Displacement; }
 
 }  // namespace machine68

@@ -213,30 +213,29 @@ const std::vector<std::vector<uint8_t>> kTwoOperands = {
     {Ind(12), Imm8, 0x05},                                    // VOID destination (CMP: an immediate)
 };
 
-// Every operation in every size with every operand list.
-template <typename Operations, typename OperandLists>
-std::vector<std::vector<uint8_t>> EveryCode(const Operations& operations, const OperandLists& operandLists) {
+// Every opcode with every operand list.
+template <typename OperandLists>
+std::vector<std::vector<uint8_t>> EveryCode(const std::vector<uint8_t>& opcodes, const OperandLists& operandLists) {
   std::vector<std::vector<uint8_t>> codes;
-  for (const uint8_t operation : operations)
-    for (const uint8_t size : {B, W, L, X})
-      for (const auto& operands : operandLists) {
-        std::vector<uint8_t> code = {Op(operation, size)};
-        code.insert(code.end(), operands.begin(), operands.end());
-        codes.push_back(code);
-      }
+  for (const uint8_t opcode : opcodes)
+    for (const auto& operands : operandLists) {
+      std::vector<uint8_t> code = {opcode};
+      code.insert(code.end(), operands.begin(), operands.end());
+      codes.push_back(code);
+    }
   return codes;
 }
 
+// Every instruction of two or of one effective address, from the rows:
+// those with a short form and those that pass every operand on alike.
 TEST(ShortFormsOnMemory, TwoOperandInstructions) {
-  constexpr uint8_t operations[] = {0x13, 0x02, 0x1C, 0x09, 0x04, 0x19, 0x0D, 0x03, 0x1D};  // MOVE .. SUBC
-  ExpectAlikeOnEveryPage(EveryCode(operations, kTwoOperands));
+  ExpectAlikeOnEveryPage(EveryCode(OpcodesOfRows(WithAddressOperands(2)), kTwoOperands));
 }
 
 TEST(ShortFormsOnMemory, OneOperandInstructions) {
-  constexpr uint8_t operations[] = {0x08, 0x1F, 0x18, 0x1E};  // CLR, TST, NEG, SWAP
   const std::vector<std::vector<uint8_t>> operands = {
       {Ind(12)}, {PostInc(12)}, {PreDec(12)}, {D8(12), 0x08}, {D16(12), 0xFF, 0xF0}, {D32(12), 0, 0, 0, 4}};
-  ExpectAlikeOnEveryPage(EveryCode(operations, operands));
+  ExpectAlikeOnEveryPage(EveryCode(OpcodesOfRows(WithAddressOperands(1)), operands));
 }
 
 // Which pages the TLB takes: plain ones that grant the state the access,

@@ -94,26 +94,28 @@ std::string Hex(const std::vector<uint8_t>& code) {
   return out.str();
 }
 
+// Every instruction of two or of one effective address, from the rows:
+// those with a short form and those that pass every operand on alike.
+const std::vector<uint8_t> kTwoOperandOpcodes = OpcodesOfRows(WithAddressOperands(2));
+const std::vector<uint8_t> kOneOperandOpcodes = OpcodesOfRows(WithAddressOperands(1));
+
 TEST(ShortForms, TwoOperandInstructionsOnRegistersAndQuickImmediates) {
   const LogCapture log;
-  constexpr uint8_t operations[] = {0x02, 0x03, 0x1C, 0x1D, 0x04, 0x19, 0x0D, 0x13, 0x09};  // ADD .. MOVE, CMP
   const std::array<uint8_t, 2> operands[] = {
       {R(1), R(2)}, {R(4), R(3)}, {Quick(-8), R(5)}, {Quick(7), R(9)}, {R(6), R(5)}, {R(11), R(0)},
       {R(2), Quick(1)}, {Quick(0), Quick(-1)}};  // a quick second operand: CMP only, an error elsewhere
-  for (const uint8_t operation : operations)
-    for (const uint8_t size : {B, W, L, X})
-      for (const auto& [first, second] : operands) {
-        const std::vector<uint8_t> code = {Op(operation, size), first, second};
-        SCOPED_TRACE(Hex(code));
-        ExpectAlike(code);
-      }
+  for (const uint8_t opcode : kTwoOperandOpcodes)
+    for (const auto& [first, second] : operands) {
+      const std::vector<uint8_t> code = {opcode, first, second};
+      SCOPED_TRACE(Hex(code));
+      ExpectAlike(code);
+    }
 }
 
 // Immediates count whole at every size (a wide one too) for ADD, SUB and
 // CMP, and with their low bits for the others.
 TEST(ShortForms, ImmediateSources) {
   const LogCapture log;
-  constexpr uint8_t operations[] = {0x02, 0x03, 0x1C, 0x1D, 0x04, 0x19, 0x0D, 0x13, 0x09};
   const std::vector<uint8_t> operands[] = {
       {Imm8, 0x80, R(1)},         {Imm8, 0x01, R(0)},     {Imm16, 0x12, 0x34, R(2)},
       {Imm16, 0xFF, 0xFF, R(7)},  {Imm32, 0x80, 0x00, 0x00, 0x00, R(4)},
@@ -121,27 +123,23 @@ TEST(ShortForms, ImmediateSources) {
       {Imm16, R(3), R(2), R(1)},      // data bytes that look like registers
       {Imm16, 0x00, 0x01, Quick(3)},  // a quick second operand: CMP only
       {Imm16, 0x00, 0x01, Ind(12)}};  // memory: the entry's way
-  for (const uint8_t operation : operations)
-    for (const uint8_t size : {B, W, L, X})
-      for (const auto& operand : operands) {
-        std::vector<uint8_t> code = {Op(operation, size)};
-        code.insert(code.end(), operand.begin(), operand.end());
-        SCOPED_TRACE(Hex(code));
-        ExpectAlike(code);
-      }
+  for (const uint8_t opcode : kTwoOperandOpcodes)
+    for (const auto& operand : operands) {
+      std::vector<uint8_t> code = {opcode};
+      code.insert(code.end(), operand.begin(), operand.end());
+      SCOPED_TRACE(Hex(code));
+      ExpectAlike(code);
+    }
 }
 
 TEST(ShortForms, OneOperandInstructionsOnRegisters) {
   const LogCapture log;
-  constexpr uint8_t operations[] = {0x08, 0x18, 0x1E, 0x01, 0x1F};  // CLR, NEG, SWAP, BSWAP (.L .X), TST
-  for (const uint8_t operation : operations)
-    for (const uint8_t size : {B, W, L, X})
-      for (const uint8_t operand : {R(0), R(1), R(4), R(8), R(11), Quick(3), Ind(12), Void}) {
-        if (operation == 0x01 && size < L) continue;  // the prefix and BSWAP.W's place
-        const std::vector<uint8_t> code = {Op(operation, size), operand};
-        SCOPED_TRACE(Hex(code));
-        ExpectAlike(code);
-      }
+  for (const uint8_t opcode : kOneOperandOpcodes)
+    for (const uint8_t operand : {R(0), R(1), R(4), R(8), R(11), Quick(3), Ind(12), Void}) {
+      const std::vector<uint8_t> code = {opcode, operand};
+      SCOPED_TRACE(Hex(code));
+      ExpectAlike(code);
+    }
 }
 
 TEST(ShortForms, OperandsTheyLeaveToTheEntry) {
@@ -165,26 +163,21 @@ TEST(ShortForms, OperandsTheyLeaveToTheEntry) {
   }
 }
 
+// Bcc and DBcc in each size group, a displacement back and one forward.
+// Byte 1: for Bcc always, subroutine, EQ, NE, GT and conditions beyond 15;
+// for DBcc counter R3 with F, R0 (0) with EQ, R13 with T, counters beyond RD.
 TEST(ShortForms, BranchesAndCountedBranches) {
   const LogCapture log;
-  // Bcc: always, subroutine, EQ, NE, GT, and a condition beyond 15.
-  for (const uint8_t condition : {0x00, 0x01, 0x04, 0x05, 0x0E, 0x20}) {
-    for (const auto& code : std::vector<std::vector<uint8_t>>{{Op(0x06, B), condition, 0xF0},
-                                                              {Op(0x06, W), condition, 0x01, 0x23},
-                                                              {Op(0x06, L), condition, 0xFF, 0xFF, 0x00, 0x10}}) {
-      SCOPED_TRACE(Hex(code));
-      ExpectAlike(code);
-    }
-  }
-  // DBcc: counter R3 with F, R0 (0) with EQ, R13 with T, a counter beyond RD.
-  for (const uint8_t b : {0x31, 0x04, 0xD0, 0xE1, 0xE0}) {
-    for (const auto& code : std::vector<std::vector<uint8_t>>{{Op(0x0A, B), b, 0xF0},
-                                                              {Op(0x0A, W), b, 0x80, 0x00},
-                                                              {Op(0x0A, L), b, 0x00, 0x01, 0x00, 0x00}}) {
-      SCOPED_TRACE(Hex(code));
-      ExpectAlike(code);
-    }
-  }
+  const std::vector<uint8_t> displacements[4][2] = {
+      {{0xF0}, {0x10}}, {{0x80, 0x00}, {0x01, 0x23}}, {{0xFF, 0xFF, 0x00, 0x10}, {0x00, 0x01, 0x00, 0x00}}, {}};
+  for (const uint8_t opcode : OpcodesOfRows(Branching))
+    for (const uint8_t second : {0x00, 0x01, 0x04, 0x05, 0x0E, 0x20, 0x31, 0xD0, 0xE1, 0xE0})
+      for (const auto& displacement : displacements[opcode >> 6]) {
+        std::vector<uint8_t> code = {opcode, second};
+        code.insert(code.end(), displacement.begin(), displacement.end());
+        SCOPED_TRACE(Hex(code));
+        ExpectAlike(code);
+      }
 }
 
 // The read-ahead never reaches past the window: instructions at the end of a
