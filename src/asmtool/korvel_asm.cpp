@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   asm_Assemble(text, placed, 139);
 
   if (asm_errorCount != 0) {
-    for (const Bytes& entry : asm_listingLines)
+    for (const std::string_view entry : asm_listingLines)
       if (entry.size() > 3 && entry[0] == '*') std::fprintf(stderr, "%s\n", stringfrombytes(entry).c_str());
     Fail(std::to_string(asm_errorCount) + " errors in " + source.string());
   }
