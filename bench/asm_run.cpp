@@ -143,7 +143,7 @@ void ShowErrors(const asm_AssemblyResult& result) {
   std::fprintf(stderr, "asm_run: %lld errors, object file '%s'\n", static_cast<long long>(asm_errorCount),
                result.ObjectPath.c_str());
   int shown = 0;
-  for (const Bytes& entry : asm_listingLines) {
+  for (const std::string_view entry : asm_listingLines) {
     if (entry.size() < 4 || entry[0] != '*') continue;
     if (shown++ == 5) break;
     std::fprintf(stderr, "%s\n", stringfrombytes(entry).c_str());

@@ -22,26 +22,11 @@ namespace {
 
 const char* const kUnresolved = "*** Linker Error: Symbol could not be resolved";
 
-Bytes Statement(const AsmFixup& f) {
-  Bytes s = f.Mnemonic;
-  s.insert(s.end(), f.Operand.begin(), f.Operand.end());
-  return s;
-}
-
-void Rebuild(const AsmFixup& f, Bytes text) {
-  Bytes& entry = asm_LinkEntry(f);
-  const Bytes address = asm_ListingAddress(f.StatementAddress);
-  text.insert(text.begin(), address.begin(), address.end());
-  asm_CompleteListingLine(text, f.Mnemonic, f.Operand);
-  entry = std::move(text);
-}
-
-void AssembleAgain(const AsmFixup& f) {
-  asm_LineResult r = asm_AsmLine(f.StatementAddress, f.Mnemonic, f.Operand);
-  if (!asm_errorText.empty()) return asm_LinkError(f, asm_LinkerErrorText(asm_errorText), Statement(f));
-  if (r.Size == 0) return asm_LinkError(f, "*** Linker Error: Symbol could not be linked", f.Name);
-  if (r.WholeLine) asm_LinkEntry(f) = std::move(r.Text);
-  else Rebuild(f, std::move(r.Text));
+void Rebuild(const AsmFixup& f, const Bytes& text) {
+  Bytes entry = asm_ListingAddress(f.StatementAddress);
+  appendbytes(entry, text);
+  asm_CompleteListingLine(entry, f.Mnemonic, f.Operand);
+  asm_SetLinkEntry(f, asm_View(entry));
 }
 
 // What a field gives back as the core reads it: a displacement
@@ -105,10 +90,10 @@ void cpu68_Link68(const AsmFixup& f) {
   asm_linkSizeCode = f.Size;
   const asm_TermValue v = asm_EvaluateTerm(f.Name, false);
   if (v.Unresolved) return asm_LinkError(f, kUnresolved, f.Name);
-  if (f.Relative == 1 || f.Address == 0 || IsDataDirective(f.Mnemonic)) return AssembleAgain(f);
+  if (f.Relative == 1 || f.Address == 0 || IsDataDirective(f.Mnemonic)) return asm_AssembleAgain(f, asm_AnyWidth);
   // Without a width prefix a value below -8 means no width; the 8-byte field
   // would take it all the same. Assembled again with the value known, the
   // statement is refused as when it stands after the definition.
-  if (f.Relative == asm_FixupBareImmediate && v.Value < -8 && f.Size == 0xC0) return AssembleAgain(f);
+  if (f.Relative == asm_FixupBareImmediate && v.Value < -8 && f.Size == 0xC0) return asm_AssembleAgain(f, asm_AnyWidth);
   Patch(f, v.Value);
 }

@@ -43,7 +43,7 @@ namespace {
 
 // The error entries of the listing, then the message.
 [[noreturn]] void FailWithErrors(const std::string& message) {
-  for (const Bytes& entry : asm_listingLines)
+  for (const std::string_view entry : asm_listingLines)
     if (entry.size() > 3 && entry[0] == '*') std::fprintf(stderr, "%s\n", stringfrombytes(entry).c_str());
   Fail(message);
 }

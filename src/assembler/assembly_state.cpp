@@ -8,7 +8,7 @@ bool asm_skipModule = false;
 String asm_errorText;
 int64_t asm_errorCount = 0;
 int64_t asm_pageWidth = 139;
-std::vector<Bytes> asm_listingLines;
+asm_Listing asm_listingLines;
 int64_t asm_listingShift = 0;
 asm_StatementView asm_statement;
 
@@ -19,7 +19,7 @@ void asm_BeginAssembly(int64_t pageWidth) {
   asm_errorText.clear();
   asm_errorCount = 0;
   asm_pageWidth = pageWidth;
-  asm_listingLines.clear();
+  asm_listingLines.Clear();
   asm_listingShift = 0;
   asm_statement = {};
   asm_ClearSymbols();

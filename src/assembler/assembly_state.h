@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assembler/listing_lines.h"
 #include "tools/bytes.h"
 
 // Current assembly address: advanced by every statement, set by ORG.
@@ -30,7 +31,7 @@ extern int64_t asm_pageWidth;
 
 // The listing: one entry per listed statement (several lines joined by CR),
 // plus blank and error entries.
-extern std::vector<Bytes> asm_listingLines;
+extern asm_Listing asm_listingLines;
 
 // Entries inserted by asm_InsertErrorLine so far; the link phase adds it to
 // the entry index a fix-up record took before those insertions.

@@ -150,19 +150,18 @@ constexpr int64_t kMaxFillCount = 0x1000000;
 
 }  // namespace
 
-asm_LineResult asm_ValueList(const asm_StatementText& s, int unitBytes) {
+int64_t asm_ValueList(const asm_StatementText& s, int unitBytes, Bytes& text) {
   const Unit& u = UnitOf(unitBytes);
-  asm_LineResult result{0, {}, true};
-  Bytes& text = result.Text;
+  int64_t size = 0;
   std::string_view rest = asm_View(s.Operand);
-  if (rest.empty()) return result;
+  if (rest.empty()) return size;
   text.reserve(static_cast<size_t>(asm_listCodeWidth) + 3 + s.Mnemonic.size() + s.Operand.size() + 1);
   const int64_t perLine = asm_listBytesPerLine > 0 ? asm_listBytesPerLine : 16;
   int64_t address = s.Address;
   ListLine line{0, 0, lineValues};
   while (true) {
     const std::string_view term = NextTerm(rest);
-    if (result.Size % perLine == 0) {
+    if (size % perLine == 0) {
       line.Start = text.size();
       asm_AppendListingAddress(text, address);
       line.HexStart = text.size();
@@ -170,17 +169,17 @@ asm_LineResult asm_ValueList(const asm_StatementText& s, int unitBytes) {
     }
     if (EmitValue(u, term, address, line, text)) {
       address += u.Bytes;
-      result.Size += u.Bytes;
+      size += u.Bytes;
     }
-    if (result.Size % perLine != 0 && !rest.empty()) continue;
+    if (size % perLine != 0 && !rest.empty()) continue;
     CloseLine(text, line, u, s);
     if (rest.empty()) break;
     text.push_back('\r');
   }
-  return result;
+  return size;
 }
 
-asm_LineResult asm_FillBlock(const asm_StatementText& s) {
+int64_t asm_FillBlock(const asm_StatementText& s, Bytes& text) {
   const auto [fillTerm, countTerm] = [&] {
     const std::string_view operand = asm_View(s.Operand);
     bool quoted = false;
@@ -192,26 +191,26 @@ asm_LineResult asm_FillBlock(const asm_StatementText& s) {
   }();
   if (fillTerm.empty()) asm_errorText = "*** Error: DSD.B parameter missing";
   else if (countTerm.empty()) asm_errorText = "*** Error: DSD.B count missing";
-  if (fillTerm.empty() || countTerm.empty()) return {0, {}, false};
+  if (fillTerm.empty() || countTerm.empty()) return 0;
   const asm_TermValue fill = asm_EvaluateTerm(fillTerm, false);
   const asm_TermValue count = asm_EvaluateTerm(countTerm, false);
   // A failed term has no meaningful byte or count to fill with.
-  if (!asm_errorText.empty()) return {0, {}, false};
+  if (!asm_errorText.empty()) return 0;
   if (count.Value < 0 || count.Value > kMaxFillCount) {
     asm_errorText = "*** Error: DSD.B count must be in range (0..." + std::to_string(kMaxFillCount) + ")";
-    return {0, {}, false};
+    return 0;
   }
   // An empty block places nothing, wherever it stands.
   if (count.Value > 0 && !asm_FamilyMemoryHolds(s.Address, s.Address + count.Value)) {
     asm_errorText = "*** Error: DSD.B block beyond the memory of the CPU-family";
-    return {0, {}, false};
+    return 0;
   }
   if (asm_Unsigned(fill.Value) > 0xFF) {
     asm_errorText = "*** Error: DSD.B parameter must be in byte-range (0...255)";
-    return {count.Value, {}, false};
+    return count.Value;
   }
   mmu_FillBytes(s.Address, static_cast<uint8_t>(fill.Value), count.Value, true);
-  Bytes text;
+  const size_t start = text.size();
   if (count.Value > asm_listBytesPerLine) {
     asm_AppendHex(text, asm_Unsigned(fill.Value), 2);
     asm_AppendText(text, " (" + std::to_string(count.Value) + " Bytes)");
@@ -221,10 +220,10 @@ asm_LineResult asm_FillBlock(const asm_StatementText& s) {
       text.push_back(' ');
     }
   }
-  asm_PadColumn(text, 0, asm_listBannerWidth);
+  asm_PadColumn(text, start, asm_listBannerWidth);
   asm_AppendMnemonicField(text, "DSD.B");
   asm_AppendHex(text, asm_Unsigned(fill.Value), 2);
   text.push_back(',');
   asm_AppendHexFewest(text, asm_Unsigned(count.Value));
-  return {count.Value, std::move(text), false};
+  return count.Value;
 }

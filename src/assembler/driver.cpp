@@ -28,7 +28,6 @@
 #include "tools/byte_search.h"
 #include "tools/byte_strings.h"
 #include "tools/conversion.h"
-#include "tools/heap_room.h"
 #include "tools/number_text.h"
 #include "tools/paths.h"
 #include "tools/unicode_text.h"
@@ -44,6 +43,7 @@ struct Statement {
   Bytes Operand;
   std::string Upper;  // the mnemonic in upper case, for the directives
   Bytes Code;         // the code column of its listing entry
+  Bytes Whole;        // or its complete lines, from a statement that makes them
   Bytes Name;         // the symbol a directive defines
 };
 
@@ -194,7 +194,7 @@ Listed Module(Pass& p, Statement& st) {
   entry.push_back(' ');
   const int64_t rule = asm_pageWidth - static_cast<int64_t>(st.Mnemonic.size()) - asm_listBannerWidth - 10;
   if (rule > 0) entry.insert(entry.end(), static_cast<size_t>(rule), '-');
-  asm_listingLines.push_back(std::move(entry));
+  asm_listingLines.Append(entry);
   return Listed::Own;
 }
 
@@ -303,21 +303,20 @@ void ShowFailedRoom(Statement& st, int64_t size) {
 // statement keeps its code column as it is for the error entry.
 void PushEntry(Statement& st, const Bytes& mnemonic, const Bytes& operand) {
   if (!asm_errorText.empty()) {
-    asm_listingLines.push_back(asm_ListingLine(st.Code, mnemonic, operand));
+    asm_listingLines.Append(asm_ListingLine(st.Code, mnemonic, operand));
     return;
   }
   asm_CompleteListingLine(st.Code, mnemonic, operand);
-  asm_listingLines.emplace_back(st.Code.begin(), st.Code.end());
+  asm_listingLines.Append(st.Code);
 }
 
 void AssembleStatement(Statement& st) {
-  Bytes whole;
-  const asm_LineShape r = asm_AssembleLine(asm_address, st.Mnemonic, st.Operand, asm_AnyWidth, st.Code, whole);
+  const asm_LineResult r = asm_AsmLine(asm_address, st.Mnemonic, st.Operand, asm_AnyWidth, st.Code, st.Whole);
   asm_address += r.Size;
   if (!r.Listed) {
     if (r.Size != 0) ShowFailedRoom(st, r.Size);
   } else if (r.WholeLine) {
-    asm_listingLines.push_back(std::move(whole));
+    asm_listingLines.Append(st.Whole);
   } else {
     // The instruction's text follows its address in the code column.
     PushEntry(st, st.Mnemonic, st.Operand);
@@ -326,13 +325,13 @@ void AssembleStatement(Statement& st) {
 
 // The statement's line, then the error quoting it, each framed by empty entries.
 void ErrorEntry(const Bytes& code, const Bytes& line, const String& message) {
-  asm_listingLines.push_back(asm_ListingLine(code, line, {}));
-  asm_listingLines.emplace_back();
+  asm_listingLines.Append(asm_ListingLine(code, line, {}));
+  asm_listingLines.AppendBlank();
   Bytes entry = bytesfromstring(message);
   AppendText(entry, ": ");
   Append(entry, line);
-  asm_listingLines.push_back(std::move(entry));
-  asm_listingLines.emplace_back();
+  asm_listingLines.Append(entry);
+  asm_listingLines.AppendBlank();
   ++asm_errorCount;
 }
 
@@ -401,13 +400,8 @@ asm_AssemblyResult asm_Assemble(const Bytes& source, const String& sourcePath, i
   const int64_t startTime = t_EventTime();
   cpu65_SizedMnemonics = true;
   asm_BeginAssembly(pageWidth);
-  // The listing, symbols and fix-ups of an assembly take about 14 bytes of
-  // heap per source byte, in many small pieces; room to spare costs less
-  // than pages taken one fault at a time. Made after the last assembly's
-  // are freed, so that a repeated assembly finds its room ready.
-  prepareheap(source.size() * 16);
-  // About one entry per line: the listing grows without moving.
-  asm_listingLines.reserve(LineEnds(source) + 64);
+  // About one entry per line: the listing's table grows without moving.
+  asm_listingLines.Reserve(LineEnds(source) + 64);
   Pass p{asm_SourceReader(source, sourcePath), lastpathcomponent(sourcePath)};
   RunPass(p);
   if (!asm_fixups.empty()) asm_LinkPhase();

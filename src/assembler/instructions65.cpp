@@ -187,24 +187,17 @@ uint64_t MnemonicKey(std::string_view mnemonic) {
 
 }  // namespace
 
-asm_CommandResult asm_Asm65Command(int64_t address, const Bytes& mnemonic, const Bytes& operand,
-                                   int64_t reservedSize) {
-  Bytes text;
-  const asm_Asm65Outcome r = asm_Asm65CommandInto(address, asm_View(mnemonic), asm_View(operand), reservedSize, text);
-  return {r.Size, std::move(text)};
-}
-
-asm_Asm65Outcome asm_Asm65CommandInto(int64_t address, std::string_view mnemonic, std::string_view operand,
-                                      int64_t reservedSize, Bytes& text) {
+asm_LineResult asm_Asm65Command(int64_t address, std::string_view mnemonic, std::string_view operand,
+                                int64_t reservedSize, Bytes& text) {
   const Operand o = Split(operand);
   if (!o.Prefix.empty() && o.Argument.empty() && o.Suffix.empty()) {
     asm_errorText = "*** Error: Empty argument";
-    return {1, false};
+    return {1, false, false};
   }
   Search search{address, o.Prefix, o.Suffix, {0, false}, 0};
   if (!o.Argument.empty() || !o.Suffix.empty()) {
     search.Term = asm_EvaluateTerm(o.Argument, true);
-    if (!asm_errorText.empty()) return {1, false};
+    if (!asm_errorText.empty()) return {1, false, false};
     search.ArgBytes = asm_ValueBytes(search.Term.Value);
     // Assembled again in the link phase, the statement keeps its width.
     if (!search.Term.Unresolved && reservedSize > search.ArgBytes && reservedSize <= 4)
@@ -218,11 +211,11 @@ asm_Asm65Outcome asm_Asm65CommandInto(int64_t address, std::string_view mnemonic
                      search.Pass(slots.Sized, true, m) || search.Pass(slots.Short, true, m);
   if (!found) {
     asm_errorText = known ? kModeNotPossible : kUnknownMnemonic;
-    return {search.ArgBytes + 1, false};
+    return {search.ArgBytes + 1, false, false};
   }
   if (m.Failure != nullptr) {
     asm_errorText = m.Failure;
-    return {2, false};
+    return {2, false, false};
   }
   const cpu65_ModeRow& mode = cpu65_OperandOf(cpu65_OpOperandCode[m.Slot]);
   const int operandBytes = mode.Bytes;
@@ -236,5 +229,5 @@ asm_Asm65Outcome asm_Asm65CommandInto(int64_t address, std::string_view mnemonic
   if (search.Term.Unresolved)
     asm_AddFixup(o.Argument, operandBytes, mode.Kind == cpu65_OperandKind::Branch && mode.Bytes == 1, 0);
   AppendListingText(text, address, bytes, size, plain);
-  return {size, true};
+  return {size, false, true};
 }

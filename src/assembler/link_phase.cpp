@@ -18,8 +18,10 @@ namespace {
 
 // The errors found so far, inserted when the last record is done.
 std::vector<asm_ListingError> pendingErrors;
-// The entry being rebuilt; its room is kept from record to record.
+// The entry being rebuilt, as a code column or as whole lines; their room is
+// kept from record to record.
 Bytes rebuiltEntry;
+Bytes rebuiltLines;
 
 const char* const kUnresolved = "*** Linker Error: Symbol could not be resolved";
 
@@ -47,23 +49,7 @@ void Link65(const AsmFixup& f) {
                              std::to_string(f.Size) + " bytes)",
                          f.Name);
   }
-  // The entry is built behind the statement's address, then copied over the
-  // old one, whose room it fits.
-  Bytes& code = rebuiltEntry;
-  code.clear();
-  asm_AppendListingAddress(code, f.StatementAddress);
-  Bytes whole;
-  const asm_LineShape r = asm_AssembleLine(f.StatementAddress, f.Mnemonic, f.Operand, f.Size, code, whole);
-  if (!asm_errorText.empty())
-    return asm_LinkError(f, asm_LinkerErrorText(asm_errorText), Joined(f.Mnemonic, f.Operand));
-  if (r.Size == 0) return asm_LinkError(f, "*** Linker Error: Symbol could not be linked", f.Name);
-  Bytes& entry = asm_LinkEntry(f);
-  if (r.WholeLine) {
-    entry = std::move(whole);
-  } else {
-    asm_CompleteListingLine(code, f.Mnemonic, f.Operand);
-    entry.assign(code.begin(), code.end());
-  }
+  asm_AssembleAgain(f, f.Size);
 }
 
 void Link68(const AsmFixup& f) {
@@ -73,11 +59,25 @@ void Link68(const AsmFixup& f) {
 
 }  // namespace
 
-Bytes& asm_LinkEntry(const AsmFixup& f) {
+void asm_AssembleAgain(const AsmFixup& f, int64_t reservedSize) {
+  // The entry is built behind the statement's address, then put in place of
+  // the old one.
+  Bytes& code = rebuiltEntry;
+  code.clear();
+  asm_AppendListingAddress(code, f.StatementAddress);
+  const asm_LineResult r = asm_AsmLine(f.StatementAddress, f.Mnemonic, f.Operand, reservedSize, code, rebuiltLines);
+  if (!asm_errorText.empty())
+    return asm_LinkError(f, asm_LinkerErrorText(asm_errorText), Joined(f.Mnemonic, f.Operand));
+  if (r.Size == 0) return asm_LinkError(f, "*** Linker Error: Symbol could not be linked", f.Name);
+  if (!r.WholeLine) asm_CompleteListingLine(code, f.Mnemonic, f.Operand);
+  asm_SetLinkEntry(f, asm_View(r.WholeLine ? rebuiltLines : code));
+}
+
+void asm_SetLinkEntry(const AsmFixup& f, std::string_view entry) {
   if (f.Line >= 0 && static_cast<size_t>(f.Line) < asm_listingLines.size())
-    return asm_listingLines[static_cast<size_t>(f.Line)];
+    return asm_listingLines.Replace(static_cast<size_t>(f.Line), entry);
   // A statement that made no entry gets one at the end.
-  return asm_listingLines.emplace_back();
+  asm_listingLines.Append(entry);
 }
 
 void asm_LinkError(const AsmFixup& f, const String& message, const Bytes& quoted) {

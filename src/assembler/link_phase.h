@@ -5,7 +5,9 @@
 // listing entry is rebuilt. Errors go under the statement's entry.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "assembler/symbols.h"
 #include "tools/bytes.h"
@@ -17,8 +19,11 @@
 void asm_LinkPhase();
 
 // For the linker of each family, while asm_LinkPhase runs:
-// the listing entry of the record's statement, to be rebuilt...
-Bytes& asm_LinkEntry(const AsmFixup& f);
+// the record's statement assembled again at its address (reservedSize as
+// asm_AsmLine takes it) with its entry rebuilt, or an error under it...
+void asm_AssembleAgain(const AsmFixup& f, int64_t reservedSize);
+// the rebuilt listing entry of the record's statement...
+void asm_SetLinkEntry(const AsmFixup& f, std::string_view entry);
 // ...and an error under it: the message, ": " and the quoted text.
 void asm_LinkError(const AsmFixup& f, const String& message, const Bytes& quoted);
 // A statement's error as the link phase reports it: "*** Error" becomes

@@ -92,7 +92,7 @@ void asm_CompleteListingLine(Bytes& line, const Bytes& mnemonic, const Bytes& op
 }
 
 void asm_ListingBlankLine() {
-  if (!asm_listingLines.empty() && !asm_listingLines.back().empty()) asm_listingLines.emplace_back();
+  if (!asm_listingLines.empty() && !asm_listingLines.back().empty()) asm_listingLines.AppendBlank();
 }
 
 Bytes asm_StripComment(const Bytes& line) { return asm_StripComment(asm_View(line)); }
@@ -161,37 +161,27 @@ void asm_InsertErrorLine(const String& message, const Bytes& statement, int64_t 
 
 void asm_InsertErrorLines(std::vector<asm_ListingError> errors) {
   if (errors.empty()) return;
-  auto& lines = asm_listingLines;
+  asm_Listing& lines = asm_listingLines;
   const auto count = static_cast<int64_t>(lines.size());
   // An index past the listing puts the error at its end rather than losing it.
   for (asm_ListingError& e : errors)
     if (e.Index < -1 || e.Index >= count) e.Index = count - 1;
   std::stable_sort(errors.begin(), errors.end(),
                    [](const asm_ListingError& a, const asm_ListingError& b) { return a.Index < b.Index; });
-  std::vector<Bytes> out;
-  out.reserve(lines.size() + 3 * errors.size());
-  size_t next = 0;
-  int64_t inserted = 0;
   // Under the entry: an empty entry and the error, for each error; then an
   // empty entry unless one follows anyway (also at the end of the listing).
-  auto errorsUnder = [&](int64_t index) {
-    if (next == errors.size() || errors[next].Index != index) return;
+  std::vector<asm_Listing::Insertion> inserted;
+  inserted.reserve(3 * errors.size());
+  for (size_t next = 0; next < errors.size();) {
+    const int64_t index = errors[next].Index;
+    const auto at = static_cast<size_t>(index + 1);
     for (; next < errors.size() && errors[next].Index == index; ++next) {
-      out.emplace_back();
-      out.push_back(std::move(errors[next].Entry));
-      inserted += 2;
+      inserted.push_back({at, {}});
+      inserted.push_back({at, asm_View(errors[next].Entry)});
     }
-    if (index + 1 == count || !lines[static_cast<size_t>(index + 1)].empty()) {
-      out.emplace_back();
-      ++inserted;
-    }
-  };
-  errorsUnder(-1);
-  for (int64_t i = 0; i < count; ++i) {
-    out.push_back(std::move(lines[static_cast<size_t>(i)]));
-    errorsUnder(i);
+    if (index + 1 == count || !lines[at].empty()) inserted.push_back({at, {}});
   }
-  lines = std::move(out);
+  lines.Insert(inserted);
   asm_errorCount += static_cast<int64_t>(errors.size());
-  asm_listingShift += inserted;
+  asm_listingShift += static_cast<int64_t>(inserted.size());
 }

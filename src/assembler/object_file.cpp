@@ -29,8 +29,8 @@ bool EndsWithLower(const String& name, std::string_view suffix) {
 
 void ListError(const String& message) {
   asm_ListingBlankLine();
-  asm_listingLines.push_back(bytesfromstringescaped(message, true));
-  asm_listingLines.emplace_back();
+  asm_listingLines.Append(bytesfromstringescaped(message, true));
+  asm_listingLines.AppendBlank();
 }
 
 // Whether the name leads to one of the files (links and other names of a

@@ -14,9 +14,9 @@
 #include "assembler/options.h"
 #include "assembler/symbols.h"
 #include "tools/conversion.h"
-#include "tools/heap_room.h"
 #include "tools/number_text.h"
 #include "tools/paths.h"
+#include "tools/reserved_memory.h"
 #include "windows/events.h"
 #include "windows/printer.h"
 
@@ -35,52 +35,50 @@ constexpr std::string_view kBinaryTitle = " Korvel Bin\xE4rdaten ";
 void Append(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
 void Append(Bytes& out, const Bytes& text) { out.insert(out.end(), text.begin(), text.end()); }
 
-bool StartsWith(const Bytes& entry, std::string_view text) {
-  return entry.size() >= text.size() && std::equal(text.begin(), text.end(), entry.begin());
-}
+bool StartsWith(std::string_view entry, std::string_view text) { return entry.substr(0, text.size()) == text; }
 
 // Entries wider than the page: a single line is cut; of several lines the
 // first is cut with "..." and the others stay.
-void FitToPage(Bytes& entry) {
+void FitToPage(size_t n) {
+  const std::string_view entry = asm_listingLines[n];
   const auto width = static_cast<size_t>(asm_pageWidth < 0 ? 0 : asm_pageWidth);
   if (entry.size() <= width) return;
-  const auto cr = std::find(entry.begin(), entry.end(), kCR);
-  if (cr == entry.end()) {
-    entry.resize(width);
-    return;
-  }
-  const auto first = static_cast<size_t>(cr - entry.begin());
+  const size_t first = entry.find(static_cast<char>(kCR));
+  if (first == std::string_view::npos) return asm_listingLines.Cut(n, width);
   if (first <= width) return;
   const size_t keep = width >= 3 ? width - 3 : 0;
   Bytes cut(entry.begin(), entry.begin() + static_cast<std::ptrdiff_t>(keep));
   Append(cut, "...");
-  cut.insert(cut.end(), cr, entry.end());
-  entry = std::move(cut);
+  Append(cut, entry.substr(first));
+  asm_listingLines.Replace(n, asm_View(cut));
 }
 
 // Without the listing only its error entries stay, so that LISTOFF never
 // hides an error.
 void KeepErrorsOnly() {
-  std::vector<Bytes> errors;
-  for (Bytes& entry : asm_listingLines) {
+  asm_Listing errors;
+  for (const std::string_view entry : asm_listingLines) {
     if (!StartsWith(entry, "*** ")) continue;
-    errors.push_back(std::move(entry));
-    errors.emplace_back();
+    errors.Append(entry);
+    errors.AppendBlank();
   }
-  asm_listingLines = std::move(errors);
+  asm_listingLines.Clear();
+  for (const std::string_view entry : errors) asm_listingLines.Append(entry);
 }
 
 void ListingReport() {
   if (!asm_optList) return KeepErrorsOnly();
-  for (Bytes& entry : asm_listingLines) FitToPage(entry);
-  asm_listingLines.insert(asm_listingLines.begin(), {asm_ReportHeading(kListingTitle), Bytes{}});
+  for (size_t n = 0; n < asm_listingLines.size(); ++n) FitToPage(n);
+  const Bytes heading = asm_ReportHeading(kListingTitle);
+  const asm_Listing::Insertion top[] = {{0, asm_View(heading)}, {0, {}}};
+  asm_listingLines.Insert(top);
 }
 
 void SymbolReport() {
   if (!asm_optSymbols || asm_symbolNames.empty()) return;
   asm_ListingBlankLine();
-  asm_listingLines.push_back(asm_ReportHeading(kSymbolsTitle));
-  asm_listingLines.emplace_back();
+  asm_listingLines.Append(asm_ReportHeading(kSymbolsTitle));
+  asm_listingLines.AppendBlank();
   const int64_t perEntry = asm_pageWidth / kSymbolColumns;
   const size_t count = asm_symbolNames.size();
   Bytes entry;
@@ -95,7 +93,7 @@ void SymbolReport() {
       if (entry.size() - start < kSymbolColumns) entry.resize(start + kSymbolColumns, ' ');
       continue;
     }
-    asm_listingLines.push_back(std::move(entry));
+    asm_listingLines.Append(entry);
     entry.clear();
   }
 }
@@ -182,14 +180,14 @@ Bytes StatisticReport(const asm_AssemblyFacts& facts, const String& objectFileNa
   Bytes console;
   if (!asm_optStatistic) return console;
   asm_ListingBlankLine();
-  asm_listingLines.push_back(asm_ReportHeading(kStatisticsTitle));
-  asm_listingLines.emplace_back();
-  for (Bytes& line : StatisticLines(facts, objectFileName, endTime)) {
+  asm_listingLines.Append(asm_ReportHeading(kStatisticsTitle));
+  asm_listingLines.AppendBlank();
+  for (const Bytes& line : StatisticLines(facts, objectFileName, endTime)) {
     Append(console, line);
     console.push_back(kCR);
-    asm_listingLines.push_back(std::move(line));
+    asm_listingLines.Append(line);
   }
-  asm_listingLines.emplace_back();
+  asm_listingLines.AppendBlank();
   return console;
 }
 
@@ -208,21 +206,21 @@ void SourceReport(Bytes& report, const Bytes& source) {
   report.push_back(kCR);
 }
 
-// The report's storage, kept between assemblies: an empty printer takes the
-// report and hands back its own cleared storage, whose pages are already the
-// process's, so a repeated assembly writes its report without page faults.
-Bytes reportStorage;
+// The report is written into room that the assembly keeps from one assembly
+// to the next, and the printer copies it into its own: a repeated assembly
+// writes both texts into pages it already has.
+Bytes reportText;
 
+// Sized once from the parts, so the long text is written without moving.
 Bytes& ReportText(const Bytes& source) {
   size_t size = source.size() + 512;
-  for (const Bytes& entry : asm_listingLines) size += entry.size() + 1;
-  Bytes& report = reportStorage;
+  for (const std::string_view entry : asm_listingLines) size += entry.size() + 1;
+  Bytes& report = reportText;
   report.clear();
-  // Room to spare when it grows, so that a slightly longer source next time
-  // still fits.
+  // Room to spare, so that a slightly longer source next time still fits.
   if (report.capacity() < size + size / 32) {
     report.reserve(size + size / 8);
-    prefault(report.data(), report.capacity());
+    hugepagehint(report.data(), report.capacity());
   }
   if (asm_optSource) SourceReport(report, source);
   for (size_t i = 0; i < asm_listingLines.size(); ++i) {
@@ -246,13 +244,14 @@ void BinaryReport(Bytes& report, const String& objectFileName) {
   }
 }
 
-// Appended in one piece with a closing CR; into an empty printer the text
-// moves without a copy, and the printer's storage becomes the report's.
+// Appended in one piece with a closing CR. The printer's text is given room
+// to spare as the report's is, so that the report of a slightly longer
+// source next time still fits the room it has.
 void Print(Bytes& report) {
   report.push_back(kCR);
   p_PrinterBuffer.Modify([&report](Bytes& text) {
-    if (text.empty()) text.swap(report);
-    else text.insert(text.end(), report.begin(), report.end());
+    if (text.capacity() - text.size() < report.size()) text.reserve(text.size() + report.size() + report.size() / 8);
+    text.insert(text.end(), report.begin(), report.end());
   });
   report.clear();
 }

@@ -18,14 +18,18 @@ struct asm_StatementText {
   int64_t ReservedSize;
 };
 
-// DCB, DCW, DCL, DCX (and DCD.B to DCD.X): unit is 1, 2, 4 or 8.
-asm_LineResult asm_ValueList(const asm_StatementText& s, int unit);
-// DSB, DSD.B: a byte repeated count times.
-asm_LineResult asm_FillBlock(const asm_StatementText& s);
-// STR, CHR, BST, BCH.
-asm_LineResult asm_StringDirective(const asm_StatementText& s);
-// LDI, STI, PHI, PLI (with or without ".W").
-asm_LineResult asm_WordMacro(const asm_StatementText& s);
+// Each statement kind returns the bytes it occupies and writes its listing
+// text in place: complete lines into an empty whole, or the text after the
+// address appended to code. No text: the statement is not listed.
+
+// DCB, DCW, DCL, DCX (and DCD.B to DCD.X): unit is 1, 2, 4 or 8; whole lines.
+int64_t asm_ValueList(const asm_StatementText& s, int unit, Bytes& whole);
+// DSB, DSD.B: a byte repeated count times; appended to code.
+int64_t asm_FillBlock(const asm_StatementText& s, Bytes& code);
+// STR, CHR, BST, BCH; whole lines.
+int64_t asm_StringDirective(const asm_StatementText& s, Bytes& whole);
+// LDI, STI, PHI, PLI (with or without ".W"); whole lines.
+int64_t asm_WordMacro(const asm_StatementText& s, Bytes& whole);
 
 // A mnemonic as the tables spell it: ASCII letters in upper case.
 std::string asm_UpperAscii(const Bytes& text);

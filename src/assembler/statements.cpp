@@ -50,33 +50,22 @@ const Directive* FindDirective(std::string_view upper) {
 }
 
 // A refused statement shows itself behind the address.
-asm_LineShape Refused(const char* message, const asm_StatementText& s, Bytes& code) {
+asm_LineResult Refused(const char* message, const asm_StatementText& s, Bytes& code) {
   asm_errorText = message;
   appendbytes(code, s.Mnemonic);
   appendbytes(code, s.Operand);
   return {0, false, !s.Mnemonic.empty() || !s.Operand.empty()};
 }
 
-asm_LineShape Instruction(const asm_StatementText& s, Bytes& code) {
-  if (asm_cpuType < cpu_Type68QV64) {
-    const asm_Asm65Outcome r =
-        asm_Asm65CommandInto(s.Address, asm_View(s.Mnemonic), asm_View(s.Operand), s.ReservedSize, code);
-    return {r.Size, false, r.Listed};
-  }
+asm_LineResult Instruction(const asm_StatementText& s, Bytes& code) {
+  if (asm_cpuType < cpu_Type68QV64)
+    return asm_Asm65Command(s.Address, asm_View(s.Mnemonic), asm_View(s.Operand), s.ReservedSize, code);
   if (asm_cpuType != cpu_Type68QV64)
     return Refused("*** Error: CPU-type must be set before assembling CPU-commands", s, code);
   if (!asm_Asm68CommandHook) return Refused("*** Error: No encoder for 68QV64 instructions available", s, code);
   const asm_CommandResult r = asm_Asm68CommandHook(s.Address, s.Mnemonic, s.Operand);
   appendbytes(code, r.Text);
   return {r.Size, false, !r.Text.empty()};
-}
-
-// A statement kind's result in the caller's buffers.
-asm_LineShape Placed(asm_LineResult r, Bytes& code, Bytes& whole) {
-  const bool listed = !r.Text.empty();
-  if (r.WholeLine) whole = std::move(r.Text);
-  else appendbytes(code, r.Text);
-  return {r.Size, r.WholeLine, listed};
 }
 
 // Keeps the statement visible to the fix-up records while it is assembled.
@@ -89,23 +78,30 @@ struct CurrentStatement {
   CurrentStatement& operator=(const CurrentStatement&) = delete;
 };
 
-asm_LineShape Dispatch(const asm_StatementText& s, Bytes& code, Bytes& whole) {
+asm_LineResult Dispatch(const asm_StatementText& s, Bytes& code, Bytes& whole) {
   if (s.Mnemonic.empty()) return Refused("*** Error: Cannot assemble empty line", s, code);
   const Directive* d = FindDirective(s.UpperMnemonic);
   if (d == nullptr) return Instruction(s, code);
-  switch (d->Handler) {
-    case Kind::Values: return Placed(asm_ValueList(s, d->Unit), code, whole);
-    case Kind::Fill: return Placed(asm_FillBlock(s), code, whole);
-    case Kind::Macro: return Placed(asm_WordMacro(s), code, whole);
-    case Kind::String: return Placed(asm_StringDirective(s), code, whole);
+  if (d->Handler == Kind::Fill) {
+    const size_t before = code.size();
+    const int64_t size = asm_FillBlock(s, code);
+    return {size, false, code.size() > before};
   }
-  return {};
+  whole.clear();
+  int64_t size = 0;
+  switch (d->Handler) {
+    case Kind::Values: size = asm_ValueList(s, d->Unit, whole); break;
+    case Kind::Macro: size = asm_WordMacro(s, whole); break;
+    case Kind::String: size = asm_StringDirective(s, whole); break;
+    case Kind::Fill: break;
+  }
+  return {size, true, !whole.empty()};
 }
 
 // A 65xx byte beyond the 16 MiB would be lost without a word and the object
 // file would end in bytes that were never assembled: the statement fails and
 // keeps its room, as a failed instruction does, and leaves no fix-up behind.
-bool BeyondFamilyMemory(const asm_StatementText& s, const asm_LineShape& r) {
+bool BeyondFamilyMemory(const asm_StatementText& s, const asm_LineResult& r) {
   return asm_cpuFamily == asm_Family65 && r.Size > 0 && asm_errorText.empty() &&
          !asm_FamilyMemoryHolds(s.Address, s.Address + r.Size);
 }
@@ -138,22 +134,15 @@ class EdgeBytes {
 
 }  // namespace
 
-asm_LineResult asm_AsmLine(int64_t address, const Bytes& mnemonic, const Bytes& operand,
-                           int64_t reservedSize) {
-  Bytes code, whole;
-  const asm_LineShape r = asm_AssembleLine(address, mnemonic, operand, reservedSize, code, whole);
-  return {r.Size, r.WholeLine ? std::move(whole) : std::move(code), r.WholeLine};
-}
-
-asm_LineShape asm_AssembleLine(int64_t address, const Bytes& mnemonic, const Bytes& operand,
-                               int64_t reservedSize, Bytes& code, Bytes& whole) {
+asm_LineResult asm_AsmLine(int64_t address, const Bytes& mnemonic, const Bytes& operand, int64_t reservedSize,
+                           Bytes& code, Bytes& whole) {
   const CurrentStatement current(address, mnemonic, operand);
   const std::string upper = asm_UpperAscii(mnemonic);
   const asm_StatementText s{address, mnemonic, operand, upper, reservedSize};
   const size_t fixups = asm_fixups.size();
   const size_t codeSize = code.size();
   const EdgeBytes edge(s);
-  const asm_LineShape r = Dispatch(s, code, whole);
+  const asm_LineResult r = Dispatch(s, code, whole);
   if (BeyondFamilyMemory(s, r)) [[unlikely]] {
     edge.Restore();
     asm_DropFixups(fixups);

@@ -8,17 +8,18 @@
 
 #include "tools/bytes.h"
 
+// What asm_AsmLine did: the statement's size and where its listing text went.
 struct asm_LineResult {
   int64_t Size = 0;  // bytes the statement occupies; the driver advances by it
-  Bytes Text;        // listing lines separated by CR
-  // The text is complete listing lines with addresses; false: the caller
-  // puts the address in front.
+  // The text is complete listing lines with addresses (in whole); false: it
+  // follows the address in code.
   bool WholeLine = false;
+  bool Listed = false;  // false: the statement has no text, nothing was appended
   friend bool operator==(const asm_LineResult&, const asm_LineResult&) = default;
 };
 
-// What an instruction assembler returns: its size and its listing text after
-// the address (empty when the instruction failed).
+// What the 68QV64 instruction encoder returns: its size and its listing text
+// after the address (empty when the instruction failed).
 struct asm_CommandResult {
   int64_t Size = 0;
   Bytes Text;
@@ -32,21 +33,11 @@ inline constexpr int64_t asm_AnyWidth = -1;
 // them, comment and blanks removed). reservedSize is the room a fix-up record
 // reserved in the pass: the link phase passes it so that a statement
 // assembled again keeps its operand width and never moves what follows.
-// Errors are left in asm_errorText.
-asm_LineResult asm_AsmLine(int64_t address, const Bytes& mnemonic, const Bytes& operand,
-                           int64_t reservedSize = asm_AnyWidth);
-
-// asm_AsmLine for the pass and the link phase, which build the listing entry
-// in place: text that goes behind the address is appended to code (which
-// holds the address already), whole lines are left in whole. Listed is false
-// where asm_AsmLine's text would be empty; then nothing was appended.
-struct asm_LineShape {
-  int64_t Size = 0;
-  bool WholeLine = false;
-  bool Listed = false;
-};
-asm_LineShape asm_AssembleLine(int64_t address, const Bytes& mnemonic, const Bytes& operand,
-                               int64_t reservedSize, Bytes& code, Bytes& whole);
+// The pass and the link phase build the listing entry in place: text that
+// goes behind the address is appended to code (which holds the address
+// already), whole lines replace whole. Errors are left in asm_errorText.
+asm_LineResult asm_AsmLine(int64_t address, const Bytes& mnemonic, const Bytes& operand, int64_t reservedSize,
+                           Bytes& code, Bytes& whole);
 
 // The 68QV64 statement encoder (asm_Asm68Command), installed by the module
 // that has it. Until then a 68QV64 instruction gets an assembler error.

@@ -45,15 +45,14 @@ std::string_view NextString(std::string_view& rest) {
 size_t BeginLine(Bytes& text, int64_t address) {
   if (!text.empty() && text.back() != '\r') text.push_back('\r');
   const size_t start = text.size();
-  const Bytes at = asm_ListingAddress(address);
-  text.insert(text.end(), at.begin(), at.end());
+  asm_AppendListingAddress(text, address);
   return start;
 }
 
 struct Emitter {
   const asm_StatementText& S;
   const StringForm Form;
-  Bytes Text;
+  Bytes& Text;  // whole lines
   int64_t Address;
   bool FirstLineDone = false;
 
@@ -98,12 +97,12 @@ struct Emitter {
 
 }  // namespace
 
-asm_LineResult asm_StringDirective(const asm_StatementText& s) {
+int64_t asm_StringDirective(const asm_StatementText& s, Bytes& whole) {
   if (s.Operand.empty()) {
     asm_errorText = "*** Error: " + std::string(s.UpperMnemonic) + " parameter missing";
-    return {0, {}, true};
+    return 0;
   }
-  Emitter out{s, FormOf(s.UpperMnemonic), {}, s.Address};
+  Emitter out{s, FormOf(s.UpperMnemonic), whole, s.Address};
   std::string_view rest = asm_View(s.Operand);
   while (true) {
     const std::string_view string = NextString(rest);
@@ -120,5 +119,5 @@ asm_LineResult asm_StringDirective(const asm_StatementText& s) {
     }
     rest.remove_prefix(1);
   }
-  return {out.Address - s.Address, std::move(out.Text), true};
+  return out.Address - s.Address;
 }

@@ -7,6 +7,7 @@
 #include "assembler/assembly_state.h"
 #include "assembler/expressions.h"
 #include "tools/byte_strings.h"
+#include "tools/text_arena.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ class TextIndex {
 };
 
 struct SymbolTable {
-  std::vector<Bytes> Names;
+  TextArena Text;  // the names' bytes, kept from one assembly to the next
+  std::vector<std::string_view> Names;
   std::vector<int64_t> Keys;
   std::vector<int64_t> Values;
   TextIndex First;  // index of the first entry of each name
@@ -96,7 +98,7 @@ bool Counted(TextIndex& index, std::string_view text) {
 
 }  // namespace
 
-const std::vector<Bytes>& asm_symbolNames = symbols.Names;
+const std::vector<std::string_view>& asm_symbolNames = symbols.Names;
 const std::vector<int64_t>& asm_symbolKeys = symbols.Keys;
 const std::vector<int64_t>& asm_symbolValues = symbols.Values;
 const std::deque<AsmFixup>& asm_fixups = fixups;
@@ -117,7 +119,7 @@ asm_SymbolLookup asm_FindSymbol(std::string_view name) {
 int64_t asm_AddSymbol(const Bytes& name, int64_t value) {
   const auto index = static_cast<int64_t>(symbols.Names.size());
   const std::string_view text = asm_View(name);
-  symbols.Names.push_back(name);
+  symbols.Names.push_back(symbols.Text.Save(text));
   symbols.Keys.push_back(asm_NameKey(text));
   symbols.Values.push_back(value);
   symbols.First.Insert(text, index);
@@ -169,6 +171,7 @@ bool asm_IsReferenced(std::string_view name) { return Counted(referencedNames, n
 
 void asm_ClearSymbols() {
   symbols.Names.clear();
+  symbols.Text.Clear();
   symbols.Keys.clear();
   symbols.Values.clear();
   symbols.First.Clear();

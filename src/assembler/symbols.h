@@ -17,7 +17,9 @@
 inline constexpr size_t asm_SymbolLength = 31;
 
 // The symbol table: three parallel arrays in the order of definition.
-extern const std::vector<Bytes>& asm_symbolNames;
+// The names are views of the table's own text, valid until the next
+// assembly begins.
+extern const std::vector<std::string_view>& asm_symbolNames;
 extern const std::vector<int64_t>& asm_symbolKeys;
 extern const std::vector<int64_t>& asm_symbolValues;
 

@@ -71,9 +71,7 @@ std::pair<int, uint32_t> OperandOf(Arg arg, uint32_t v) {
 
 // Writes the expansion at the statement's address and lists it; the first
 // line carries the statement, with the operand only where it means something.
-asm_LineResult Expand(const asm_StatementText& s, Expansion steps, uint32_t v, bool showOperand) {
-  asm_LineResult result{0, {}, true};
-  Bytes& text = result.Text;
+int64_t Expand(const asm_StatementText& s, Bytes& text, Expansion steps, uint32_t v, bool showOperand) {
   int64_t address = s.Address;
   for (const Step& step : steps) {
     if (!text.empty()) text.push_back('\r');
@@ -100,13 +98,12 @@ asm_LineResult Expand(const asm_StatementText& s, Expansion steps, uint32_t v, b
     }
     if (start == 0) asm_CompleteListingLine(text, s.Mnemonic, showOperand ? s.Operand : Bytes{});
   }
-  result.Size = address - s.Address;
-  return result;
+  return address - s.Address;
 }
 
-asm_LineResult Failed(const std::string& message) {
+int64_t Failed(const std::string& message) {
   asm_errorText = message;
-  return {0, {}, true};
+  return 0;
 }
 
 // How a macro's term is checked: the room its fix-up reserves and the range.
@@ -153,7 +150,7 @@ Expansion ByWidth(const asm_StatementText& s, std::string_view term, uint32_t v,
   return v < 0x100 && (s.ReservedSize != 2 || ByteSelected(term)) ? zp : abs;
 }
 
-asm_LineResult Ldi(const asm_StatementText& s) {
+int64_t Ldi(const asm_StatementText& s, Bytes& text) {
   const std::string_view operand = asm_View(s.Operand);
   if (operand.empty()) return Failed("*** Error: LDI.W parameter missing");
   if (operand[0] == '(') {
@@ -161,26 +158,26 @@ asm_LineResult Ldi(const asm_StatementText& s) {
     const std::string_view term = operand.substr(1, operand.size() - 2);
     if (term.empty()) return Failed("*** Error: LDI.W () parameter missing");
     const auto v = Evaluate({term, true, "LDI.W () parameter must be in byte-range (0...255)"});
-    return v ? Expand(s, kLdiIndirect, *v, true) : asm_LineResult{0, {}, true};
+    return v ? Expand(s, text, kLdiIndirect, *v, true) : 0;
   }
   if (operand[0] == '#') {
     const std::string_view term = operand.substr(1);
     if (term.empty()) return Failed("*** Error: LDI.W # parameter missing");
     const auto v = Evaluate({term, false, "LDI.W # parameter must be in word-range (-32768...65535)"});
-    return v ? Expand(s, kLdiImmediate, *v, true) : asm_LineResult{0, {}, true};
+    return v ? Expand(s, text, kLdiImmediate, *v, true) : 0;
   }
   const char* const range = "LDI.W parameter must be in word-range (-32768...65535)";
   if (EndsWithX(operand)) {
     const std::string_view term = operand.substr(0, operand.size() - 2);
     if (term.empty()) return Failed("*** Error: LDI.W ,X parameter missing");
     const auto v = Evaluate({term, false, range});
-    return v ? Expand(s, ByWidth(s, term, *v, kLdiZpX, kLdiAbsX), *v, true) : asm_LineResult{0, {}, true};
+    return v ? Expand(s, text, ByWidth(s, term, *v, kLdiZpX, kLdiAbsX), *v, true) : 0;
   }
   const auto v = Evaluate({operand, false, range});
-  return v ? Expand(s, ByWidth(s, operand, *v, kLdiZp, kLdiAbs), *v, true) : asm_LineResult{0, {}, true};
+  return v ? Expand(s, text, ByWidth(s, operand, *v, kLdiZp, kLdiAbs), *v, true) : 0;
 }
 
-asm_LineResult Sti(const asm_StatementText& s) {
+int64_t Sti(const asm_StatementText& s, Bytes& text) {
   const std::string_view operand = asm_View(s.Operand);
   if (operand.empty()) return Failed("*** Error: STI.W parameter missing");
   if (EndsWithX(operand)) {
@@ -188,18 +185,18 @@ asm_LineResult Sti(const asm_StatementText& s) {
     const std::string_view term = operand.substr(0, operand.size() - 2);
     if (term.empty()) return Failed("*** Error: STI.W ,X parameter missing");
     const auto v = Evaluate({term, true, "STI.W ,X parameter must be in byte-range (0...255)"});
-    return v ? Expand(s, kStiZpX, *v, true) : asm_LineResult{0, {}, true};
+    return v ? Expand(s, text, kStiZpX, *v, true) : 0;
   }
   const auto v = Evaluate({operand, false, "STI.W parameter must be in word-range (-32768...65535)"});
-  return v ? Expand(s, ByWidth(s, operand, *v, kStiZp, kStiAbs), *v, true) : asm_LineResult{0, {}, true};
+  return v ? Expand(s, text, ByWidth(s, operand, *v, kStiZp, kStiAbs), *v, true) : 0;
 }
 
 }  // namespace
 
-asm_LineResult asm_WordMacro(const asm_StatementText& s) {
+int64_t asm_WordMacro(const asm_StatementText& s, Bytes& whole) {
   const std::string_view name = s.UpperMnemonic.substr(0, 3);
-  if (name == "LDI") return Ldi(s);
-  if (name == "STI") return Sti(s);
+  if (name == "LDI") return Ldi(s, whole);
+  if (name == "STI") return Sti(s, whole);
   // PHI and PLI take no operand; one written after them is ignored.
-  return Expand(s, name == "PHI" ? kPhi : kPli, 0, false);
+  return Expand(s, whole, name == "PHI" ? kPhi : kPli, 0, false);
 }

@@ -68,12 +68,10 @@ size_t plainrun(const uint8_t* p, size_t n) {
 }
 
 template <class Out>
-void appendshown(Out& out, const Bytes& bytes) {
-  const size_t n = bytes.size();
+void appendshown(Out& out, const uint8_t* bytes, size_t n) {
   for (size_t i = 0; i < n;) {
-    if (const size_t run = plainrun(bytes.data() + i, n - i); run > 0) {
-      out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i),
-                 bytes.begin() + static_cast<std::ptrdiff_t>(i + run));
+    if (const size_t run = plainrun(bytes + i, n - i); run > 0) {
+      out.insert(out.end(), bytes + i, bytes + i + run);
       i += run;
       continue;
     }
@@ -94,16 +92,24 @@ void appendshown(Out& out, const Bytes& bytes) {
   }
 }
 
+const uint8_t* bytesof(std::string_view bytes) { return reinterpret_cast<const uint8_t*>(bytes.data()); }
+
 }  // namespace
 
 String stringfrombytes(const Bytes& bytes) {
+  return stringfrombytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+String stringfrombytes(std::string_view bytes) {
   String out;
   out.reserve(bytes.size() + bytes.size() / 4);
-  appendshown(out, bytes);
+  appendshown(out, bytesof(bytes), bytes.size());
   return out;
 }
 
-void appendutf8frombytes(Bytes& out, const Bytes& bytes) { appendshown(out, bytes); }
+void appendutf8frombytes(Bytes& out, const Bytes& bytes) { appendshown(out, bytes.data(), bytes.size()); }
+
+void appendutf8frombytes(Bytes& out, std::string_view bytes) { appendshown(out, bytesof(bytes), bytes.size()); }
 
 Bytes bytesfromstringescaped(const String& text, bool escape) {
   static constexpr char kDigits[] = "0123456789ABCDEF";

@@ -7,9 +7,11 @@
 
 // Each byte as its code point, each escape group as one code point.
 String stringfrombytes(const Bytes& bytes);
+String stringfrombytes(std::string_view bytes);
 // The UTF-8 bytes of stringfrombytes (bytes), appended to out: a long text
 // is built without a copy between.
 void appendutf8frombytes(Bytes& out, const Bytes& bytes);
+void appendutf8frombytes(Bytes& out, std::string_view bytes);
 
 // Scalars up to 255 as one byte; larger ones as an escape group (escape set,
 // low 16 bits only) or as the byte 127 (escape clear).

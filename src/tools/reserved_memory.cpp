@@ -73,3 +73,29 @@ void fillreservedmemory(uint8_t* p, size_t size) {
   // Without the pattern the bytes are written.
   if (done < size) std::memset(p + done, 0xFF, size - done);
 }
+
+uint8_t* mapbuffer(size_t size) {
+  void* p = mapAnonymous(nullptr, size, 0);
+  if (p == MAP_FAILED) return nullptr;
+  madvise(p, size, MADV_HUGEPAGE);  // only a hint, as for a table
+  return static_cast<uint8_t*>(p);
+}
+
+uint8_t* growbuffer(uint8_t* p, size_t size, size_t newSize) {
+  void* q = mremap(p, size, newSize, MREMAP_MAYMOVE);
+  if (q == MAP_FAILED) return nullptr;
+  madvise(q, newSize, MADV_HUGEPAGE);
+  return static_cast<uint8_t*>(q);
+}
+
+void unmapbuffer(uint8_t* p, size_t size) {
+  if (p != nullptr) munmap(p, size);
+}
+
+void hugepagehint(void* block, size_t size) {
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (start + size) & ~(kHuge - 1);
+  if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}

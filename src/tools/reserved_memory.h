@@ -19,3 +19,17 @@ uint8_t* reservetable(size_t size, const char* what);
 // only a page that is written gets a copy of its own. p must be the start of
 // a reservation; no other thread may use the range during the call.
 void fillreservedmemory(uint8_t* p, size_t size);
+
+// Room for a buffer that one owner writes from end to end and grows by
+// doubling (a listing text): taken in huge pages where the system has them,
+// so filling it takes a fault per 2 MiB, and grown by moving its mapping, so
+// growing copies no byte and takes no page again. nullptr when there is no
+// room; the old buffer then stays as it was.
+uint8_t* mapbuffer(size_t size);
+uint8_t* growbuffer(uint8_t* p, size_t size, size_t newSize);
+void unmapbuffer(uint8_t* p, size_t size);
+
+// Asks for huge pages in the whole 2 MiB pages of a large block of one's own
+// that is about to be written from end to end (only a hint), so that writing
+// it takes a fault per 2 MiB.
+void hugepagehint(void* block, size_t size);

@@ -16,6 +16,7 @@
 #include "assembler/assembler.h"
 #include "assembler/assembly_state.h"
 #include "assembler/cpu_directive.h"
+#include "assembler/instructions65.h"
 #include "assembler/options.h"
 #include "assembler/statements.h"
 #include "assembler/symbols.h"
@@ -59,10 +60,47 @@ inline void Fill(int64_t address, int64_t n, uint8_t value) {
   for (int64_t i = 0; i < n; ++i) mmu_SetByte(address + i, value, true);
 }
 
+// What asm_AsmLine makes of a statement on its own: its size, its listing
+// text (behind the address, or whole lines) and which of the two it is.
+struct Assembled {
+  int64_t Size = 0;
+  Bytes Text;
+  bool WholeLine = false;
+  friend bool operator==(const Assembled&, const Assembled&) = default;
+};
+
+inline Assembled AsmLine(int64_t address, const Bytes& mnemonic, const Bytes& operand,
+                         int64_t reservedSize = asm_AnyWidth) {
+  Bytes code, whole;
+  const asm_LineResult r = asm_AsmLine(address, mnemonic, operand, reservedSize, code, whole);
+  return {r.Size, r.WholeLine ? whole : code, r.WholeLine};
+}
+
 // asm_AsmLine on texts; the error stays in asm_errorText.
-inline asm_LineResult Line(int64_t address, std::string_view mnemonic, std::string_view operand) {
+inline Assembled Line(int64_t address, std::string_view mnemonic, std::string_view operand) {
   asm_errorText.clear();
-  return asm_AsmLine(address, B(mnemonic), B(operand));
+  return AsmLine(address, B(mnemonic), B(operand));
+}
+
+// asm_Asm65Command on its own: the size and the listing text after the address.
+inline asm_CommandResult Command65(int64_t address, const Bytes& mnemonic, const Bytes& operand,
+                                   int64_t reservedSize = asm_AnyWidth) {
+  Bytes text;
+  const asm_LineResult r = asm_Asm65Command(address, asm_View(mnemonic), asm_View(operand), reservedSize, text);
+  return {r.Size, text};
+}
+
+// Sets the listing to count empty entries.
+inline void BlankListing(size_t count) {
+  asm_listingLines.Clear();
+  for (size_t i = 0; i < count; ++i) asm_listingLines.AppendBlank();
+}
+
+// The listing's entries as texts.
+inline std::vector<std::string> ListingTexts() {
+  std::vector<std::string> out;
+  for (const std::string_view entry : asm_listingLines) out.emplace_back(entry);
+  return out;
 }
 
 // The lines of a listing text (split at CR).
@@ -99,7 +137,7 @@ inline void Assemble(std::string_view source) {
 // The listing entries after the listing heading and its empty entry.
 inline std::vector<std::string> Entries() {
   std::vector<std::string> out;
-  for (size_t i = 2; i < asm_listingLines.size(); ++i) out.push_back(Text(asm_listingLines[i]));
+  for (size_t i = 2; i < asm_listingLines.size(); ++i) out.emplace_back(asm_listingLines[i]);
   return out;
 }
 

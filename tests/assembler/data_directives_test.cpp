@@ -7,6 +7,8 @@
 
 namespace {
 
+using asmtest::Assembled;
+using asmtest::BlankListing;
 using asmtest::Line;
 using asmtest::Lines;
 using asmtest::Listed;
@@ -49,7 +51,7 @@ TEST(ValueLists, WriteInTheFamilysByteOrderAndListOneLine) {
   for (const ValueCase& c : cases) {
     Use(c.cpu);
     SCOPED_TRACE(std::string(c.cpu) + " " + c.mnemonic + " " + c.operand);
-    const asm_LineResult r = Line(0x2000, c.mnemonic, c.operand);
+    const Assembled r = Line(0x2000, c.mnemonic, c.operand);
     EXPECT_EQ(asm_errorText, c.error);
     EXPECT_EQ(r.Size, static_cast<int64_t>(c.bytes.size()));
     EXPECT_TRUE(r.WholeLine);
@@ -67,7 +69,7 @@ TEST(ValueLists, SixteenBytesToALineAndOnlyTheFirstCarriesTheStatement) {
   Use("6502");
   std::string operand;
   for (int i = 1; i <= 20; ++i) operand += (i > 1 ? "," : "") + std::to_string(i);
-  const asm_LineResult r = Line(0x1000, "DCB", operand);
+  const Assembled r = Line(0x1000, "DCB", operand);
   EXPECT_EQ(r.Size, 20);
   const auto lines = Lines(r.Text);
   ASSERT_EQ(lines.size(), 2u);
@@ -82,7 +84,7 @@ TEST(ValueLists, SixteenBytesToALineAndOnlyTheFirstCarriesTheStatement) {
 
 TEST(ValueLists, AValueOutOfRangeIsSkippedAndTheListGoesOn) {
   Use("6502");
-  const asm_LineResult r = Line(0x1000, "DCB", "300,5");
+  const Assembled r = Line(0x1000, "DCB", "300,5");
   EXPECT_EQ(asm_errorText, "*** Error: DCD.B parameter must be in byte-range (0...255)");
   EXPECT_EQ(r.Size, 1);
   EXPECT_EQ(Peek(0x1000, 2), (std::vector<uint8_t>{5, 0}));
@@ -102,7 +104,7 @@ TEST(ValueLists, AValueOutOfRangeIsSkippedAndTheListGoesOn) {
       {"DCL", "-1", "*** Error: DCD.L parameter must be in longword-range (0...4294967295)"},
   };
   for (const auto& c : ranges) {
-    const asm_LineResult bad = Line(0x1000, c.mnemonic, c.operand);
+    const Assembled bad = Line(0x1000, c.mnemonic, c.operand);
     EXPECT_EQ(asm_errorText, c.error) << c.mnemonic << " " << c.operand;
     EXPECT_EQ(bad.Size, 0);
   }
@@ -110,8 +112,8 @@ TEST(ValueLists, AValueOutOfRangeIsSkippedAndTheListGoesOn) {
 
 TEST(ValueLists, ForwardReferencesLeaveARecordOfTheUnitSize) {
   Use("65QV24");
-  asm_listingLines.assign(5, Bytes{});
-  const asm_LineResult r = Line(0x3000, "DCB", "<LATER,>LATER,1");
+  BlankListing(5);
+  const Assembled r = Line(0x3000, "DCB", "<LATER,>LATER,1");
   EXPECT_EQ(asm_errorText, "");
   EXPECT_EQ(Peek(0x3000, 3), (std::vector<uint8_t>{0xFF, 0xFF, 1}));
   EXPECT_EQ(r.Size, 3);
@@ -139,10 +141,10 @@ TEST(ValueLists, AForwardReferenceThatCannotFitIsRefusedButStillWritten) {
   Line(0x3000, "DCB", "LATER");
   EXPECT_EQ(asm_errorText, "*** Error: DCD.B parameter must be in byte-range (0...255)");
   asm_MetaCommand(B("UNRESOLVED24"));
-  const asm_LineResult w = Line(0x3000, "DCW", "LATER");
+  const Assembled w = Line(0x3000, "DCW", "LATER");
   EXPECT_EQ(asm_errorText, "*** Error: DCD.W parameter must be in word-range (-32768...65535)");
   EXPECT_EQ(w.Size, 0);
-  const asm_LineResult l = Line(0x3000, "DCL", "LATER");
+  const Assembled l = Line(0x3000, "DCL", "LATER");
   EXPECT_EQ(asm_errorText, "");
   EXPECT_EQ(l.Size, 4);
   EXPECT_EQ(Peek(0x3000, 4), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0}));
@@ -151,14 +153,14 @@ TEST(ValueLists, AForwardReferenceThatCannotFitIsRefusedButStillWritten) {
 
 TEST(ValueLists, AnEmptyOperandGivesNothing) {
   Use("6502");
-  EXPECT_EQ(Line(0x1000, "DCB", ""), (asm_LineResult{0, {}, true}));
+  EXPECT_EQ(Line(0x1000, "DCB", ""), (Assembled{0, {}, true}));
   EXPECT_EQ(asm_errorText, "");
 }
 
 TEST(FillBlock, WritesTheByteCountTimes) {
   Use("6502");
   asmtest::Fill(0x1000, 8, 0x11);
-  asm_LineResult r = Line(0x1000, "DSB", "$FF,3");
+  Assembled r = Line(0x1000, "DSB", "$FF,3");
   EXPECT_EQ(asm_errorText, "");
   EXPECT_EQ(r.Size, 3);
   EXPECT_FALSE(r.WholeLine);
@@ -195,7 +197,7 @@ TEST(FillBlock, Errors) {
   };
   for (const auto& c : cases) {
     asmtest::Fill(0x1000, 8, 0xEE);
-    const asm_LineResult r = Line(0x1000, "DSB", c.operand);
+    const Assembled r = Line(0x1000, "DSB", c.operand);
     EXPECT_EQ(asm_errorText, c.error) << c.operand;
     EXPECT_EQ(r.Size, c.size) << c.operand;
     EXPECT_EQ(asmtest::Peek(0x1000, 1), std::vector<uint8_t>{0xEE}) << c.operand;
@@ -245,7 +247,7 @@ TEST(StringDirectives, LengthBytesHighBitsAndLabelsPerFamily) {
   for (const StringCase& c : cases) {
     Use(c.cpu);
     SCOPED_TRACE(std::string(c.cpu) + " " + c.mnemonic + " " + c.operand);
-    const asm_LineResult r = Line(0x4000, c.mnemonic, c.operand);
+    const Assembled r = Line(0x4000, c.mnemonic, c.operand);
     EXPECT_EQ(asm_errorText, c.error);
     EXPECT_EQ(r.Size, static_cast<int64_t>(c.bytes.size()));
     EXPECT_TRUE(r.WholeLine);
@@ -262,13 +264,13 @@ TEST(StringDirectives, LengthBytesHighBitsAndLabelsPerFamily) {
 TEST(StringDirectives, LongStringsBreakEvery16CharactersAndStopAt255) {
   Use("6502");
   const std::string twenty(20, 'x');
-  const asm_LineResult r = Line(0x4000, "BCH", "\"" + twenty + "\"");
+  const Assembled r = Line(0x4000, "BCH", "\"" + twenty + "\"");
   const auto lines = Lines(r.Text);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1], Listed(0x4010, "78 78 78 78 ", "BCH      \"xxxx\""));
 
   const std::string tooLong(256, 'y');
-  const asm_LineResult bad = Line(0x5000, "STR", "\"A\",\"" + tooLong + "\"");
+  const Assembled bad = Line(0x5000, "STR", "\"A\",\"" + tooLong + "\"");
   EXPECT_EQ(asm_errorText, "*** Error: String too long");
   EXPECT_EQ(bad.Size, 2);  // the first string stays
   EXPECT_EQ(Line(0x5000, "BST", "\"" + std::string(255, 'y') + "\"").Size, 256);
@@ -277,7 +279,7 @@ TEST(StringDirectives, LongStringsBreakEvery16CharactersAndStopAt255) {
 
 TEST(StringDirectives, AMissingOperandNamesTheDirective) {
   Use("6502");
-  EXPECT_EQ(Line(0x4000, "str", ""), (asm_LineResult{0, {}, true}));
+  EXPECT_EQ(Line(0x4000, "str", ""), (Assembled{0, {}, true}));
   EXPECT_EQ(asm_errorText, "*** Error: STR parameter missing");
 }
 

@@ -9,6 +9,7 @@
 
 namespace {
 
+using asmtest::BlankListing;
 using asmtest::Reset;
 
 struct TermCase {
@@ -174,7 +175,7 @@ TEST(Terms, AQuoteLeftOpenAfterAnOperatorMakesTheWholeTermOneLeaf) {
 
 TEST(EvaluateOrDefer, RecordsAForwardReferenceButNeverAFaultyTerm) {
   Reset();
-  asm_listingLines.assign(3, Bytes{});
+  BlankListing(3);
   asm_errorText.clear();
   EXPECT_EQ(asm_EvaluateOrDefer("Later+2", 128, 0, 0x4000), (asm_TermValue{0xFFFF, true}));
   ASSERT_EQ(asm_fixups.size(), 1u);
@@ -198,7 +199,7 @@ TEST(SymbolTable, KeepsDefinitionOrderAndFindsTheFirstOfTwoEqualNames) {
   asm_AddSymbol(B("BETA"), 2);
   asm_AddSymbol(B("ALPHA"), 1);
   asm_AddSymbol(B("BETA"), 3);
-  EXPECT_EQ(asm_symbolNames, (std::vector<Bytes>{B("BETA"), B("ALPHA"), B("BETA")}));
+  EXPECT_EQ(asm_symbolNames, (std::vector<std::string_view>{"BETA", "ALPHA", "BETA"}));
   EXPECT_EQ(asm_symbolValues, (std::vector<int64_t>{2, 1, 3}));
   EXPECT_EQ(asm_symbolKeys[1], asm_NameKey("ALPHA"));
   EXPECT_EQ(asm_FindSymbol(B("BETA")).Index, 0);

@@ -10,6 +10,8 @@
 
 namespace {
 
+using asmtest::BlankListing;
+using asmtest::Command65;
 using asmtest::Peek;
 using asmtest::Use;
 
@@ -35,7 +37,7 @@ void Expect(const Case& c) {
   SCOPED_TRACE(std::string(c.cpu) + ": " + c.mnemonic + " " + c.operand);
   asmtest::Fill(c.address - 2, 12, kUntouched);
   asm_errorText.clear();
-  const asm_CommandResult r = asm_Asm65Command(c.address, B(c.mnemonic), B(c.operand));
+  const asm_CommandResult r = Command65(c.address, B(c.mnemonic), B(c.operand));
   EXPECT_EQ(asm_errorText, c.error);
   EXPECT_EQ(r.Size, c.bytes.empty() ? c.failedSize : static_cast<int64_t>(c.bytes.size()));
   EXPECT_EQ(r.Text.empty(), c.bytes.empty());
@@ -152,22 +154,22 @@ TEST(Asm65Command, BadStatementsGiveTheirErrorAndWriteNothing) {
 
 TEST(Asm65Command, ListingShowsTheBytesAndTheSizedDisassembly) {
   Use("6502");
-  const asm_CommandResult r = asm_Asm65Command(0x1000, B("lda"), B("#$12"));
+  const asm_CommandResult r = Command65(0x1000, B("lda"), B("#$12"));
   EXPECT_EQ(asmtest::Text(r.Text), "A9 12" + std::string(46, ' ') + "LDA.B    #12");
-  const asm_CommandResult nop = asm_Asm65Command(0x1002, B("NOP"), {});
+  const asm_CommandResult nop = Command65(0x1002, B("NOP"), {});
   EXPECT_EQ(asmtest::Text(nop.Text), "EA " + std::string(48, ' ') + "NOP      ");
   Use("65QV24");
-  const asm_CommandResult wide = asm_Asm65Command(0x1000, B("LDA.L"), B("#1"));
+  const asm_CommandResult wide = Command65(0x1000, B("LDA.L"), B("#1"));
   EXPECT_EQ(asmtest::Text(wide.Text), "42 B1 01" + std::string(43, ' ') + "LDA.L    #01");
 }
 
 TEST(Asm65Command, AForwardReferenceReservesTheAnnouncedWidth) {
   Use("6502");
-  asm_listingLines.assign(4, Bytes{});
-  EXPECT_EQ(asm_Asm65Command(0x1000, B("LDA"), B("Later")).Size, 3);
+  BlankListing(4);
+  EXPECT_EQ(Command65(0x1000, B("LDA"), B("Later")).Size, 3);
   EXPECT_EQ(Peek(0x1000, 3), (std::vector<uint8_t>{0xAD, 0xFF, 0xFF}));
-  EXPECT_EQ(asm_Asm65Command(0x1003, B("LDA"), B("#<LATER")).Size, 2);
-  EXPECT_EQ(asm_Asm65Command(0x1005, B("BNE"), B("LATER")).Size, 2);
+  EXPECT_EQ(Command65(0x1003, B("LDA"), B("#<LATER")).Size, 2);
+  EXPECT_EQ(Command65(0x1005, B("BNE"), B("LATER")).Size, 2);
   EXPECT_EQ(Peek(0x1003, 4), (std::vector<uint8_t>{0xA9, 0xFF, 0xD0, 0xFF}));
   EXPECT_EQ(asm_errorText, "");
   ASSERT_EQ(asm_fixups.size(), 3u);
@@ -183,18 +185,18 @@ TEST(Asm65Command, AForwardReferenceReservesTheAnnouncedWidth) {
   }
   // With a 32-bit placeholder no branch row fits.
   asm_MetaCommand(B("UNRESOLVED32"));
-  asm_Asm65Command(0x1010, B("BNE"), B("LATER"));
+  Command65(0x1010, B("BNE"), B("LATER"));
   EXPECT_EQ(asm_errorText, kMode);
 }
 
 TEST(Asm65Command, AssembledAgainAnInstructionKeepsItsReservedWidth) {
   Use("65816");
   asm_AddSymbol(B("ZP"), 0x12);
-  EXPECT_EQ(asm_Asm65Command(0x1000, B("LDA"), B("ZP"), 2).Size, 3);
+  EXPECT_EQ(Command65(0x1000, B("LDA"), B("ZP"), 2).Size, 3);
   EXPECT_EQ(Peek(0x1000, 3), (std::vector<uint8_t>{0xAD, 0x12, 0x00}));
-  EXPECT_EQ(asm_Asm65Command(0x1000, B("LDA"), B("ZP,X"), 3).Size, 4);
+  EXPECT_EQ(Command65(0x1000, B("LDA"), B("ZP,X"), 3).Size, 4);
   EXPECT_EQ(Peek(0x1000, 4), (std::vector<uint8_t>{0xBF, 0x12, 0x00, 0x00}));
-  EXPECT_EQ(asm_Asm65Command(0x1000, B("LDA"), B("ZP"), asm_AnyWidth).Size, 2);
+  EXPECT_EQ(Command65(0x1000, B("LDA"), B("ZP"), asm_AnyWidth).Size, 2);
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST(LinkPhase, The68QV64FamilyGoesToItsLinker) {
   std::vector<std::string> linked;
   asm_Link68Hook = [&linked](const AsmFixup& f) {
     linked.push_back(asmtest::Text(f.Name));
-    asm_LinkEntry(f) = B("rebuilt");
+    asm_SetLinkEntry(f, "rebuilt");
     asm_LinkError(f, asm_LinkerErrorText("*** Error: Too wide"), f.Name);
   };
   asmtest::Use("68QV64");

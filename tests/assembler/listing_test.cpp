@@ -8,8 +8,16 @@
 
 namespace {
 
+using asmtest::ListingTexts;
 using asmtest::Reset;
 using asmtest::Text;
+using Texts = std::vector<std::string>;
+
+Texts TextsOf(const asm_Listing& listing) {
+  Texts out;
+  for (const std::string_view entry : listing) out.emplace_back(entry);
+  return out;
+}
 
 TEST(ListingAddress, TenHexDigitsOfTheLow40Bits) {
   EXPECT_EQ(Text(asm_ListingAddress(0x12)), "0000000012:  ");
@@ -55,10 +63,10 @@ TEST(ListingBlankLine, NeverTwoInARowNorAtTheStart) {
   Reset();
   asm_ListingBlankLine();
   EXPECT_TRUE(asm_listingLines.empty());
-  asm_listingLines.push_back(B("x"));
+  asm_listingLines.Append("x");
   asm_ListingBlankLine();
   asm_ListingBlankLine();
-  EXPECT_EQ(asm_listingLines, (std::vector<Bytes>{B("x"), {}}));
+  EXPECT_EQ(ListingTexts(), (Texts{"x", ""}));
 }
 
 TEST(StripComment, CommentsAndBlanksGoOutsideQuotes) {
@@ -83,32 +91,67 @@ TEST(StripComment, CommentsAndBlanksGoOutsideQuotes) {
 
 TEST(InsertErrorLine, FramesTheErrorUnderTheStatement) {
   Reset();
-  asm_listingLines = {B("stmt1"), {}, B("stmt2"), B("stmt3")};
+  asm_listingLines = {"stmt1", "", "stmt2", "stmt3"};
   asm_InsertErrorLine("*** Linker Error: Symbol could not be resolved", B("LATER"), 0);
-  EXPECT_EQ(asm_listingLines,
-            (std::vector<Bytes>{B("stmt1"), {}, B("*** Linker Error: Symbol could not be resolved: \"LATER\""),
-                                {}, B("stmt2"), B("stmt3")}));
+  EXPECT_EQ(ListingTexts(), (Texts{"stmt1", "", "*** Linker Error: Symbol could not be resolved: \"LATER\"", "",
+                                   "stmt2", "stmt3"}));
   EXPECT_EQ(asm_listingShift, 2);
   EXPECT_EQ(asm_errorCount, 1);
   // Followed by a statement, the frame needs a third entry.
   asm_InsertErrorLine("*** Linker Error: x", B("S2"), 4);
-  EXPECT_EQ(asm_listingLines,
-            (std::vector<Bytes>{B("stmt1"), {}, B("*** Linker Error: Symbol could not be resolved: \"LATER\""),
-                                {}, B("stmt2"), {}, B("*** Linker Error: x: \"S2\""), {}, B("stmt3")}));
+  EXPECT_EQ(ListingTexts(), (Texts{"stmt1", "", "*** Linker Error: Symbol could not be resolved: \"LATER\"", "",
+                                   "stmt2", "", "*** Linker Error: x: \"S2\"", "", "stmt3"}));
   EXPECT_EQ(asm_listingShift, 5);
   EXPECT_EQ(asm_errorCount, 2);
   // Under the last entry the frame is completed the same way.
   asm_InsertErrorLine("*** Linker Error: y", B("S3"), 8);
   EXPECT_EQ(asm_listingLines.size(), 12u);
-  EXPECT_EQ(Text(asm_listingLines[10]), "*** Linker Error: y: \"S3\"");
+  EXPECT_EQ(asm_listingLines[10], "*** Linker Error: y: \"S3\"");
   EXPECT_TRUE(asm_listingLines[11].empty());
 }
 
 TEST(InsertErrorLine, BytesOfTheProgramsCharacterSetStayOneByte) {
   Reset();
-  asm_listingLines = {B("s")};
+  asm_listingLines = {"s"};
   asm_InsertErrorLine("*** Linker Error: Symbol '\xC3\xA4' size", B("LDA \xE4"), 0);
-  EXPECT_EQ(Text(asm_listingLines[2]), "*** Linker Error: Symbol '\xE4' size: \"LDA \xE4\"");
+  EXPECT_EQ(asm_listingLines[2], "*** Linker Error: Symbol '\xE4' size: \"LDA \xE4\"");
+}
+
+TEST(Listing, EntriesAreAppendedReplacedAndCut) {
+  asm_Listing listing;
+  listing.Append("first");
+  listing.AppendBlank();
+  listing.Append(B("third\rwith a second line"));
+  EXPECT_EQ(TextsOf(listing), (Texts{"first", "", "third\rwith a second line"}));
+  // Shorter in its own room, longer elsewhere; the neighbours stay.
+  listing.Replace(0, "1st");
+  listing.Replace(1, "now longer than before");
+  EXPECT_EQ(TextsOf(listing), (Texts{"1st", "now longer than before", "third\rwith a second line"}));
+  listing.Replace(2, listing[2].substr(6));  // a part of itself
+  listing.Cut(1, 3);
+  EXPECT_EQ(TextsOf(listing), (Texts{"1st", "now", "with a second line"}));
+  listing.Cut(0, 99);
+  EXPECT_EQ(listing[0], "1st");
+}
+
+TEST(Listing, InsertionsLandBeforeTheirEntriesInTheirOrder) {
+  asm_Listing listing = {"a", "b", "c"};
+  const asm_Listing::Insertion entries[] = {
+      {0, "top"}, {2, "x1"}, {2, ""}, {2, "x2"}, {3, "end"}, {99, "past the end"},
+  };
+  listing.Insert(entries);
+  EXPECT_EQ(TextsOf(listing), (Texts{"top", "a", "b", "x1", "", "x2", "c", "end", "past the end"}));
+  listing.Insert({});
+  EXPECT_EQ(listing.size(), 9u);
+}
+
+TEST(Listing, ClearedListingStartsEmptyAndFillsAgain) {
+  asm_Listing listing = {"one", "two"};
+  listing.Clear();
+  EXPECT_TRUE(listing.empty());
+  EXPECT_EQ(listing.begin(), listing.end());
+  listing.Append("three");
+  EXPECT_EQ(TextsOf(listing), (Texts{"three"}));
 }
 
 }  // namespace

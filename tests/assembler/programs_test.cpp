@@ -27,8 +27,8 @@ std::string ReadProgramFile(const std::string& name) {
 // and between entries both become line ends).
 std::string ListingText() {
   std::string text;
-  for (const Bytes& entry : asm_listingLines) {
-    for (uint8_t b : entry) text.push_back(b == '\r' ? '\n' : static_cast<char>(b));
+  for (const std::string_view entry : asm_listingLines) {
+    for (const char c : entry) text.push_back(c == '\r' ? '\n' : c);
     text.push_back('\n');
   }
   return text;

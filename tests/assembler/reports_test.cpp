@@ -32,7 +32,7 @@ void OnlyReports(bool list, bool symbols, bool statistic) {
 
 Lines AllEntries() {
   Lines out;
-  for (const Bytes& e : asm_listingLines) out.push_back(Text(e));
+  for (const std::string_view e : asm_listingLines) out.emplace_back(e);
   return out;
 }
 
@@ -59,7 +59,7 @@ TEST(Reports, ListingEntriesAreFittedToThePage) {
   asmtest::Reset();
   OnlyReports(true, false, false);
   const std::string wide(150, 'x');
-  asm_listingLines = {B(wide), B(wide + "\rsecond line " + wide), B("short\r" + wide)};
+  asm_listingLines = {wide, wide + "\rsecond line " + wide, "short\r" + wide};
   const Bytes source;
   asm_Report({source, "", "", 0, 0});
   // A single line is cut; of several lines only the first, marked.

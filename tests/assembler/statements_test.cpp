@@ -8,13 +8,16 @@
 
 namespace {
 
+using asmtest::AsmLine;
+using asmtest::Assembled;
+using asmtest::BlankListing;
 using asmtest::Line;
 using asmtest::Reset;
 using asmtest::Use;
 
 TEST(AsmLine, InstructionsGoToTheSelectedFamily) {
   Use("6502");
-  const asm_LineResult r = Line(0x1000, "LDA", "#1");
+  const Assembled r = Line(0x1000, "LDA", "#1");
   EXPECT_EQ(r.Size, 2);
   EXPECT_FALSE(r.WholeLine);
   EXPECT_EQ(asmtest::Text(r.Text), "A9 01" + std::string(46, ' ') + "LDA.B    #01");
@@ -23,7 +26,7 @@ TEST(AsmLine, InstructionsGoToTheSelectedFamily) {
   asm_Asm68CommandHook = [](int64_t address, const Bytes& mnemonic, const Bytes& operand) {
     return asm_CommandResult{address == 0x2000 ? 4 : 0, mnemonic};
   };
-  EXPECT_EQ(Line(0x2000, "MOV.L", "#1,R0"), (asm_LineResult{4, B("MOV.L"), false}));
+  EXPECT_EQ(Line(0x2000, "MOV.L", "#1,R0"), (Assembled{4, B("MOV.L"), false}));
   asm_Asm68CommandHook = nullptr;
 }
 
@@ -51,7 +54,7 @@ TEST(AsmLine, StatementsThatCannotBeAssembled) {
   for (const auto& c : cases) {
     if (*c.cpu != '\0') Use(c.cpu);
     else Reset();
-    const asm_LineResult r = Line(0x1000, c.mnemonic, c.operand);
+    const Assembled r = Line(0x1000, c.mnemonic, c.operand);
     EXPECT_EQ(asm_errorText, c.error) << c.mnemonic << " " << c.operand;
     EXPECT_EQ(r.Size, c.size) << c.mnemonic << " " << c.operand;
   }
@@ -59,7 +62,7 @@ TEST(AsmLine, StatementsThatCannotBeAssembled) {
 
 TEST(AsmLine, RefusedStatementsKeepTheirTextForTheListing) {
   Reset();
-  EXPECT_EQ(Line(0x1000, "LDA", "#1"), (asm_LineResult{0, B("LDA#1"), false}));
+  EXPECT_EQ(Line(0x1000, "LDA", "#1"), (Assembled{0, B("LDA#1"), false}));
 }
 
 TEST(AsmLine, DataBeforeAnyCpuDirectiveTakesThe65xxByteOrder) {
@@ -72,7 +75,7 @@ TEST(AsmLine, DataBeforeAnyCpuDirectiveTakesThe65xxByteOrder) {
 
 TEST(AsmLine, FixupsRecordTheStatementBeingAssembled) {
   Use("6502");
-  asm_listingLines.assign(7, Bytes{});
+  BlankListing(7);
   Line(0x1234, "jmp", "Later");
   ASSERT_EQ(asm_fixups.size(), 1u);
   const AsmFixup& f = asm_fixups[0];
@@ -84,7 +87,7 @@ TEST(AsmLine, FixupsRecordTheStatementBeingAssembled) {
   // Assembled again at its address once the symbol is known.
   asm_AddSymbol(B("LATER"), 0x2000);
   asm_errorText.clear();
-  const asm_LineResult again = asm_AsmLine(f.StatementAddress, f.Mnemonic, f.Operand, f.Size);
+  const Assembled again = AsmLine(f.StatementAddress, f.Mnemonic, f.Operand, f.Size);
   EXPECT_EQ(again.Size, 3);
   EXPECT_EQ(asmtest::Peek(0x1234, 3), (std::vector<uint8_t>{0x4C, 0x00, 0x20}));
   EXPECT_EQ(asm_fixups.size(), 1u);
@@ -95,7 +98,7 @@ TEST(AsmLine, AStatementAssembledAgainFromItsOwnRecordMayRecordAgain) {
   // As many records as a growing array holds before the next one moves them all.
   for (int i = 0; i < 64; ++i) Line(0x1000 + 2 * i, "DCW", "LATER" + std::to_string(i));
   const AsmFixup& f = asm_fixups[0];
-  const asm_LineResult again = asm_AsmLine(f.StatementAddress, f.Mnemonic, f.Operand, f.Size);
+  const Assembled again = AsmLine(f.StatementAddress, f.Mnemonic, f.Operand, f.Size);
   EXPECT_EQ(again.Size, 2);
   ASSERT_EQ(asm_fixups.size(), 65u);
   EXPECT_EQ(asm_fixups[64].Mnemonic, B("DCW"));

@@ -7,6 +7,9 @@
 
 namespace {
 
+using asmtest::AsmLine;
+using asmtest::Assembled;
+using asmtest::BlankListing;
 using asmtest::Line;
 using asmtest::Lines;
 using asmtest::Listed;
@@ -29,7 +32,7 @@ struct MacroCase {
 void ExpectExpansion(const MacroCase& c) {
   SCOPED_TRACE(std::string(c.mnemonic) + " " + c.operand);
   asmtest::Fill(0x0800, 16, 0xEE);
-  const asm_LineResult r = Line(0x0800, c.mnemonic, c.operand);
+  const Assembled r = Line(0x0800, c.mnemonic, c.operand);
   EXPECT_EQ(asm_errorText, "");
   EXPECT_TRUE(r.WholeLine);
   std::vector<std::string> lines;
@@ -109,7 +112,7 @@ TEST(WordMacros, BadOperandsWriteNothing) {
   };
   for (const auto& c : cases) {
     asmtest::Fill(0x0800, 8, 0xEE);
-    EXPECT_EQ(Line(0x0800, c.mnemonic, c.operand), (asm_LineResult{0, {}, true})) << c.operand;
+    EXPECT_EQ(Line(0x0800, c.mnemonic, c.operand), (Assembled{0, {}, true})) << c.operand;
     EXPECT_EQ(asm_errorText, c.error) << c.mnemonic << " " << c.operand;
     EXPECT_EQ(Peek(0x0800, 8), std::vector<uint8_t>(8, 0xEE)) << c.operand;
   }
@@ -138,9 +141,9 @@ TEST(WordMacros, ForwardReferencesTakeAPlaceholderOfTheirFormAndARecord) {
       {"STI.W", "<VAR", 4, 2, "<VAR"},
   };
   for (const auto& c : cases) {
-    asm_listingLines.assign(2, Bytes{});
+    BlankListing(2);
     const size_t before = asm_fixups.size();
-    const asm_LineResult r = Line(0x0900, c.mnemonic, c.operand);
+    const Assembled r = Line(0x0900, c.mnemonic, c.operand);
     EXPECT_EQ(asm_errorText, "") << c.operand;
     EXPECT_EQ(r.Size, c.size) << c.operand;
     ASSERT_EQ(asm_fixups.size(), before + 1) << c.operand;
@@ -154,11 +157,11 @@ TEST(WordMacros, ForwardReferencesTakeAPlaceholderOfTheirFormAndARecord) {
 TEST(WordMacros, AssembledAgainTheyKeepTheReservedWidth) {
   Use("6502");
   asm_AddSymbol(B("VAR"), 0x40);
-  EXPECT_EQ(asm_AsmLine(0x0900, B("LDI.W"), B("VAR"), 2).Size, 6);
+  EXPECT_EQ(AsmLine(0x0900, B("LDI.W"), B("VAR"), 2).Size, 6);
   EXPECT_EQ(Peek(0x0900, 6), (std::vector<uint8_t>{0xAC, 0x41, 0x00, 0xAD, 0x40, 0x00}));
-  EXPECT_EQ(asm_AsmLine(0x0900, B("STI.W"), B("VAR"), 2).Size, 6);
-  EXPECT_EQ(asm_AsmLine(0x0900, B("LDI.W"), B("VAR,X"), 2).Size, 6);
-  EXPECT_EQ(asm_AsmLine(0x0900, B("LDI.W"), B("VAR"), asm_AnyWidth).Size, 4);
+  EXPECT_EQ(AsmLine(0x0900, B("STI.W"), B("VAR"), 2).Size, 6);
+  EXPECT_EQ(AsmLine(0x0900, B("LDI.W"), B("VAR,X"), 2).Size, 6);
+  EXPECT_EQ(AsmLine(0x0900, B("LDI.W"), B("VAR"), asm_AnyWidth).Size, 4);
 }
 
 TEST(WordMacros, OnlyThe65xxFamilyHasThem) {
@@ -168,7 +171,7 @@ TEST(WordMacros, OnlyThe65xxFamilyHasThem) {
     seenMnemonic = mnemonic;
     return asm_CommandResult{6, B("encoded")};
   };
-  EXPECT_EQ(Line(0x1000, "LDI.W", "#1"), (asm_LineResult{6, B("encoded"), false}));
+  EXPECT_EQ(Line(0x1000, "LDI.W", "#1"), (Assembled{6, B("encoded"), false}));
   EXPECT_EQ(seenMnemonic, B("LDI.W"));
   asm_Asm68CommandHook = nullptr;
 }
