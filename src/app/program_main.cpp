@@ -50,13 +50,14 @@ void asm_ProgramMain() {
   g_ProgramName = "Assembler";
   g_BannerNote = g_ProgramInfo;
   app_InstallAssemblerHooks();
-  // The assembler looks for includes in the root folder each family chose.
+  // The assembler looks for includes in the root folder each family chose
+  // (none when the library folder cannot be used).
   cpu65_Init(cpu_Type65QV24, false);
   cpu65_InitCoprocessor();
-  asm_LibraryFolder65 = FSPrefix;
+  asm_LibraryFolder65 = FSRootFolder();
   cpu68_Init(false);
   cpu68_InitCoprocessor();
-  asm_LibraryFolder68 = FSPrefix;
+  asm_LibraryFolder68 = FSRootFolder();
   p_InitPrinter();
   asm_AssemblerLoop(FSPrefix);
   t_QuitProgram(0);

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/number_text.h"
+
 // The low 4 * digits bits of v as exactly that many upper-case hex digits.
 inline std::string cpu68_Hex(uint64_t v, int digits) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text(static_cast<size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, v >>= 4) text[static_cast<size_t>(i)] = kDigits[v & 15];
+  for (int i = digits - 1; i >= 0; --i, v >>= 4) text[static_cast<size_t>(i)] = hexdigits[v & 15];
   return text;
 }
 

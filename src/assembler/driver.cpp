@@ -5,7 +5,6 @@
 #include "assembler/assembler.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +30,7 @@
 #include "tools/number_text.h"
 #include "tools/paths.h"
 #include "tools/unicode_text.h"
+#include "tools/word_scan.h"
 #include "windows/events.h"
 
 namespace {
@@ -132,30 +132,12 @@ void Define(Statement& st, int64_t value, bool showValue, const char* duplicate)
   }
 }
 
-// Without blanks at both ends.
-std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// The text before and after the first separator outside double quotes; the
-// whole text comes second when there is none.
-std::pair<std::string_view, std::string_view> SplitQuoted(std::string_view text, char separator) {
-  bool quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '"') quoted = !quoted;
-    else if (!quoted && text[i] == separator) return {text.substr(0, i), text.substr(i + 1)};
-  }
-  return {{}, text};
-}
-
 Listed Equate(Pass&, Statement& st) {
-  auto [before, after] = SplitQuoted(asm_View(st.Operand), ',');
-  if (before.empty()) std::tie(before, after) = SplitQuoted(asm_View(st.Operand), '=');
-  asm_SymbolName(Trimmed(before), st.Name);
+  auto [before, after] = splitquoted(asm_View(st.Operand), ",");
+  if (before.empty()) std::tie(before, after) = splitquoted(asm_View(st.Operand), "=");
+  asm_SymbolName(trimblanks(before), st.Name);
   // An error stays with the statement; the symbol still takes the value.
-  const int64_t value = asm_EvaluateTerm(Trimmed(after), false).Value;
+  const int64_t value = asm_EvaluateTerm(trimblanks(after), false).Value;
   Define(st, value, true, "*** Error: Duplicate symbol (with different value)");
   return Listed::Entry;
 }
@@ -371,27 +353,9 @@ void RunPass(Pass& p) {
   }
 }
 
-// The number of CR and LF bytes, eight bytes at a time.
+// The number of CR and LF bytes.
 size_t LineEnds(const Bytes& source) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
-  // High bit set in each byte equal to b, and only there.
-  const auto equal = [](uint64_t word, uint8_t b) {
-    const uint64_t x = word ^ (kOnes * b);
-    return ~(((x & kLow) + kLow) | x | kLow);
-  };
-  size_t count = 0;
-  size_t i = 0;
-  for (; i + 8 <= source.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, source.data() + i, 8);
-    // One high bit per matching byte: shifted down and summed by a multiply,
-    // which needs no population count instruction.
-    const uint64_t ends = (equal(word, '\r') | equal(word, '\n')) >> 7;
-    count += static_cast<size_t>((ends * kOnes) >> 56);
-  }
-  for (; i < source.size(); ++i) count += source[i] == '\r' || source[i] == '\n';
-  return count;
+  return wordcount(asm_View(source), wordlineends);
 }
 
 }  // namespace

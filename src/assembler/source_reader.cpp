@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cstring>
 #include <utility>
 
 #include "tools/conversion.h"
 #include "tools/hostfile.h"
 #include "tools/log.h"
 #include "tools/paths.h"
+#include "tools/word_scan.h"
 
 String asm_LibraryFolder65;
 String asm_LibraryFolder68;
@@ -21,24 +21,6 @@ std::string_view View(const Bytes& bytes) {
 }
 
 String LibraryError(const String& name) { return "*** Error: Library could not be loaded: " + name; }
-
-// The first CR or LF from position on, or the end; eight bytes at a time.
-size_t LineEnd(std::string_view text, size_t position) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
-  const auto hasByte = [](uint64_t word, uint8_t b) {
-    const uint64_t x = word ^ (kOnes * b);
-    return (x - kOnes) & ~x & kHigh;
-  };
-  size_t i = position;
-  for (; i + 8 <= text.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    if (hasByte(word, '\r') | hasByte(word, '\n')) break;
-  }
-  while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
-  return i;
-}
 
 }  // namespace
 
@@ -62,7 +44,7 @@ bool asm_SourceReader::NextLine(std::string_view& line) {
       readers_.pop_back();
       continue;
     }
-    const size_t stop = LineEnd(r.Text, r.Position);
+    const size_t stop = wordscan(r.Text, r.Position, wordlineends);
     line = r.Text.substr(r.Position, stop - r.Position);
     r.Position = stop + 1;
     return true;

@@ -11,7 +11,6 @@ namespace {
 
 constexpr char kToggleInverse = 17;
 constexpr char kReturn = 13;
-constexpr char kDigits[] = "0123456789ABCDEF";
 
 // Inverse video for a set bit; a clear bit shows the lower-case form.
 std::string flag(bool set, const std::string& upper, const std::string& lower) {
@@ -24,7 +23,7 @@ String cpu68_RegInfo(int64_t core) {
   auto reg = [core](int slot) { return cpu68_GetCoreRegister(core, slot); };
   String text;
   for (int i = 0; i <= 13; ++i) {
-    text += std::string("R") + kDigits[i] + "=" + hex16string(reg(i));
+    text += std::string("R") + hexdigits[i] + "=" + hex16string(reg(i));
     if (i == 3 || i == 7 || i == 11)
       text += kReturn;
     else if (i < 13)
@@ -50,7 +49,7 @@ String cpu68_FPRegInfo(int64_t core) {
   String text;
   for (int i = 0; i < 16; ++i) {
     const double value = std::bit_cast<double>(cpu68_GetCoreRegister(core, cpu68_FP0 + i));
-    text += std::string("FP") + kDigits[i] + "=" + (doublestring(value) + std::string(21, ' ')).substr(0, 21);
+    text += std::string("FP") + hexdigits[i] + "=" + (doublestring(value) + std::string(21, ' ')).substr(0, 21);
     text += i % 3 == 2 ? kReturn : ' ';
   }
   text += "Core=" + std::to_string(core);

@@ -4,11 +4,11 @@
 #include <limits>
 
 #include "memory/ranges.h"
+#include "tools/number_text.h"
 #include "windows/key_codes.h"
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr int64_t kRow = 16;
 constexpr uint8_t kNoByte = 127;  // the character shown for a byte that cannot be read
 
@@ -17,7 +17,7 @@ class Line {
  public:
   void Put(uint8_t c) { bytes_[size_++] = c; }
   void PutHex(uint64_t value, int digits) {
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) Put(kHexDigits[(value >> shift) & 15]);
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) Put(hexdigits[(value >> shift) & 15]);
   }
   // A control character shows as its letter in inverse video.
   void PutCharacter(uint8_t c) {

@@ -7,6 +7,7 @@
 #include "cpu65/cpu65.h"
 #include "cpu65/opcode_table.h"
 #include "memory/mmu.h"
+#include "tools/number_text.h"
 
 namespace {
 
@@ -81,11 +82,10 @@ Instruction Decode(int64_t address, Read read) {
 }
 
 void AppendHex(Bytes& out, uint32_t value, int digits) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   const size_t at = out.size();
   out.resize(at + static_cast<size_t>(digits));
   uint8_t* p = out.data() + at;
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) *p++ = kDigits[(value >> shift) & 15];
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) *p++ = hexdigits[(value >> shift) & 15];
 }
 
 void Append(Bytes& out, const Bytes& text) { appendbytes(out, text); }

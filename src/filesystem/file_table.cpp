@@ -9,11 +9,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <optional>
 
 #include "filesystem/root_folder.h"
 #include "memory/mmu.h"
+#include "tools/data_folder.h"
 #include "tools/hostfile.h"
 #include "tools/log.h"
 #include "tools/number_text.h"
@@ -104,10 +104,10 @@ String timeStamp() {
 }
 
 // Saves a buffer that could not be written back under a free name in the
-// folder; the file's path, or "" when it could not be written.
+// folder; the file's path, or "" when it could not be written. The folder is
+// made private: it holds what a program wrote.
 String saveInFolder(const String& folder, const cpu_File& entry) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  if (!makedatafolder(folder, hostuserfolder(HostUserFolder::Home)).empty()) return "";
   const String base = folder + (entry.Info.Name.empty() ? String("file") : entry.Info.Name) + "." + timeStamp();
   for (int k = 1; k < 100; ++k) {
     const String path = k == 1 ? base : base + "-" + number(k);

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "filesystem/catalogue.h"
 #include "filesystem/file_table.h"
+#include "tools/data_folder.h"
 #include "tools/host.h"
 #include "tools/hostfile.h"
 #include "tools/log.h"
@@ -37,6 +40,11 @@ String gRootPath;
 AllowedFolder gRoot;
 std::vector<AllowedFolder> gPicked;
 uint64_t gUses = 0;
+
+// Library folders already reported unusable on standard error: the machine
+// initialisations try again at every run, the user needs to read it once.
+std::mutex gReportedLock;
+std::set<String> gReported;
 
 // Handles kept open for picked folders; beyond them the least recently used
 // is closed and opened again by its path when a name needs it, so a long
@@ -103,6 +111,28 @@ std::optional<HostFile> beneathAllowed(const String& path) {
   return HostFile(best->Folder, path.substr(std::min(bestLength, path.size())));
 }
 
+// One line on standard error, where a user who started the program from a
+// terminal reads it, in the form of the other start-up complaints.
+void reportUnusable(const String& folder, const String& problem, std::ostream& errors) {
+  {
+    std::lock_guard lock(gReportedLock);
+    if (!gReported.insert(folder).second) return;
+  }
+  errors << ("korvel: " + shownlogtext(folder) + ": " + problem + "\n") << std::flush;
+}
+
+// Without a root only the folders the user picks are reachable, so the
+// dialogs start where the user can pick one.
+void setNoRootFolder() {
+  {
+    std::lock_guard lock(gAllowedLock);
+    gRootPath.clear();
+    gRoot = {};
+  }
+  FSPrefix = FSDialogStartFolder();
+  f_DefaultFolder = FSPrefix;
+}
+
 }  // namespace
 
 String FSChooseRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType,
@@ -119,32 +149,46 @@ String FSChooseRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType,
 }
 
 void FSInitRootFolder(uint8_t cpuType) {
-  FSInitRootFolder({host_ApplicationFolder(), host_ResourcesFolder(), KORVEL_SOURCE_DIR, hostdatafolder()},
-                   cpuType);
+  FSInitRootFolder({host_ApplicationFolder(), host_ResourcesFolder(), KORVEL_SOURCE_DIR, hostdatafolder(),
+                    hostuserfolder(HostUserFolder::Home)},
+                   cpuType, std::cerr);
 }
 
-void FSInitRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType) {
+void FSInitRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType, std::ostream& errors) {
   const String folder =
       FSChooseRootFolder(places, cpuType, [](const String& path) { return pathkind(path) == 2; });
-  if (folder == withSlash(places.DataFolder) + "KorBasicLibrary/")
-    FSMakeLibraryFolder(folder, withSlash(places.ResourcesFolder) + "KorBasicLibrary/");
+  if (folder == withSlash(places.DataFolder) + "KorBasicLibrary/") {
+    const String problem =
+        FSMakeLibraryFolder(folder, withSlash(places.ResourcesFolder) + "KorBasicLibrary/", places.HomeFolder);
+    if (!problem.empty()) {
+      reportUnusable(folder, problem, errors);
+      setNoRootFolder();
+      return;
+    }
+  }
   FSSetRootFolder(folder);
 }
 
-bool FSMakeLibraryFolder(const String& folder, const String& examples) {
-  if (pathkind(folder) == 2) return true;
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (pathkind(folder) != 2) {
-    printlog("FSMakeLibraryFolder: Folder „" + folder + "“ could not be created.");
-    return false;
+String FSMakeLibraryFolder(const String& folder, const String& examples, const String& home) {
+  const bool existed = pathkind(folder) == 2;
+  if (String problem = makedatafolder(folder, home); !problem.empty()) {
+    printlog("FSMakeLibraryFolder: Folder „" + folder + "“ cannot be used: " + problem + ".");
+    return problem;
   }
+  if (existed) return "";
+  std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(examples, error)) {
     const String name = entry.path().filename().string();
     if (pathkind(examples + name) == 1) setbinarytofile(folder + name, getbinaryfromfile(examples + name));
   }
   printlog("FSMakeLibraryFolder: Folder „" + folder + "“ created.");
-  return true;
+  return "";
+}
+
+String FSDialogStartFolder() {
+  for (const String& folder : {hostuserfolder(HostUserFolder::Desktop), hostuserfolder(HostUserFolder::Home)})
+    if (pathkind(folder) == 2) return withSlash(folder);
+  return "/";
 }
 
 void FSSetRootFolder(const String& folder) {

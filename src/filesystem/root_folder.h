@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "tools/bytes.h"
@@ -27,6 +28,7 @@ struct FSRootFolderPlaces {
   String ResourcesFolder;    // the resources folder, ending in "/"
   String SourceFolder;       // the source tree of a development build, ending in "/"
   String DataFolder;         // Korvel's folder in the user's data folder, ending in "/"
+  String HomeFolder;         // the user's home folder, never made for the data folder
 };
 
 // The root folder for a processor type (5 the 65xx family, 6 the 68QV64):
@@ -43,19 +45,32 @@ String FSChooseRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType,
 // FSPrefix and f_DefaultFolder. A library folder in the user's data folder
 // that does not exist yet is made first (FSMakeLibraryFolder, with the
 // examples of the resources' "KorBasicLibrary/").
+// A library folder that cannot be made or written is no root: the process
+// has none (only folders the user picks are reachable), FSPrefix and
+// f_DefaultFolder are the folder the dialogs start in (FSDialogStartFolder),
+// so that the first file dialog lets the user choose a folder, and errors
+// gets one line, once per process and folder:
+// "korvel: <folder>: <reason>".
 void FSInitRootFolder(uint8_t cpuType);
 // The same for the places given.
-void FSInitRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType);
+void FSInitRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType, std::ostream& errors);
 
-// Makes the folder (ending in "/") with its parents when it is missing, and
-// copies the regular files of examples (a folder ending in "/") into it, so
-// that a new user's first file dialog shows something to assemble. An
-// existing folder is left as it is. Whether the folder exists afterwards.
-bool FSMakeLibraryFolder(const String& folder, const String& examples);
+// Makes the folder (ending in "/") with its parents when it is missing, each
+// with mode 0700 and never the home folder (tools/data_folder.h), and copies
+// the regular files of examples (a folder ending in "/") into it, so that a
+// new user's first file dialog shows something to assemble. An existing
+// folder is left as it is. "" when the folder can be used afterwards, else
+// why not (also logged).
+String FSMakeLibraryFolder(const String& folder, const String& examples, const String& home);
+
+// Where the file dialogs start without a root folder: the user's Desktop
+// folder, else the home folder, else "/"; ending in "/".
+String FSDialogStartFolder();
 
 // Makes folder (ending in "/") the root folder, FSPrefix and f_DefaultFolder.
 void FSSetRootFolder(const String& folder);
-// The root folder of the latest initialisation ("" before).
+// The root folder of the latest initialisation ("" before, and while the
+// library folder cannot be used).
 String FSRootFolder();
 
 // Adds a folder the user picked in a file dialog to the folders emulated

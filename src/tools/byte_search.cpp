@@ -111,13 +111,18 @@ Bytes bytesarraymap(const std::vector<Bytes>& pieces, uint8_t separator) {
 }
 
 std::pair<Bytes, Bytes> splitbytesquoted(const Bytes& text, const Bytes& separator) {
-  if (text.empty() || separator.empty()) return {{}, text};
+  const auto [before, after] = splitquoted(view(text), view(separator));
+  return {B(before), B(after)};
+}
+
+std::pair<std::string_view, std::string_view> splitquoted(std::string_view text, std::string_view separator) {
+  if (separator.empty()) return {{}, text};
   bool quoted = false;
-  for (int64_t i = 0; i < length(text); ++i) {
+  for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == kQuote) {
       quoted = !quoted;
-    } else if (!quoted && matchesat(text, separator, i)) {
-      return {Bytes(text.begin(), text.begin() + i), Bytes(text.begin() + i + 1, text.end())};
+    } else if (!quoted && text[i] == separator.front() && text.compare(i, separator.size(), separator) == 0) {
+      return {text.substr(0, i), text.substr(i + 1)};
     }
   }
   return {{}, text};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,8 +21,12 @@ std::vector<Bytes> joinbyteslines(const Bytes& text, uint8_t delimiter);
 std::vector<Bytes> joinbyteslines2(const Bytes& text);
 // The pieces joined with the separator between each two.
 Bytes bytesarraymap(const std::vector<Bytes>& pieces, uint8_t separator);
-// (before, after) around the first separator outside double quotes.
+// (before, after) around the first separator outside double quotes; after
+// begins one byte past where the separator begins. Without a separator in
+// the text (or an empty one) before is empty and after the whole text.
 std::pair<Bytes, Bytes> splitbytesquoted(const Bytes& text, const Bytes& separator);
+// The same as parts of the text, for callers that must not allocate.
+std::pair<std::string_view, std::string_view> splitquoted(std::string_view text, std::string_view separator);
 // (contents, rest) of the group from open to its matching close that the text
 // begins with.
 std::pair<Bytes, Bytes> replacebytesquoted(const Bytes& text, const Bytes& open,

@@ -131,10 +131,13 @@ int64_t comparebytes(const Bytes& a, const Bytes& b) {
 }
 
 Bytes trimleadingblanks(const Bytes& bytes) {
-  auto first = std::find_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b != kBlank; });
-  if (first == bytes.end()) return {};
-  auto last = std::find_if(bytes.rbegin(), bytes.rend(), [](uint8_t b) { return b != kBlank; });
-  return Bytes(first, last.base());
+  return B(trimblanks(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+}
+
+std::string_view trimblanks(std::string_view bytes) {
+  const size_t first = bytes.find_first_not_of(static_cast<char>(kBlank));
+  if (first == std::string_view::npos) return {};
+  return bytes.substr(first, bytes.find_last_not_of(static_cast<char>(kBlank)) - first + 1);
 }
 
 Bytes compressblanks(const Bytes& bytes) {

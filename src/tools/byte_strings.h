@@ -45,6 +45,8 @@ int64_t comparebytes(const Bytes& a, const Bytes& b);
 
 // Without blanks at both ends.
 Bytes trimleadingblanks(const Bytes& bytes);
+// The same as a part of the text, for callers that must not allocate.
+std::string_view trimblanks(std::string_view bytes);
 // Trimmed, and every run of blanks inside reduced to one.
 Bytes compressblanks(const Bytes& bytes);
 Bytes uppercasebytes(const Bytes& bytes);

@@ -1,8 +1,8 @@
 #include "tools/conversion.h"
 
-#include <cstring>
-
+#include "tools/number_text.h"
 #include "tools/unicode_text.h"
+#include "tools/word_scan.h"
 
 namespace {
 
@@ -41,30 +41,11 @@ void appendutf8(Out& out, char32_t c) {
   }
 }
 
-// Length of the run of plain ASCII (no escape) at the start, eight bytes at
-// a time: most of any text is such a run and is copied whole.
+// Length of the run of plain ASCII (no escape) at the start: most of any
+// text is such a run and is copied whole, so it is scanned in blocks.
 size_t plainrun(const uint8_t* p, size_t n) {
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  // Bytes of eight that are neither above 127 nor an escape: high bits set
-  // where they are not.
-  const auto special = [](uint64_t v) {
-    const uint64_t esc = v ^ (kOnes * kEsc);
-    return (v & kHigh) | ((esc - kOnes) & ~esc & kHigh);
-  };
-  size_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    uint64_t v[4];
-    std::memcpy(v, p + i, 32);
-    if ((special(v[0]) | special(v[1]) | special(v[2]) | special(v[3])) != 0) break;
-  }
-  for (; i + 8 <= n; i += 8) {
-    uint64_t v;
-    std::memcpy(&v, p + i, 8);
-    if (special(v) != 0) break;
-  }
-  while (i < n && p[i] < 0x80 && p[i] != kEsc) ++i;
-  return i;
+  const auto special = [](uint64_t word) { return wordbytesabove127(word) | wordbytesequal(word, kEsc); };
+  return wordscan<4>(std::string_view(reinterpret_cast<const char*>(p), n), 0, special);
 }
 
 template <class Out>
@@ -112,7 +93,6 @@ void appendutf8frombytes(Bytes& out, const Bytes& bytes) { appendshown(out, byte
 void appendutf8frombytes(Bytes& out, std::string_view bytes) { appendshown(out, bytesof(bytes), bytes.size()); }
 
 Bytes bytesfromstringescaped(const String& text, bool escape) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   Bytes out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
@@ -129,7 +109,7 @@ Bytes bytesfromstringescaped(const String& text, bool escape) {
       out.push_back(static_cast<uint8_t>(c));
     } else if (escape) {
       out.push_back(kEsc);
-      for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kDigits[(c >> shift) & 15]);
+      for (int shift = 12; shift >= 0; shift -= 4) out.push_back(hexdigits[(c >> shift) & 15]);
       out.push_back(kGs);
     } else {
       out.push_back(127);

@@ -8,12 +8,14 @@
 
 #include "tools/bytes.h"
 
+// The upper-case hex digit of each value 0 to 15.
+inline constexpr char hexdigits[] = "0123456789ABCDEF";
+
 // The two upper-case hex digits of every byte value, for the writers of long
 // hex texts (listings, object files), which write them a byte at a time.
 inline constexpr std::array<std::array<char, 2>, 256> hexdigitpairs = [] {
-  constexpr char kDigits[] = "0123456789ABCDEF";
   std::array<std::array<char, 2>, 256> pairs{};
-  for (size_t b = 0; b < pairs.size(); ++b) pairs[b] = {kDigits[b >> 4], kDigits[b & 15]};
+  for (size_t b = 0; b < pairs.size(); ++b) pairs[b] = {hexdigits[b >> 4], hexdigits[b & 15]};
   return pairs;
 }();
 

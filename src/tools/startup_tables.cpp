@@ -1,11 +1,15 @@
 #include "tools/startup_tables.h"
 
 #include "tools/log.h"
+#include "tools/number_text.h"
 
 namespace {
 
-constexpr std::array<uint8_t, 16> kHexDigits = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                                '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
+constexpr std::array<uint8_t, 16> kHexDigits = [] {
+  std::array<uint8_t, 16> digits{};
+  for (size_t d = 0; d < digits.size(); ++d) digits[d] = static_cast<uint8_t>(hexdigits[d]);
+  return digits;
+}();
 
 constexpr std::array<int64_t, 256> makehexvalues() {
   std::array<int64_t, 256> values{};
@@ -29,7 +33,7 @@ void initqvtools() {
   printlog("initqvtools: Start.");
   g_HexValues.fill(-1);
   for (int d = 0; d < 16; ++d) {
-    uint8_t c = static_cast<uint8_t>(d <= 9 ? '0' + d : 'A' + d - 10);
+    uint8_t c = kHexDigits[d];
     g_HexDigits[d] = c;
     g_HexValues[c] = d;
     if (c >= 'A') g_HexValues[c + 32] = d;

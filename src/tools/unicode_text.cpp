@@ -6,8 +6,9 @@
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
-#include <cstring>
 #include <memory>
+
+#include "tools/word_scan.h"
 
 bool isasciitext(std::string_view s) {
   for (char c : s)
@@ -61,16 +62,7 @@ bool decodeutf8strict(std::string_view s, size_t& i, char32_t& scalar) {
   return true;
 }
 
-size_t asciiprefix(std::string_view s) {
-  size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, s.data() + i, 8);
-    if ((word & 0x8080808080808080ull) != 0) break;
-  }
-  while (i < s.size() && static_cast<uint8_t>(s[i]) < 0x80) ++i;
-  return i;
-}
+size_t asciiprefix(std::string_view s) { return wordscan(s, 0, wordbytesabove127); }
 
 bool isvalidutf8(std::string_view s) {
   size_t i = 0;

@@ -1,5 +1,7 @@
 #include "filesystem/catalogue_dialogs.h"
 
+#include <sstream>
+
 #include "filesystem/catalogue_lines.h"
 #include "filesystem/fs_fixture.h"
 #include "filesystem/whole_file_calls.h"
@@ -84,6 +86,19 @@ class CatalogueDialogTest : public fstest::FileSystemTest {
   // The assembler's dialog, drawn only: top 8, 14 lines, width 80.
   void DrawCatalogue(const String& filter = "") {
     f_CatDialog(0, Root(), "Assemblerdatei öffnen", filter, 8, 14, 80, f_CatDrawOnly);
+  }
+
+  // An open dialog of a program in which the user picks "data.bin" of
+  // folder (made here) through the desktop.
+  FSResult PickInOpenDialog(const String& folder) {
+    MakeFolder(folder);
+    WriteFile(folder + "data.bin", B("abc"));
+    OpenedFile(folder + "data.bin");
+    Key(-1);
+    Key('\r');
+    PutName("Laden");
+    PutValue("");
+    return FSOpenDialog(kName, kValue, kResult, 2, 20);
   }
 
   int64_t clock_ = 1000;
@@ -467,15 +482,30 @@ TEST_F(CatalogueDialogTest, OpenDialogCallMovesThePrefix) {
 
 TEST_F(CatalogueDialogTest, ChosenFolderOutsideTheRootBecomesReachable) {
   const String outside = Outside() + "elsewhere/";
-  MakeFolder(outside);
-  WriteFile(outside + "data.bin", B("abc"));
-  OpenedFile(outside + "data.bin");
-  Key(-1);
-  Key('\r');
+  EXPECT_EQ(PickInOpenDialog(outside), 1);
+  EXPECT_EQ(FSPrefix, outside);
+  EXPECT_EQ(FSBinLoad(PutName("data.bin"), 0x2000, 5), 1);
+}
+
+// Without a usable library folder the first dialog of a program opens where
+// the user can pick a folder, and the folder picked is reachable from then on.
+TEST_F(CatalogueDialogTest, WithoutALibraryFolderTheFirstDialogLetsTheUserPickOne) {
+  WriteFile(Outside() + "data", B("x"));  // the user's data folder is a file
+  std::ostringstream errors;
+  FSInitRootFolder({Outside() + "bin/", Outside() + "share/", "/src/", Outside() + "data/korvel/", ""}, 5, errors);
+  EXPECT_EQ(errors.str(), "korvel: " + Outside() + "data/korvel/KorBasicLibrary/: Not a directory\n");
+  EXPECT_NE(FSBinLoad(PutName("data.bin"), 0x2000, 5), 1);
+  EXPECT_EQ(FSErrorNumber, FSErrNotFound);
+
   PutName("Laden");
   PutValue("");
-  EXPECT_EQ(FSOpenDialog(kName, kValue, kResult, 2, 20), 1);
-  EXPECT_EQ(FSPrefix, outside);
+  Key(27);
+  EXPECT_EQ(FSOpenDialog(kName, kValue, kResult, 2, 20), 0);
+  EXPECT_EQ(f_CatPath, FSDialogStartFolder());
+
+  const String picked = Outside() + "picked/";
+  EXPECT_EQ(PickInOpenDialog(picked), 1);
+  EXPECT_EQ(FSPrefix, picked);
   EXPECT_EQ(FSBinLoad(PutName("data.bin"), 0x2000, 5), 1);
 }
 

@@ -22,7 +22,8 @@ TEST_F(MachineInitTest, InitialisationKeepsWhatAProgramWrote) {
 // A write-back that fails at initialisation (here: the file was locked
 // meanwhile, which our tools respect even as root) keeps what the program
 // wrote in a recovery file that the log line names; a second one of the
-// same name and second gets a name of its own.
+// same name and second gets a name of its own. The folders made for it are
+// private.
 TEST_F(MachineInitTest, AFailedWriteBackIsKeptInARecoveryFile) {
   const String data = Outside() + "data";
   ASSERT_EQ(setenv("XDG_DATA_HOME", data.c_str(), 1), 0);
@@ -45,6 +46,10 @@ TEST_F(MachineInitTest, AFailedWriteBackIsKeptInARecoveryFile) {
     EXPECT_EQ(ReadFile(kept.back()), B("new"));
   }
   EXPECT_NE(kept[0], kept[1]);
+  // What a program wrote is the user's alone.
+  struct stat info;
+  ASSERT_EQ(stat((data + "/korvel/Recovered").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
   EXPECT_EQ(ReadFile(Root() + "locked.txt"), B("old"));
   for (const cpu_File& entry : cpu_FileTable) EXPECT_FALSE(entry.FileIsOpen);
 }

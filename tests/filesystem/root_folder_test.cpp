@@ -1,4 +1,7 @@
+#include <sys/wait.h>
+
 #include <set>
+#include <sstream>
 
 #include "filesystem/fs_fixture.h"
 #include "filesystem/whole_file_calls.h"
@@ -35,7 +38,7 @@ TEST(RootFolderChoice, FollowsLibraryThenBuildTreeThenTheUsersData) {
       {"/opt/korvel/", {"/usr/share/korvel/KorBasicLibrary/"}, 5, "/home/u/.local/share/korvel/KorBasicLibrary/"},
   };
   for (const ChoiceCase& c : cases) {
-    const FSRootFolderPlaces places{c.application, "/usr/share/korvel/", "/src", "/home/u/.local/share/korvel"};
+    const FSRootFolderPlaces places{c.application, "/usr/share/korvel/", "/src", "/home/u/.local/share/korvel", "/home/u"};
     const auto isFolder = [&](const String& path) { return c.folders.count(path) > 0; };
     EXPECT_EQ(FSChooseRootFolder(places, c.cpu, isFolder), c.expected)
         << c.application << " cpu " << int(c.cpu);
@@ -48,10 +51,10 @@ TEST(RootFolderChoice, PlainFileNamedLikeTheLibraryDoesNotCount) {
   const String app = String(pattern) + "/";
   { std::ofstream(app + "KorBasicLibrary") << "x"; }
   const auto isFolder = [](const String& path) { return pathkind(path) == 2; };
-  EXPECT_EQ(FSChooseRootFolder({app, "/res/", "/src/", "/data/"}, 5, isFolder), "/data/KorBasicLibrary/");
+  EXPECT_EQ(FSChooseRootFolder({app, "/res/", "/src/", "/data/", ""}, 5, isFolder), "/data/KorBasicLibrary/");
   std::filesystem::remove(app + "KorBasicLibrary");
   std::filesystem::create_directory(app + "KorBasicLibrary");
-  EXPECT_EQ(FSChooseRootFolder({app, "/res/", "/src/", "/data/"}, 5, isFolder), app + "KorBasicLibrary/");
+  EXPECT_EQ(FSChooseRootFolder({app, "/res/", "/src/", "/data/", ""}, 5, isFolder), app + "KorBasicLibrary/");
   std::filesystem::remove_all(app);
 }
 
@@ -70,47 +73,193 @@ TEST(RootFolderInit, TestBuildUsesTheSourceTreeToolsFolders) {
   EXPECT_EQ(pathkind(FSPrefix), 2);
 }
 
+// The temporary folder of the file-system tests with the places of an
+// installed program in it: the application in "bin/", the resources in
+// "share/korvel/" with one example, the user's home in "home/".
+class InstalledTest : public FileSystemTest {
+ protected:
+  void SetUp() override {
+    FileSystemTest::SetUp();
+    // Reachable for the unprivileged child of the access test.
+    ASSERT_EQ(chmod(Base().c_str(), 0755), 0);
+    MakeFolder(Base() + "bin");
+    MakeFolder(Base() + "home");
+    MakeFolder(Base() + "share/korvel/KorBasicLibrary/folder");
+    { std::ofstream(Base() + "share/korvel/KorBasicLibrary/Hallo65.asm") << "\tcpu\t65QV24\r"; }
+    oldMask_ = umask(022);
+  }
+  void TearDown() override {
+    umask(oldMask_);
+    unsetenv("XDG_DATA_HOME");
+    FileSystemTest::TearDown();
+  }
+
+  String Base() const { return Outside(); }
+  // The places with $XDG_DATA_HOME at data (a path in the base folder).
+  FSRootFolderPlaces Places(const String& data) const {
+    EXPECT_EQ(setenv("XDG_DATA_HOME", (Base() + data).c_str(), 1), 0);
+    return {Base() + "bin/", Base() + "share/korvel/", "/src/", hostdatafolder(), Base() + "home"};
+  }
+  static unsigned Mode(const String& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+  }
+
+ private:
+  mode_t oldMask_ = 0;
+};
+
 // Installed, the library folder is made in the user's data folder at the
 // first initialisation, with the examples of the resources; later ones leave
-// it as the user changed it.
-TEST(RootFolderInit, InstalledMakesTheLibraryInTheUsersDataFolder) {
-  char pattern[] = "/tmp/korvel-data-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const String base = String(pattern) + "/";
-  std::filesystem::create_directories(base + "bin");
-  std::filesystem::create_directories(base + "share/korvel/KorBasicLibrary/folder");
-  { std::ofstream(base + "share/korvel/KorBasicLibrary/Hallo65.asm") << "\tcpu\t65QV24\r"; }
-  ASSERT_EQ(setenv("XDG_DATA_HOME", (base + "data").c_str(), 1), 0);
-  ASSERT_EQ(hostdatafolder(), base + "data/korvel/");
-  const FSRootFolderPlaces places{base + "bin/", base + "share/korvel/", "/src/", hostdatafolder()};
-  const String library = base + "data/korvel/KorBasicLibrary/";
+// it as the user changed it. The folders are the user's alone, the files
+// keep the umask.
+TEST_F(InstalledTest, MakesThePrivateLibraryInTheUsersDataFolder) {
+  const FSRootFolderPlaces places = Places("data");
+  ASSERT_EQ(places.DataFolder, Base() + "data/korvel/");
+  const String library = Base() + "data/korvel/KorBasicLibrary/";
 
   LogCapture log;
-  FSInitRootFolder(places, 5);
+  std::ostringstream errors;
+  FSInitRootFolder(places, 5, errors);
+  EXPECT_EQ(errors.str(), "");
   EXPECT_EQ(FSRootFolder(), library);
   EXPECT_EQ(FSPrefix, library);
   EXPECT_EQ(getstringfromfile(library + "Hallo65.asm"), "\tcpu\t65QV24\r");
   EXPECT_EQ(pathkind(library + "folder"), 0);
   EXPECT_TRUE(log.contains("FSMakeLibraryFolder: Folder „" + library + "“ created."));
+  EXPECT_EQ(Mode(Base() + "data"), 0700u);
+  EXPECT_EQ(Mode(Base() + "data/korvel"), 0700u);
+  EXPECT_EQ(Mode(library), 0700u);
+  EXPECT_EQ(Mode(library + "Hallo65.asm"), 0644u);
+  EXPECT_EQ(Mode(Base()), 0755u);
   // Emulated programs can write there.
   ASSERT_TRUE(FSResolvePath("mine.txt"));
   EXPECT_EQ(setstringtofile(*FSResolvePath("mine.txt"), "x"), 0);
 
   { std::ofstream(library + "Hallo65.asm") << "changed"; }
   log.clear();
-  FSInitRootFolder(places, 6);
+  FSInitRootFolder(places, 6, errors);
   EXPECT_EQ(getstringfromfile(library + "Hallo65.asm"), "changed");
   EXPECT_FALSE(log.contains("FSMakeLibraryFolder: Folder „" + library + "“ created."));
+  EXPECT_EQ(errors.str(), "");
+}
 
-  // A data folder that cannot be made is reported; the root stays chosen.
-  { std::ofstream(base + "file") << "x"; }
-  const FSRootFolderPlaces blocked{base + "bin/", base + "share/korvel/", "/src/", base + "file/korvel/"};
-  log.clear();
-  FSInitRootFolder(blocked, 5);
-  EXPECT_TRUE(log.contains("FSMakeLibraryFolder: Folder „" + base + "file/korvel/KorBasicLibrary/“ could not be created."));
-  EXPECT_EQ(FSRootFolder(), base + "file/korvel/KorBasicLibrary/");
-  unsetenv("XDG_DATA_HOME");
-  std::filesystem::remove_all(base);
+// Without $XDG_DATA_HOME the data folder is in the home folder: the folders
+// made on the way are private too, folders that were there keep their mode.
+TEST_F(InstalledTest, MakesTheDataFolderInTheHomeFolder) {
+  std::filesystem::create_directories(Base() + "home/.local");
+  const FSRootFolderPlaces places{Base() + "bin/", Base() + "share/korvel/", "/src/",
+                                  Base() + "home/.local/share/korvel/", Base() + "home"};
+  std::ostringstream errors;
+  FSInitRootFolder(places, 5, errors);
+  EXPECT_EQ(errors.str(), "");
+  EXPECT_EQ(FSRootFolder(), Base() + "home/.local/share/korvel/KorBasicLibrary/");
+  EXPECT_EQ(Mode(Base() + "home"), 0755u);
+  EXPECT_EQ(Mode(Base() + "home/.local"), 0755u);
+  for (const char* made : {"home/.local/share", "home/.local/share/korvel", "home/.local/share/korvel/KorBasicLibrary"})
+    EXPECT_EQ(Mode(Base() + made), 0700u) << made;
+}
+
+// A library folder that cannot be used says so in one line, once; the
+// program goes on without a root, its dialogs starting where the user can
+// pick a folder.
+struct UnusableCase {
+  const char* what;
+  const char* data;                      // $XDG_DATA_HOME in the base folder
+  void (*prepare)(const String& base);   // what stands in the way
+  const char* reason;
+};
+
+class UnusableLibraryTest : public InstalledTest, public ::testing::WithParamInterface<UnusableCase> {};
+
+const UnusableCase kUnusable[] = {
+    {"DataFolderIsARegularFile", "file",
+     [](const String& base) { std::ofstream(base + "file") << "x"; }, "Not a directory"},
+    {"KorvelFolderIsARegularFile", "data",
+     [](const String& base) {
+       std::filesystem::create_directories(base + "data");
+       std::ofstream(base + "data/korvel") << "x";
+     },
+     "Not a directory"},
+    {"LibraryIsADanglingLink", "data",
+     [](const String& base) {
+       std::filesystem::create_directories(base + "data/korvel");
+       std::filesystem::create_symlink(base + "gone", base + "data/korvel/KorBasicLibrary");
+     },
+     "Dangling symbolic link"},
+    {"LibraryIsALinkToAFile", "data",
+     [](const String& base) {
+       std::filesystem::create_directories(base + "data/korvel");
+       std::ofstream(base + "target") << "x";
+       std::filesystem::create_symlink(base + "target", base + "data/korvel/KorBasicLibrary");
+     },
+     "Not a directory"},
+    {"NoHomeFolder", nullptr,
+     [](const String& base) { std::filesystem::remove(base + "home"); }, "No home folder"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnusableLibraryTest, ::testing::ValuesIn(kUnusable),
+                         [](const auto& info) { return String(info.param.what); });
+
+TEST_P(UnusableLibraryTest, SaysWhyInOneLineAndLetsTheUserPick) {
+  const UnusableCase& c = GetParam();
+  c.prepare(Base());
+  const FSRootFolderPlaces places =
+      c.data ? Places(c.data)
+             : FSRootFolderPlaces{Base() + "bin/", Base() + "share/korvel/", "/src/",
+                                  Base() + "home/.local/share/korvel/", Base() + "home"};
+  const String library = places.DataFolder + "KorBasicLibrary/";
+  LogCapture log;
+  std::ostringstream errors;
+  FSInitRootFolder(places, 5, errors);
+  EXPECT_EQ(errors.str(), "korvel: " + library + ": " + c.reason + "\n");
+  EXPECT_TRUE(log.contains("FSMakeLibraryFolder: Folder „" + library + "“ cannot be used: " + c.reason + "."));
+  EXPECT_EQ(FSRootFolder(), "");
+  EXPECT_EQ(FSPrefix, FSDialogStartFolder());
+  EXPECT_EQ(f_DefaultFolder, FSPrefix);
+  EXPECT_EQ(pathkind(FSPrefix), 2);
+  EXPECT_FALSE(FSResolvePath("Hallo65.asm"));
+  EXPECT_EQ(pathkind(Base() + "home"), c.data ? 2 : 0);
+
+  // Each initialisation tries again, the line comes once.
+  FSInitRootFolder(places, 6, errors);
+  EXPECT_EQ(errors.str(), "korvel: " + library + ": " + c.reason + "\n");
+  EXPECT_EQ(FSRootFolder(), "");
+}
+
+// What the initialisation writes on standard error as an unprivileged user
+// (root's rights pass over the mode bits), and whether it chose a root.
+String InitUnprivileged(const FSRootFolderPlaces& places) {
+  int out[2];
+  if (pipe(out) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(out[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    std::ostringstream errors;
+    FSInitRootFolder(places, 5, errors);
+    const String text = errors.str() + (FSRootFolder().empty() ? "no root" : "root");
+    _exit(write(out[1], text.data(), text.size()) == ssize_t(text.size()) ? 0 : 1);
+  }
+  close(out[1]);
+  String text;
+  char buffer[512];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "child failed";
+}
+
+TEST_F(InstalledTest, AFolderTheUserCannotWriteSaysSo) {
+  std::filesystem::create_directories(Base() + "data");
+  std::filesystem::create_directories(Base() + "full/korvel/KorBasicLibrary");
+  for (const char* folder : {"data", "full/korvel/KorBasicLibrary"}) ASSERT_EQ(chmod((Base() + folder).c_str(), 0555), 0);
+  EXPECT_EQ(InitUnprivileged(Places("data")),
+            "korvel: " + Base() + "data/korvel/KorBasicLibrary/: Permission denied\nno root");
+  EXPECT_EQ(InitUnprivileged(Places("full")),
+            "korvel: " + Base() + "full/korvel/KorBasicLibrary/: Permission denied\nno root");
+  EXPECT_EQ(pathkind(Base() + "data/korvel"), 0);
 }
 
 TEST(PathResolver, RefusesEverythingBeforeARootFolderIsChosen) {

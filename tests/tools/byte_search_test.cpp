@@ -116,7 +116,11 @@ TEST(ByteSplit, SplitBytesQuoted) {
       {"\"q\",r", ",", {B("\"q\""), B("r")}},
       {"a=>b", "=>", {B("a"), B(">b")}},   // the rest of a longer separator stays
   };
-  for (const auto& c : cases) EXPECT_EQ(splitbytesquoted(B(c.text), B(c.separator)), c.out) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(splitbytesquoted(B(c.text), B(c.separator)), c.out) << c.text;
+    const auto [before, after] = splitquoted(c.text, c.separator);
+    EXPECT_EQ(Pair(B(before), B(after)), c.out) << c.text;
+  }
 }
 
 TEST(ByteSplit, ReplaceBytesQuoted) {

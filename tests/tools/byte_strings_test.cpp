@@ -95,6 +95,8 @@ TEST(ByteBlanks, TrimCompressUpperPad) {
   EXPECT_EQ(trimleadingblanks(B("   ")), Bytes{});
   EXPECT_EQ(trimleadingblanks(B("  a b  ")), B("a b"));
   EXPECT_EQ(trimleadingblanks(B("\ta ")), B("\ta"));
+  EXPECT_EQ(trimblanks("  a b  "), "a b");
+  EXPECT_EQ(trimblanks("   "), "");
   EXPECT_EQ(compressblanks(B(" a  b ")), B("a b"));
   EXPECT_EQ(compressblanks(B("a    b  c")), B("a b c"));
   EXPECT_EQ(compressblanks(B("   ")), Bytes{});
