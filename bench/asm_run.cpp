@@ -34,11 +34,11 @@
 #include "assembler/options.h"
 #include "coprocessor/coprocessor65.h"
 #include "cpu65/cpu65.h"
+#include "generated_program65.h"
 #include "tools/conversion.h"
 #include "tools/hostfile.h"
 #include "tools/log.h"
 #include "windows/printer.h"
-#include "generated_program65.h"
 
 namespace {
 

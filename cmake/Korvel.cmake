@@ -156,7 +156,7 @@ endfunction()
 function(korvel_test_program target labels)
   add_executable(${target} ${ARGN})
   add_dependencies(${target} korvel_resources)
-  target_link_libraries(${target} PRIVATE korvel GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE korvel korvel_workloads GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${labels}" TIMEOUT 600)

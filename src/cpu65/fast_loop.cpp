@@ -90,10 +90,10 @@ bool shapeHolds() {
 }
 
 // clang's block-frequency analysis takes minutes over the computed gotos of
-// the threaded function once sanitizer checks multiply its blocks; with clang
-// the function is compiled unoptimised (the bodies, functions of their own
-// there, are optimised as the build asks).
-#if defined(__clang__)
+// the threaded function once sanitizer checks multiply its blocks; in a
+// sanitizer build under clang the function is compiled unoptimised (the
+// bodies, functions of their own there, are optimised as the build asks).
+#if defined(__clang__) && defined(CPU65_SANITIZED)
 #define CPU65_THREADED [[clang::optnone]]
 #else
 #define CPU65_THREADED

@@ -36,15 +36,27 @@
 #include "cpu65/core.h"
 #include "cpu65/data_tlb.h"
 
+// Whether the build instruments the code for a sanitizer. GCC says so in
+// predefined macros, clang only through __has_feature; the build's
+// UndefinedBehaviorSanitizer always comes with AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define CPU65_SANITIZED
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define CPU65_SANITIZED
+#endif
+#endif
+
 // Whether the loop's core and the instruction bodies are inlined into the
 // threaded function of the run loop (cpu65/fast_loop.cpp). GCC keeps the
 // loop's registers in host registers only so, and compiles that in seconds
-// when it optimises without sanitizers. Unoptimised, instrumented or with
-// clang, one function of 256 inlined bodies and their computed gotos takes
-// many minutes to compile; there each body is a function of its own and the
-// core's accessors are ordinary functions.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
+// when it optimises without sanitizers. Unoptimised or instrumented, one
+// function of 256 inlined bodies and their computed gotos takes many minutes
+// to compile; clang spills the loop's registers around every rare-path call
+// there, which makes the inlined loop twice as slow as the bodies as
+// functions of their own. Elsewhere each body is a function of its own and
+// the core's accessors are ordinary functions.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__) && !defined(CPU65_SANITIZED)
 #define CPU65_LOOP_INLINE [[gnu::always_inline]]
 inline constexpr bool cpu65_LoopInlined = true;
 #else

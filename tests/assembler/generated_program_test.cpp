@@ -9,10 +9,10 @@
 #include <iterator>
 #include <string>
 
-#include "../../bench/generated_program65.h"
 #include "assembler_fixture.h"
 #include "coprocessor/coprocessor65.h"
 #include "cpu65/cpu65.h"
+#include "generated_program65.h"
 #include "windows/printer.h"
 
 namespace {
