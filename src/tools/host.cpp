@@ -20,13 +20,13 @@ std::atomic<HostBackend*> g_hostBackend{nullptr};
 std::mutex g_hostInstallMutex;
 // Exit has stopped the service: a backend made later (a task that asked
 // first then) starts stopped, so exit still finds its main thread ended.
-bool g_hostStopped = false;  // under g_hostInstallMutex
+bool hostStopped = false;  // under g_hostInstallMutex
 
 // Under g_hostInstallMutex.
 void useBackend(HostBackend* backend) {
   g_hostBackend.store(backend, std::memory_order_release);
   stoptasksatexit();
-  if (g_hostStopped) backend->StopServing();
+  if (hostStopped) backend->StopServing();
 }
 
 std::mutex g_resourcesMutex;
@@ -125,7 +125,7 @@ void host_StopServing() {
   HostBackend* b = nullptr;
   {
     const std::lock_guard lock(g_hostInstallMutex);
-    g_hostStopped = true;
+    hostStopped = true;
     b = g_hostBackend.load(std::memory_order_acquire);
   }
   if (b) b->StopServing();

@@ -259,20 +259,20 @@ TEST(ThreadExitTest, ThrowingThreadExitEndsTheBodyQuietly) {
 
 namespace {
 
-std::atomic<int> g_tasksRunning{0};
-std::atomic<bool> g_exitChecked{false};
-WakeSignal g_taskSignal;
+std::atomic<int> tasksRunning{0};
+std::atomic<bool> exitChecked{false};
+WakeSignal taskSignal;
 
 // Made before main, so destroyed after exit has dealt with the tasks: it
 // ends the child with 3 when a task still runs, 4 when a task could still
 // start or the main thread still served.
 struct CheckedAtExit {
   ~CheckedAtExit() {
-    if (!g_exitChecked) return;
-    if (g_tasksRunning != 0) std::_Exit(3);
+    if (!exitChecked) return;
+    if (tasksRunning != 0) std::_Exit(3);
     if (starttask([] {}, nullptr) || host_DispatchSync([] {})) std::_Exit(4);
   }
-} g_checkedAtExit;
+} checkedAtExit;
 
 }  // namespace
 
@@ -284,21 +284,21 @@ TEST(TaskExit, ExitJoinsEveryTaskBeforeTheStaticObjectsGo) {
   EXPECT_EXIT(
       {
         alarm(60);
-        g_exitChecked = true;
+        exitChecked = true;
         EXPECT_TRUE(starttask([] {}, nullptr));
         const auto sleeper = [] {
-          ++g_tasksRunning;
-          g_taskSignal.Wait(taskstopping);
-          --g_tasksRunning;
+          ++tasksRunning;
+          taskSignal.Wait(taskstopping);
+          --tasksRunning;
         };
-        for (int t = 0; t < 4; ++t) EXPECT_TRUE(starttask(sleeper, [] { g_taskSignal.Notify(); }));
+        for (int t = 0; t < 4; ++t) EXPECT_TRUE(starttask(sleeper, [] { taskSignal.Notify(); }));
         const auto busy = [] {
-          ++g_tasksRunning;
+          ++tasksRunning;
           while (!taskstopping()) host_DispatchSync([] {});
-          --g_tasksRunning;
+          --tasksRunning;
         };
         for (int t = 0; t < 2; ++t) EXPECT_TRUE(starttask(busy, nullptr));
-        while (g_tasksRunning < 6) std::this_thread::yield();
+        while (tasksRunning < 6) std::this_thread::yield();
         EXPECT_FALSE(taskstopping());
         std::exit(0);
       },
