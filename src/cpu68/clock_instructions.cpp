@@ -90,8 +90,8 @@ void cpu68_Random(cpu68_Core& core, const cpu68_Operands& f, bool supervisor, cp
 void cpu68_RandSeed(cpu68_Core&, const cpu68_Operands&, bool, cpu68_Op) {}
 
 // SUSPEND n: the core waits n nanoseconds, or until its Running-Flag is
-// cleared. It sleeps rather than polls the clock: every stop wakes it, so it
-// ends at the moment polling would have, without burning a host core. The
+// cleared. It sleeps on the core signal, which every stop notifies: it ends
+// the moment the core is stopped, and a waiting core holds no host core. The
 // end is measured on the steady clock from the start, so neither a change of
 // the clock nor a huge n can overflow it.
 void cpu68_Suspend(cpu68_Core& core, const cpu68_Operands& f, bool, cpu68_Op) {

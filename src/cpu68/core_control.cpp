@@ -14,11 +14,11 @@ namespace {
 
 // Orders the stops and starts of a core with the end of its loop, so that a
 // start made while the loop ends is never undone by that end.
-std::mutex g_controlLock;
+std::mutex cpu68_ControlLock;
 
 thread_local const cpu68_Core* tl_executing = nullptr;
 
-WakeSignal& g_coreSignal = WakeSignal::Lasting();
+WakeSignal cpu68_CoreSignal;
 
 // A core that was asked to stop leaves its loop after the instruction it is
 // in; this long is far beyond any instruction, also on a loaded machine.
@@ -27,13 +27,13 @@ constexpr auto kLeaveBound = std::chrono::seconds(10);
 bool take(cpu68_Core& core) { return !core.Executing.exchange(true, std::memory_order_acquire); }
 void handBack(cpu68_Core& core) {
   core.Executing.store(false, std::memory_order_release);
-  g_coreSignal.Notify();
+  cpu68_CoreSignal.Notify();
 }
 
 // Holds the core once the thread that executes it has left; false when it
 // did not within the bound.
 bool holdWhenLeft(cpu68_Core& core) {
-  return g_coreSignal.WaitUntil(std::chrono::steady_clock::now() + kLeaveBound, [&] { return take(core); });
+  return cpu68_CoreSignal.WaitUntil(std::chrono::steady_clock::now() + kLeaveBound, [&] { return take(core); });
 }
 
 std::string coreName(int64_t n) { return "_Core0" + std::to_string(n); }
@@ -45,26 +45,26 @@ bool isRunning(cpu68_Core& core) { return cpu68_KeepRunning(core); }
 }  // namespace
 
 void cpu68_StopCore(cpu68_Core& core) {
-  const std::lock_guard lock(g_controlLock);
+  const std::lock_guard lock(cpu68_ControlLock);
   core.StopRequested.store(true, std::memory_order_relaxed);
   cpu68_ClearSRBits(core, cpu68_RunningFlag | cpu68_Bit63);
-  g_coreSignal.Notify();
+  cpu68_CoreSignal.Notify();
 }
 
 void cpu68_StartCore(cpu68_Core& core) {
-  const std::lock_guard lock(g_controlLock);
+  const std::lock_guard lock(cpu68_ControlLock);
   core.StopRequested.store(false, std::memory_order_relaxed);
   // Release: what the starter wrote before (a PC) is seen by the task that
   // finds the flag.
   cpu68_SRRef(core).fetch_or(cpu68_RunningFlag, std::memory_order_release);
-  g_coreSignal.Notify();
+  cpu68_CoreSignal.Notify();
 }
 
 void cpu68_PutCoreSR(cpu68_Core& core, int64_t value) {
-  const std::lock_guard lock(g_controlLock);
+  const std::lock_guard lock(cpu68_ControlLock);
   core.StopRequested.store((value & cpu68_RunningFlag) == 0, std::memory_order_relaxed);
   cpu68_SRRef(core).store(value, std::memory_order_release);
-  g_coreSignal.Notify();
+  cpu68_CoreSignal.Notify();
 }
 
 bool cpu68_AcquireCore(cpu68_Core& core) {
@@ -77,7 +77,7 @@ bool cpu68_ExecutesHere(const cpu68_Core& core) { return tl_executing == &core; 
 
 void cpu68_ReleaseCore(cpu68_Core& core) {
   if (core.StopRequested.load(std::memory_order_relaxed)) {
-    const std::lock_guard lock(g_controlLock);
+    const std::lock_guard lock(cpu68_ControlLock);
     if (core.StopRequested.load(std::memory_order_relaxed)) {
       cpu68_ClearSRBits(core, cpu68_RunningFlag | cpu68_Bit63);
       core.StopRequested.store(false, std::memory_order_relaxed);
@@ -88,12 +88,12 @@ void cpu68_ReleaseCore(cpu68_Core& core) {
 }
 
 bool cpu68_WaitForCores(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& done) {
-  return g_coreSignal.WaitUntil(deadline, done);
+  return cpu68_CoreSignal.WaitUntil(deadline, done);
 }
 
-void cpu68_WaitForCores(const std::function<bool()>& done) { g_coreSignal.Wait(done); }
+void cpu68_WaitForCores(const std::function<bool()>& done) { cpu68_CoreSignal.Wait(done); }
 
-void cpu68_WakeCoreWaiters() { g_coreSignal.Notify(); }
+void cpu68_WakeCoreWaiters() { cpu68_CoreSignal.Notify(); }
 
 void cpu68_CORERUN(int64_t n, int64_t address) {
   if (static_cast<uint64_t>(n) > 3) return;

@@ -1,7 +1,8 @@
 // The tasks of cores 1 to 3: each waits for its core's Running-Flag, then
 // executes the core until the flag is cleared, and ends once the machine is
-// shut down. Every initialisation replaces them, and no core is ever served
-// by two tasks.
+// shut down or the process exits (taskstopping; exit stops the core and
+// wakes the task). Every initialisation replaces them, and no core is ever
+// served by two tasks.
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -15,8 +16,8 @@ namespace {
 
 // Orders a task's end with the start of new tasks: a task ends, and a new one
 // is started, only under it.
-std::mutex g_taskLock;
-bool g_taskAlive[cpu68_CoreCount] = {};  // under g_taskLock
+std::mutex cpu68_TaskLock;
+bool cpu68_TaskAlive[cpu68_CoreCount] = {};  // under cpu68_TaskLock
 
 // An idle task ends as soon as the cores are disabled, an executing one
 // after its instruction; this long is far beyond both.
@@ -24,13 +25,15 @@ constexpr auto kEndBound = std::chrono::seconds(10);
 
 std::string taskName(int n) { return "cpu68_Core0" + std::to_string(n); }
 
+bool coresServed() { return cpu68_CoresEnabled.load(std::memory_order_acquire) && !taskstopping(); }
+
 // Whether the task may go on; when the cores are disabled it ends here.
 bool mayGoOn(int n) {
-  if (cpu68_CoresEnabled.load(std::memory_order_acquire)) return true;
+  if (coresServed()) return true;
   {
-    const std::lock_guard lock(g_taskLock);
-    if (cpu68_CoresEnabled.load(std::memory_order_relaxed)) return true;
-    g_taskAlive[n] = false;
+    const std::lock_guard lock(cpu68_TaskLock);
+    if (coresServed()) return true;
+    cpu68_TaskAlive[n] = false;
   }
   cpu68_WakeCoreWaiters();  // cpu68_WaitForCoreTasks
   return false;
@@ -59,8 +62,7 @@ void execute(cpu68_Core& core, const std::string& name) {
 // thread may execute it for the monitor), or the cores are disabled.
 void waitForWork(cpu68_Core& core) {
   cpu68_WaitForCores([&] {
-    return !cpu68_CoresEnabled.load(std::memory_order_acquire) ||
-           (flagRaised(core) && !core.Executing.load(std::memory_order_relaxed));
+    return !coresServed() || (flagRaised(core) && !core.Executing.load(std::memory_order_relaxed));
   });
 }
 
@@ -79,9 +81,9 @@ void coreTask(int n) {
 }
 
 bool anyTaskAlive() {
-  const std::lock_guard lock(g_taskLock);
+  const std::lock_guard lock(cpu68_TaskLock);
   for (int n = 1; n < cpu68_CoreCount; ++n)
-    if (g_taskAlive[n]) return true;
+    if (cpu68_TaskAlive[n]) return true;
   return false;
 }
 
@@ -94,11 +96,11 @@ bool cpu68_WaitForCoreTasks() {
 // A task that outlived the wait goes on serving its core, since the cores
 // are enabled again: each core keeps exactly one task.
 void cpu68_StartCoreTasks() {
-  const std::lock_guard lock(g_taskLock);
+  const std::lock_guard lock(cpu68_TaskLock);
   cpu68_CoresEnabled.store(true, std::memory_order_release);
   for (int n = 1; n < cpu68_CoreCount; ++n) {
-    if (g_taskAlive[n]) continue;
-    g_taskAlive[n] = true;
-    startasyncprocess([n] { coreTask(n); });
+    if (cpu68_TaskAlive[n]) continue;
+    // At exit the core stops after its instruction, and its task ends.
+    cpu68_TaskAlive[n] = starttask([n] { coreTask(n); }, [n] { cpu68_StopCore(cpu68_Cores[n]); });
   }
 }

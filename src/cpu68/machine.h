@@ -33,7 +33,7 @@ extern std::atomic<bool> cpu68_CoresEnabled;
 // image was loaded. Call it only while no core runs.
 bool cpu68_Init(bool loadROM);
 // Ends the core tasks: every core's Running-Flag is cleared and the tasks are
-// told to end (they do within one instruction or one 1 ms pause).
+// told to end (they do within one instruction).
 void cpu68_Shutdown();
 // Waits, bounded, until the tasks of cores 1 to 3 have ended; whether they did.
 bool cpu68_WaitForCoreTasks();
@@ -95,8 +95,8 @@ void cpu68_ReleaseCore(cpu68_Core& core);
 // A thread with nothing to do until a core starts, stops or is handed back
 // (an idle core task, a SUSPEND) sleeps here until done() holds, or until the
 // deadline has passed; whether done() held. Every hand-over above, and the
-// end of the core tasks, wakes the sleepers, so they go on at the moment a
-// polling loop would have seen the change.
+// end of the core tasks, wakes the sleepers, so they go on the moment the
+// change is made and cost nothing while they sleep.
 bool cpu68_WaitForCores(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& done);
 void cpu68_WaitForCores(const std::function<bool()>& done);
 // Wakes them; for a change of a Running-Flag made outside the hand-over above.

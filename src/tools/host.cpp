@@ -10,13 +10,24 @@
 #include <mutex>
 
 #include "tools/host_headless.h"
+#include "tools/threads.h"
 
 namespace {
 
-// The backend lives until the process ends: detached threads may still call
-// it while static objects are being destroyed.
+// The backend is installed for the life of the process: a destructor of a
+// static object may still dispatch while exit runs, and is told "not done".
 std::atomic<HostBackend*> g_hostBackend{nullptr};
 std::mutex g_hostInstallMutex;
+// Exit has stopped the service: a backend made later (a task that asked
+// first then) starts stopped, so exit still finds its main thread ended.
+bool hostStopped = false;  // under g_hostInstallMutex
+
+// Under g_hostInstallMutex.
+void useBackend(HostBackend* backend) {
+  g_hostBackend.store(backend, std::memory_order_release);
+  stoptasksatexit();
+  if (hostStopped) backend->StopServing();
+}
 
 std::mutex g_resourcesMutex;
 String g_resourcesOverride;
@@ -28,31 +39,55 @@ bool isFolder(const String& path) {
 
 }  // namespace
 
-void HostBackend::DispatchSync(std::function<void()> work) {
-  std::mutex m;
-  std::condition_variable cv;
-  bool done = false;
-  std::exception_ptr error;
-  DispatchAsync([&] {
+bool HostBackend::DispatchSync(std::function<void()> work) {
+  struct Call {
+    bool started = false;
+    bool done = false;
+    std::exception_ptr error;
+  };
+  auto call = std::make_shared<Call>();
+  {
+    const std::lock_guard lock(syncMutex_);
+    if (!serving_) return false;
+  }
+  // The work is taken by reference: it begins only while the caller waits.
+  DispatchAsync([this, call, &work] {
+    {
+      const std::lock_guard lock(syncMutex_);
+      if (!serving_) return;
+      call->started = true;
+    }
     try {
       work();
     } catch (...) {
-      error = std::current_exception();
+      call->error = std::current_exception();
     }
-    // Notify under the lock: the waiter's stack frame holds cv.
-    std::lock_guard lock(m);
-    done = true;
-    cv.notify_one();
+    {
+      const std::lock_guard lock(syncMutex_);
+      call->done = true;
+    }
+    syncDone_.notify_all();
   });
-  std::unique_lock lock(m);
-  cv.wait(lock, [&] { return done; });
-  if (error) std::rethrow_exception(error);
+  std::unique_lock lock(syncMutex_);
+  syncDone_.wait(lock, [&] { return call->done || (!serving_ && !call->started); });
+  if (!call->done) return false;
+  if (call->error) std::rethrow_exception(call->error);
+  return true;
+}
+
+void HostBackend::StopServing() {
+  {
+    const std::lock_guard lock(syncMutex_);
+    serving_ = false;
+  }
+  syncDone_.notify_all();
+  EndService();
 }
 
 bool host_Install(std::unique_ptr<HostBackend> backend) {
   std::lock_guard lock(g_hostInstallMutex);
   if (!backend || g_hostBackend.load(std::memory_order_acquire)) return false;
-  g_hostBackend.store(backend.release(), std::memory_order_release);
+  useBackend(backend.release());
   return true;
 }
 
@@ -62,11 +97,9 @@ HostBackend& host_Backend() {
   std::lock_guard lock(g_hostInstallMutex);
   HostBackend* b = g_hostBackend.load(std::memory_order_acquire);
   if (!b) {
+    // Its main thread is stopped and joined at exit with the tasks.
     b = new HostHeadless;
-    g_hostBackend.store(b, std::memory_order_release);
-    // Registered after the static objects that exist now, so it runs before
-    // they are destroyed: no dispatched work may reach them then.
-    std::atexit([] { static_cast<HostHeadless*>(g_hostBackend.load())->HaltForExit(); });
+    useBackend(b);
   }
   return *b;
 }
@@ -75,17 +108,32 @@ HostHeadless* host_Headless() { return dynamic_cast<HostHeadless*>(&host_Backend
 
 bool host_IsMainThread() { return host_Backend().IsMainThread(); }
 
-void host_DispatchSync(std::function<void()> work) {
+bool host_DispatchSync(std::function<void()> work) {
   HostBackend& backend = host_Backend();
   if (backend.IsMainThread()) {
     work();
-    return;
+    return true;
   }
-  backend.DispatchSync(std::move(work));
+  return backend.DispatchSync(std::move(work));
 }
 
 void host_DispatchAsync(std::function<void()> work) {
   host_Backend().DispatchAsync(std::move(work));
+}
+
+void host_StopServing() {
+  HostBackend* b = nullptr;
+  {
+    const std::lock_guard lock(g_hostInstallMutex);
+    hostStopped = true;
+    b = g_hostBackend.load(std::memory_order_acquire);
+  }
+  if (b) b->StopServing();
+}
+
+bool host_WaitUntilStopped(std::chrono::steady_clock::time_point deadline) {
+  HostBackend* b = g_hostBackend.load(std::memory_order_acquire);
+  return !b || b->WaitUntilStopped(deadline);
 }
 
 String host_ApplicationFolder() {

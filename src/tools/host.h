@@ -12,9 +12,12 @@
 // main thread through host_DispatchSync / host_DispatchAsync.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "tools/bytes.h"
@@ -60,8 +63,19 @@ class HostBackend {
   // Queues work for the main thread; returns at once.
   virtual void DispatchAsync(std::function<void()> work) = 0;
   // Runs work on the main thread and waits for it; called off the main thread
-  // only. The default queues it with DispatchAsync and waits.
-  virtual void DispatchSync(std::function<void()> work);
+  // only. It queues the work with DispatchAsync; true once the work has run,
+  // false when the main thread stopped serving before it began (the work
+  // then never runs).
+  bool DispatchSync(std::function<void()> work);
+
+  // Exit: from now on no synchronous work begins; callers whose work has not
+  // begun get false at once, those whose work runs wait for its end. Then
+  // the backend ends its own service (EndService).
+  void StopServing();
+  // Waits until the deadline at most until the backend's main thread runs no
+  // work any more; whether it came to that. True where the main thread is
+  // not the backend's own.
+  virtual bool WaitUntilStopped(std::chrono::steady_clock::time_point deadline) { return true; }
 
   // Modal panels (main thread). Paths as the chooser gives them; empty when
   // cancelled.
@@ -72,6 +86,18 @@ class HostBackend {
   // when it cannot be loaded).
   virtual void SystemBeep() = 0;
   virtual std::shared_ptr<HostSound> LoadSound(const String& path) = 0;
+
+ protected:
+  // After StopServing: a backend whose main thread is its own tells it to
+  // run no more work.
+  virtual void EndService() {}
+
+ private:
+  // The synchronous calls wait here for their work, or for the end of the
+  // service.
+  std::mutex syncMutex_;
+  std::condition_variable syncDone_;
+  bool serving_ = true;  // under syncMutex_
 };
 
 // Installs the backend; call once at start-up before any other host call.
@@ -82,10 +108,17 @@ HostBackend& host_Backend();
 
 bool host_IsMainThread();
 // Runs work on the main thread and returns when it has run; on the main thread
-// it runs inline. An exception thrown by work reaches the caller.
-void host_DispatchSync(std::function<void()> work);
+// it runs inline. An exception thrown by work reaches the caller. False, with
+// the work not run, once the main thread no longer serves (at exit).
+bool host_DispatchSync(std::function<void()> work);
 // Queues work for the main thread and returns at once (also on the main thread).
 void host_DispatchAsync(std::function<void()> work);
+
+// Exit (stoptasksatexit): the backend in use stops serving, and the wait,
+// bounded, until its main thread runs no more work. Nothing, and true, when
+// no backend was made.
+void host_StopServing();
+bool host_WaitUntilStopped(std::chrono::steady_clock::time_point deadline);
 
 // Folder of the running executable, ending in "/".
 String host_ApplicationFolder();

@@ -43,23 +43,39 @@ void HostHeadless::MainLoop() {
     std::function<void()> work;
     {
       std::unique_lock lock(mutex_);
-      // Halted, the thread waits until the process is gone.
-      wake_.wait(lock, [this] { return stopping_ || (!halted_ && !queue_.empty()); });
-      if (stopping_ && (halted_ || queue_.empty())) return;
+      wake_.wait(lock, [this] { return stopping_ || halted_ || !queue_.empty(); });
+      if (halted_ || (stopping_ && queue_.empty())) break;
       work = std::move(queue_.front());
       queue_.pop_front();
     }
     work();
   }
-}
-
-void HostHeadless::HaltForExit() {
+  std::deque<std::function<void()>> dropped;
   {
-    std::lock_guard lock(mutex_);
-    halted_ = true;
-    exitingThread_ = std::this_thread::get_id();
+    const std::lock_guard lock(mutex_);
+    dropped.swap(queue_);
+    ended_ = true;
   }
   wake_.notify_all();
+}
+
+void HostHeadless::EndService() {
+  {
+    const std::lock_guard lock(mutex_);
+    halted_ = true;
+  }
+  wake_.notify_all();
+}
+
+bool HostHeadless::WaitUntilStopped(std::chrono::steady_clock::time_point deadline) {
+  // Work that calls exit on the main thread cannot wait for its own end.
+  if (IsMainThread()) return true;
+  {
+    std::unique_lock lock(mutex_);
+    if (!wake_.wait_until(lock, deadline, [this] { return ended_; })) return false;
+  }
+  if (main_.joinable()) main_.join();
+  return true;
 }
 
 bool HostHeadless::IsMainThread() const { return tl_mainOf == this; }
@@ -70,19 +86,6 @@ void HostHeadless::DispatchAsync(std::function<void()> work) {
     queue_.push_back(std::move(work));
   }
   wake_.notify_one();
-}
-
-void HostHeadless::DispatchSync(std::function<void()> work) {
-  bool inline_ = false;
-  {
-    std::lock_guard lock(mutex_);
-    inline_ = halted_ && exitingThread_ == std::this_thread::get_id();
-  }
-  if (inline_) {
-    work();
-    return;
-  }
-  HostBackend::DispatchSync(std::move(work));
 }
 
 std::vector<String> HostHeadless::RunOpenPanel(const HostOpenPanelRequest& request) {

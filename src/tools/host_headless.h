@@ -23,20 +23,15 @@ class HostHeadless : public HostBackend {
 
   bool IsMainThread() const override;
   void DispatchAsync(std::function<void()> work) override;
-  void DispatchSync(std::function<void()> work) override;
+  // After StopServing: once the main thread has ended (the work running at
+  // the stop ends first), joins it; whether that happened by the deadline.
+  bool WaitUntilStopped(std::chrono::steady_clock::time_point deadline) override;
 
   std::vector<String> RunOpenPanel(const HostOpenPanelRequest& request) override;
   String RunSavePanel(const HostSavePanelRequest& request) override;
 
   void SystemBeep() override;
   std::shared_ptr<HostSound> LoadSound(const String& path) override;
-
-  // From now on the main thread runs no more work; the work running now ends
-  // first. Called when the process exits: static objects that queued work
-  // may use are being destroyed, and threads still waiting end with it. The
-  // exiting thread itself runs its synchronous work inline, so destructors
-  // that dispatch cannot hang the exit.
-  void HaltForExit();
 
   // --- For tests -------------------------------------------------------
 
@@ -62,15 +57,17 @@ class HostHeadless : public HostBackend {
   void SetSoundPlaying(bool playing);
 
  private:
+  // Ends the main thread after the work it runs now; queued work is dropped.
+  void EndService() override;
   void MainLoop();
   void CountPlay();
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;
-  bool stopping_ = false;
-  bool halted_ = false;
-  std::thread::id exitingThread_;
+  bool stopping_ = false;  // destroyed: ends after the queued work
+  bool halted_ = false;    // stopped serving: ends after the running work
+  bool ended_ = false;     // the main loop has returned
 
   std::deque<std::vector<String>> openAnswers_;
   std::deque<String> saveAnswers_;

@@ -7,16 +7,10 @@
 #include "tools/unicode_text.h"
 
 namespace {
-// Both live until the process ends: detached threads may still log while
-// exit destroys the static objects.
-std::mutex& logMutex() {
-  static auto* m = new std::mutex;
-  return *m;
-}
-LogSink& logSink() {
-  static auto* sink = new LogSink;
-  return *sink;
-}
+// Both are made before main and destroyed only after exit has joined the
+// tasks, the last threads of the system that log.
+std::mutex logMutex;
+LogSink logSink;
 
 // The unfinished line of this thread (printlogpiece).
 thread_local std::string pendingPiece;
@@ -53,9 +47,9 @@ void printlog(std::string_view text) {
   } else {
     line = shownlogtext(text);
   }
-  std::lock_guard lock(logMutex());
-  if (logSink()) {
-    logSink()(line);
+  std::lock_guard lock(logMutex);
+  if (logSink) {
+    logSink(line);
     return;
   }
   line += '\n';
@@ -66,6 +60,6 @@ void printlog(std::string_view text) {
 void printlogpiece(std::string_view text) { pendingPiece += shownlogtext(text); }
 
 void setlogsink(LogSink sink) {
-  std::lock_guard lock(logMutex());
-  logSink() = std::move(sink);
+  std::lock_guard lock(logMutex);
+  logSink = std::move(sink);
 }

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <list>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -93,7 +97,118 @@ int createStartProcessThread(int64_t stacksize) {
   return rc;
 }
 
+// ---- Tasks ----
+
+struct Task {
+  std::thread thread;
+  std::function<void()> stop;
+  bool ended = false;  // under taskMutex
+};
+
+// The tasks started so far; an ended one is joined and dropped at the next
+// start, the rest at exit. Elements stay where they are (a list), so a
+// running task may hold on to its own.
+std::mutex taskMutex;
+std::condition_variable taskEnded;
+std::list<Task> taskList;  // under taskMutex
+std::atomic<bool> tasksStop{false};
+
+void endTask(Task& task) {
+  {
+    const std::lock_guard lock(taskMutex);
+    task.ended = true;
+  }
+  taskEnded.notify_all();
+}
+
+void joinEndedTasks() {
+  for (auto it = taskList.begin(); it != taskList.end();) {
+    if (!it->ended) {
+      ++it;
+      continue;
+    }
+    it->thread.join();
+    it = taskList.erase(it);
+  }
+}
+
+// A task that calls exit itself cannot wait for its own end.
+bool isCallingThread(const Task& task) { return task.thread.get_id() == std::this_thread::get_id(); }
+
+bool allTasksEnded() {
+  return std::all_of(taskList.begin(), taskList.end(),
+                     [](const Task& task) { return task.ended || isCallingThread(task); });
+}
+
+// Asks every task to stop and wakes it; the stop functions run unlocked, as
+// they take the locks of the tasks they wake.
+void askTasksToStop() {
+  std::vector<std::function<void()>*> stops;
+  {
+    const std::lock_guard lock(taskMutex);
+    tasksStop.store(true);
+    for (Task& task : taskList)
+      if (!task.ended && task.stop) stops.push_back(&task.stop);
+  }
+  host_StopServing();
+  for (auto* stop : stops) (*stop)();
+}
+
+void stopTasksAtExit(int status, void*) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTaskEndSeconds);
+  askTasksToStop();
+  bool ended = false;
+  {
+    std::unique_lock lock(taskMutex);
+    ended = taskEnded.wait_until(lock, deadline, allTasksEnded);
+  }
+  const bool served = host_WaitUntilStopped(deadline);
+  if (!ended || !served) [[unlikely]] {
+    printlog("exit: A task did not stop within " + std::to_string(kTaskEndSeconds) +
+             " s, the process ends without destroying its objects.");
+    std::fflush(stdout);
+    // The process did not end in order: its caller learns it even when the
+    // program itself succeeded.
+    std::_Exit(status != 0 ? status : EXIT_FAILURE);
+  }
+  const std::lock_guard lock(taskMutex);
+  for (Task& task : taskList) {
+    if (isCallingThread(task))
+      task.thread.detach();
+    else
+      task.thread.join();
+  }
+  taskList.clear();
+}
+
 }  // namespace
+
+void stoptasksatexit() {
+  static std::once_flag registered;
+  std::call_once(registered, [] { on_exit(stopTasksAtExit, nullptr); });
+}
+
+bool taskstopping() { return tasksStop.load(std::memory_order_acquire); }
+
+bool starttask(std::function<void()> body, std::function<void()> stop) {
+  stoptasksatexit();
+  const std::lock_guard lock(taskMutex);
+  if (tasksStop.load()) return false;
+  joinEndedTasks();
+  Task& task = taskList.emplace_back();
+  task.stop = std::move(stop);
+  try {
+    task.thread = std::thread([&task, body = std::move(body)] {
+      runBody(body);
+      endTask(task);
+    });
+  } catch (const std::system_error& e) {
+    taskList.pop_back();
+    printlog("starttask: Error #" + errorText(e.code().value()));
+    return false;
+  }
+  return true;
+}
 
 void startprocess(std::function<void()> body, int64_t stacksize) {
   bool expected = false;

@@ -6,9 +6,10 @@
 // so a waiter either sees the change when it tests or is woken by it: a wake
 // is never lost between the test and the sleep.
 //
-// Tasks that never end still sleep in their signal when the process exits,
-// and a condition variable must not be destroyed under its waiters: keep
-// each signal in storage that is never destroyed (WakeSignal::Lasting).
+// A condition variable must not be destroyed under its waiters: a task that
+// sleeps in a static signal tests taskstopping() in its done() too, and its
+// stop function calls Notify, so exit has it awake and joined before the
+// signal goes.
 #pragma once
 
 #include <chrono>
@@ -18,9 +19,6 @@
 class WakeSignal {
  public:
   using Clock = std::chrono::steady_clock;
-
-  // A signal that lives until the process ends, destroyed by nobody.
-  static WakeSignal& Lasting() { return *new WakeSignal; }
 
   void Notify() {
     { const std::lock_guard lock(mutex_); }

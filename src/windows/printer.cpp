@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <memory>
-#include <thread>
 
 #include "tools/conversion.h"
 #include "tools/host.h"
@@ -15,19 +12,19 @@
 #include "tools/wake_signal.h"
 #include "windows/events.h"
 
-p_PrinterText& p_PrinterBuffer = *new p_PrinterText;
+p_PrinterText p_PrinterBuffer;
 std::atomic<bool> p_PrinterDirty{false};
 std::atomic<int64_t> p_PrinterChangeTime{0};
 std::atomic<bool> p_PrinterThreadStarted{false};
 
 namespace {
-// Wakes the printer task when the buffer changes or the process ends.
-WakeSignal& g_PrinterSignal = WakeSignal::Lasting();
+// Wakes the printer task when the buffer changes or the process exits.
+WakeSignal p_PrinterSignal;
 }  // namespace
 
 // Only the first change after a copy wakes the task; the rest find it awake.
 void p_PrinterText::MarkChangedLocked() {
-  if (!p_PrinterDirty.exchange(true, std::memory_order_relaxed)) g_PrinterSignal.Notify();
+  if (!p_PrinterDirty.exchange(true, std::memory_order_relaxed)) p_PrinterSignal.Notify();
 }
 
 void p_PrinterText::Append(const Bytes& bytes) {
@@ -94,21 +91,6 @@ namespace {
 
 constexpr const char* kMissingPrinter = ": Virtual printer window is nil, resource undefined.";
 
-// The printer's way to the main thread: there it works directly; elsewhere
-// it queues the work and polls its own done flag, so that calls from several
-// threads never mistake each other's completion.
-template <class F>
-void OnMain(F work) {
-  if (host_IsMainThread()) return work();
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  host_DispatchAsync([work, done]() mutable {
-    work();
-    done->store(true, std::memory_order_release);
-  });
-  while (!done->load(std::memory_order_acquire))
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
 bool PrinterViewPresent(const char* function) {
   if (appDelegate().VirtualPrinterTextView) return true;
   printlog(String(function) + kMissingPrinter);
@@ -119,32 +101,20 @@ void ConfigureTextView(HostTextView* view) {
   view->SetPlainTextSettings("Menlo", 12);
 }
 
-// The printer task stops quietly when the process exits, so that it never
-// reaches a main thread that is being torn down.
-std::atomic<bool> g_PrinterStopping{false};
-std::atomic<bool> g_PrinterLoopRunning{false};
-
-void StopPrinterTaskAtExit() {
-  g_PrinterStopping.store(true);
-  g_PrinterSignal.Notify();
-  for (int i = 0; i < 200 && g_PrinterLoopRunning.load(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
 }  // namespace
 
 String p_GetPrinter() {
   if (!PrinterViewPresent("p_GetPrinter")) return "";
-  auto text = std::make_shared<String>();
-  OnMain([text] {
-    if (HostTextView* view = appDelegate().VirtualPrinterTextView) *text = view->Text();
+  String text;
+  host_DispatchSync([&text] {
+    if (HostTextView* view = appDelegate().VirtualPrinterTextView) text = view->Text();
   });
-  return *text;
+  return text;
 }
 
 void p_SetPrinter(const String& text) {
   if (!PrinterViewPresent("p_SetPrinter")) return;
-  OnMain([text] {
+  host_DispatchSync([&text] {
     if (HostTextView* view = appDelegate().VirtualPrinterTextView) {
       view->SetText(text);
       view->SetNeedsDisplay();
@@ -154,7 +124,7 @@ void p_SetPrinter(const String& text) {
 
 void p_SetRuler(const String& text) {
   if (!PrinterViewPresent("p_SetRuler")) return;
-  OnMain([text] {
+  host_DispatchSync([&text] {
     if (HostTextField* ruler = appDelegate().VirtualPrinterRuler) ruler->SetStringValue(text);
   });
 }
@@ -171,34 +141,32 @@ void p_ClearPrinter() {
 
 void p_InitPrinter() {
   if (!PrinterViewPresent("p_InitPrinter")) return;
-  OnMain([] { p_ClearPrinter(); });
+  host_DispatchSync([] { p_ClearPrinter(); });
   p_StartPrinterTask();
 }
 
 void p_StartPrinterTask() {
   if (p_PrinterThreadStarted.exchange(true)) return;
-  std::atexit(StopPrinterTaskAtExit);
-  g_PrinterLoopRunning.store(true);
-  startasyncprocess(p_PrinterAutoUpdateProcess);
+  starttask(p_PrinterAutoUpdateProcess, [] { p_PrinterSignal.Notify(); });
 }
 
 // The task sleeps until the buffer changes, then until 101 ms have passed
-// since its last copy, and copies: the moments at which checking every 10 ms
-// would have copied, without waking a hundred times a second for nothing.
+// since its last copy, and copies: a view redrawn at most ten times a second
+// keeps up with a program that prints without end, and a task that sleeps
+// while nothing changes costs nothing.
 void p_PrinterAutoUpdateProcess() {
   const int64_t number = threadnumber();
   printlog("p_PrinterAutoUpdateProcess: Start as thread #" + std::to_string(number));
   if (number >= 3) setthreadname("p_PrinterAutoUpdate");
-  g_PrinterLoopRunning.store(true);
-  const auto stopping = [] { return !p_PrinterThreadStarted.load() || g_PrinterStopping.load(); };
+  const auto stopping = [] { return !p_PrinterThreadStarted.load() || taskstopping(); };
   while (!stopping()) {
-    g_PrinterSignal.Wait([&] { return p_PrinterDirty.load(std::memory_order_relaxed) || stopping(); });
+    p_PrinterSignal.Wait([&] { return p_PrinterDirty.load(std::memory_order_relaxed) || stopping(); });
     const int64_t now = t_EventTime();
     const int64_t due = p_PrinterChangeTime.load() + 101;
     if (now < due) {
       // At most the whole pause, should the clock have been set back.
       const int64_t wait = std::min<int64_t>(due - now, 101);
-      g_PrinterSignal.WaitUntil(WakeSignal::Clock::now() + std::chrono::milliseconds(wait), stopping);
+      p_PrinterSignal.WaitUntil(WakeSignal::Clock::now() + std::chrono::milliseconds(wait), stopping);
       continue;
     }
     if (auto bytes = p_PrinterBuffer.TakeChange()) {
@@ -207,7 +175,6 @@ void p_PrinterAutoUpdateProcess() {
       p_PrinterChangeTime.store(now);
     }
   }
-  g_PrinterLoopRunning.store(false);
 }
 
 // ---- Text views ----

@@ -48,9 +48,7 @@ class p_PrinterText {
   Bytes bytes_;
 };
 
-// Lives until the process ends: the printer task may still be copying it
-// while exit destroys the static objects.
-extern p_PrinterText& p_PrinterBuffer;
+extern p_PrinterText p_PrinterBuffer;
 // The buffer changed since the last copy into the view.
 extern std::atomic<bool> p_PrinterDirty;
 // Milliseconds of the last copy into the view; 0 before the first.
@@ -71,7 +69,7 @@ void p_ClearPrinter();
 // runs.
 void p_InitPrinter();
 // Starts the printer task unless it runs (test and set in one step); the
-// machine initialisations call it too.
+// machine initialisations call it too. It runs until exit (taskstopping).
 void p_StartPrinterTask();
 // The body of the printer task.
 void p_PrinterAutoUpdateProcess();

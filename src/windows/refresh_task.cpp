@@ -2,9 +2,10 @@
 // without telling the host, so this task marks the views of the windows that
 // want it for redisplay, RefreshRate times a second each.
 //
-// Between passes it sleeps until the next window is due rather than looking
-// every millisecond: a window opened meanwhile wakes it, and anything else
+// Between passes it sleeps until the next window is due, so an idle machine
+// costs no wake-ups: a window opened meanwhile wakes it, and anything else
 // that makes a window due (a field set directly) is seen within kIdleLook.
+// It runs until the windows stop or the process exits (taskstopping).
 #include "windows/refresh_task.h"
 
 #include <algorithm>
@@ -23,8 +24,8 @@
 
 namespace {
 
-WakeSignal& g_refreshSignal = WakeSignal::Lasting();
-std::atomic<bool> g_refreshWake{false};
+WakeSignal t_RefreshSignal;
+std::atomic<bool> t_RefreshWake{false};
 
 // Milliseconds: how late at most the task sees a window that became due
 // without a wake, and how soon it looks again at a window whose view draws.
@@ -69,22 +70,22 @@ t_RefreshResult t_RefreshPass() {
   return result;
 }
 
-bool t_RefreshGoesOn() { return t_Ready.load() && t_AutoUpdateRunning.load(); }
+bool t_RefreshGoesOn() { return t_Ready.load() && t_AutoUpdateRunning.load() && !taskstopping(); }
 
 // Sleeps for the pass's wait; a pass that refreshed nothing sleeps at least
 // one millisecond, one that did goes on at once when a window is due again.
 void t_RefreshSleep(const t_RefreshResult& pass) {
   const Int wait = pass.Refreshed ? pass.Wait : std::max<Int>(pass.Wait, 1);
   if (wait <= 0) return;
-  g_refreshSignal.WaitUntil(WakeSignal::Clock::now() + std::chrono::milliseconds(wait),
-                            [] { return g_refreshWake.exchange(false) || !t_RefreshGoesOn(); });
+  t_RefreshSignal.WaitUntil(WakeSignal::Clock::now() + std::chrono::milliseconds(wait),
+                            [] { return t_RefreshWake.exchange(false) || !t_RefreshGoesOn(); });
 }
 
 }  // namespace
 
 void t_WakeRefreshTask() {
-  g_refreshWake.store(true);
-  g_refreshSignal.Notify();
+  t_RefreshWake.store(true);
+  t_RefreshSignal.Notify();
 }
 
 void t_WindowAutoUpdateProcess() {

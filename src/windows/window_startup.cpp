@@ -140,7 +140,8 @@ void t_StartWindowSystem(uint8_t window) {
   t_WaitForInit();
   uint8_t none = 0xFF;
   t_StandardWindow.compare_exchange_strong(none, window);
-  if (!t_AutoUpdateRunning.exchange(true)) startasyncprocess(t_WindowAutoUpdateProcess);
+  if (!t_AutoUpdateRunning.exchange(true) && !starttask(t_WindowAutoUpdateProcess, t_WakeRefreshTask))
+    t_AutoUpdateRunning = false;
 }
 
 // A side outside 32..8192 pixels is logged and replaced.

@@ -144,27 +144,31 @@ TEST(HostFolders, ApplicationAndResourcesFoldersEndInASlash) {
   EXPECT_NE(host_ResourcesFolder(), "/tmp/korvel-resources/");
 }
 
-TEST(HostHeadlessBackend, HaltedForExitItRunsNoMoreWork) {
+// Stopped serving (at exit), the main thread ends the work it runs; a
+// synchronous call whose work has not begun reports "not done" at once and
+// its work never runs, the one whose work runs gets it done.
+TEST(HostHeadlessBackend, StoppedServingItEndsTheRunningWorkAndRunsNoMore) {
   HostHeadless own;
   std::promise<void> release;
   auto released = release.get_future().share();
-  std::atomic<bool> started{false}, first{false}, second{false};
-  own.DispatchAsync([&] {
-    started = true;
-    released.wait();
-    first = true;
+  std::atomic<bool> started{false}, queuedRan{false}, asyncRan{false};
+  auto running = std::async(std::launch::async, [&] {
+    return own.DispatchSync([&] {
+      started = true;
+      released.wait();
+    });
   });
   while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  own.HaltForExit();
-  own.DispatchAsync([&] { second = true; });
-  release.set_value();  // the work that was running ends normally
-  while (!first) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(second);
-  // The exiting thread (the one that halted it) still gets its own work done.
-  bool mine = false;
-  own.DispatchSync([&] { mine = true; });
-  EXPECT_TRUE(mine);
+  auto queued = std::async(std::launch::async, [&] { return own.DispatchSync([&] { queuedRan = true; }); });
+  own.DispatchAsync([&] { asyncRan = true; });
+  own.StopServing();
+  EXPECT_FALSE(queued.get());  // while the running work still waits
+  EXPECT_FALSE(own.DispatchSync([&] { queuedRan = true; }));
+  release.set_value();
+  EXPECT_TRUE(running.get());
+  EXPECT_TRUE(own.WaitUntilStopped(std::chrono::steady_clock::now() + std::chrono::seconds(60)));
+  EXPECT_FALSE(queuedRan);
+  EXPECT_FALSE(asyncRan);
 }
 
 // A destructor of a static object that dispatches to the main thread.
@@ -180,7 +184,8 @@ TEST(HostExit, ExitEndsCleanlyWhileThreadsStillDispatch) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        // Made before the backend: destroyed after the exit has halted it.
+        // Made before the backend: destroyed after the exit stopped its
+        // service, so its dispatch reports "not done" instead of waiting.
         static DispatchesWhenDestroyed early;
         early.Use();
         for (int i = 0; i < 4; ++i)

@@ -10,6 +10,7 @@
 
 #include "support/log_capture.h"
 #include "tools/bytes.h"
+#include "tools/threads.h"
 
 TEST(Log, SinkReceivesWholeLinesFromManyThreads) {
   LogCapture log;
@@ -24,8 +25,8 @@ TEST(Log, SinkReceivesWholeLinesFromManyThreads) {
   for (const auto& l : lines) EXPECT_EQ(l.rfind("worker: line ", 0), 0u) << l;
 }
 
-// Background tasks are detached and may still log while exit destroys the
-// static objects; the log and its sink must still be there for them.
+// Tasks may still log while exit runs: exit stops and joins them before the
+// log's lock and sink are destroyed.
 TEST(Log, ExitEndsCleanlyWhileThreadsStillLog) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -34,9 +35,11 @@ TEST(Log, ExitEndsCleanlyWhileThreadsStillLog) {
         auto lines = std::make_shared<std::atomic<int>>(0);
         setlogsink([lines](std::string_view) { ++*lines; });
         for (int t = 0; t < 4; ++t)
-          std::thread([] {
-            for (;;) printlog("task: still running");
-          }).detach();
+          starttask(
+              [] {
+                while (!taskstopping()) printlog("task: still running");
+              },
+              nullptr);
         while (lines->load() < 1000) std::this_thread::yield();
         std::exit(0);
       },

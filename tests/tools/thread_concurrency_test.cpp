@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "support/log_capture.h"
 #include "tools/host.h"
 #include "tools/threads.h"
+#include "tools/wake_signal.h"
 
 namespace {
 
@@ -250,4 +253,54 @@ TEST(ThreadExitTest, ThrowingThreadExitEndsTheBodyQuietly) {
   });
   asyncEnded->get_future().wait();
   EXPECT_EQ(*after, 0);
+}
+
+// ---- Tasks at exit ----
+
+namespace {
+
+std::atomic<int> tasksRunning{0};
+std::atomic<bool> exitChecked{false};
+WakeSignal taskSignal;
+
+// Made before main, so destroyed after exit has dealt with the tasks: it
+// ends the child with 3 when a task still runs, 4 when a task could still
+// start or the main thread still served.
+struct CheckedAtExit {
+  ~CheckedAtExit() {
+    if (!exitChecked) return;
+    if (tasksRunning != 0) std::_Exit(3);
+    if (starttask([] {}, nullptr) || host_DispatchSync([] {})) std::_Exit(4);
+  }
+} checkedAtExit;
+
+}  // namespace
+
+// Exit asks every task to stop, wakes it through its stop function and joins
+// it before any static object goes; a task that ended earlier is joined at the
+// next start. A hang ends the child after a minute.
+TEST(TaskExit, ExitJoinsEveryTaskBeforeTheStaticObjectsGo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        alarm(60);
+        exitChecked = true;
+        EXPECT_TRUE(starttask([] {}, nullptr));
+        const auto sleeper = [] {
+          ++tasksRunning;
+          taskSignal.Wait(taskstopping);
+          --tasksRunning;
+        };
+        for (int t = 0; t < 4; ++t) EXPECT_TRUE(starttask(sleeper, [] { taskSignal.Notify(); }));
+        const auto busy = [] {
+          ++tasksRunning;
+          while (!taskstopping()) host_DispatchSync([] {});
+          --tasksRunning;
+        };
+        for (int t = 0; t < 2; ++t) EXPECT_TRUE(starttask(busy, nullptr));
+        while (tasksRunning < 6) std::this_thread::yield();
+        EXPECT_FALSE(taskstopping());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }

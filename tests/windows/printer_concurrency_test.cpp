@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/host.h"
+#include "tools/threads.h"
 #include "windows/host_windows.h"
 #include "windows/printer.h"
 
@@ -67,25 +68,26 @@ TEST(PrinterConcurrency, CallersFromManyThreadsEachGetTheirOwnResult) {
   EXPECT_EQ(p_GetPrinter(), "fest");
 }
 
-// The printer task is never stopped for good: at exit it may still be
-// copying the buffer while the static objects are destroyed (the assembler
-// bench ended so once, with SIGSEGV, on a busy machine). Threads that keep
-// changing and copying the buffer stand in for a task that overruns the
-// wait at exit; a hang ends the child after a minute.
+// At exit the printer task and other tasks may be copying the buffer: exit
+// stops and joins them before the buffer is destroyed. Tasks that keep
+// changing and copying it until they are asked to stop stand in for a busy
+// printer; a hang ends the child after a minute.
 TEST(PrinterConcurrency, ExitEndsCleanlyWhileTheBufferIsBeingCopied) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         alarm(60);
         p_StartPrinterTask();
-        std::atomic<int> copies{0};
+        static std::atomic<int> copies{0};
         for (int t = 0; t < 3; ++t)
-          std::thread([&copies] {
-            for (;;) {
-              p_PrinterBuffer.Assign(Bytes(64, 'x'));
-              if (p_PrinterBuffer.Copy().size() >= 64) ++copies;
-            }
-          }).detach();
+          starttask(
+              [] {
+                while (!taskstopping()) {
+                  p_PrinterBuffer.Assign(Bytes(64, 'x'));
+                  if (p_PrinterBuffer.Copy().size() >= 64) ++copies;
+                }
+              },
+              nullptr);
         while (copies < 1000) std::this_thread::yield();
         std::exit(0);
       },
