@@ -99,6 +99,21 @@ bool shapeHolds() {
 #define CPU65_THREADED
 #endif
 
+// The loop's core held in the threaded function's frame. clang otherwise
+// gives each of its twenty-odd fields a register of its own at every one of
+// the 256 dispatches, more than the host has, and shuffles and spills them
+// between registers and stack at every dispatch; held in memory, a body
+// loads what it uses and stores what it changes. GCC keeps the hot fields in
+// registers across the dispatches and is left to do so.
+template <class Core>
+[[gnu::always_inline]] inline void keepInMemoryUnderClang(Core& k) {
+#if defined(__clang__)
+  asm volatile("" : : "r"(&k) : "memory");
+#else
+  (void)k;
+#endif
+}
+
 // Runs from cpu65_PC until the run is over (Outcome::Over) or a hook changed
 // the processor type under the loop (Outcome::Reshaped); count goes on from
 // its value.
@@ -123,6 +138,7 @@ CPU65_THREADED Outcome runThreaded(int64_t& count, int64_t limit) {
   cpu65_Tlb tlb;
   tlb.Flush();
   Core k(tlb);
+  if constexpr (cpu65_LoopInlined) keepInMemoryUnderClang(k);
   k.Load();
   int64_t n = count;
   int jumps = 0;

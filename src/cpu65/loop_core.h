@@ -48,15 +48,12 @@
 #endif
 
 // Whether the loop's core and the instruction bodies are inlined into the
-// threaded function of the run loop (cpu65/fast_loop.cpp). GCC keeps the
-// loop's registers in host registers only so, and compiles that in seconds
-// when it optimises without sanitizers. Unoptimised or instrumented, one
+// threaded function of the run loop (cpu65/fast_loop.cpp), as a build that
+// optimises without sanitizers does. Unoptimised or instrumented, one
 // function of 256 inlined bodies and their computed gotos takes many minutes
-// to compile; clang spills the loop's registers around every rare-path call
-// there, which makes the inlined loop twice as slow as the bodies as
-// functions of their own. Elsewhere each body is a function of its own and
-// the core's accessors are ordinary functions.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__) && !defined(CPU65_SANITIZED)
+// to compile; there each body is a function of its own and the core's
+// accessors are ordinary functions.
+#if defined(__GNUC__) && defined(__OPTIMIZE__) && !defined(CPU65_SANITIZED)
 #define CPU65_LOOP_INLINE [[gnu::always_inline]]
 inline constexpr bool cpu65_LoopInlined = true;
 #else
