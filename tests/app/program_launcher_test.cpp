@@ -226,16 +226,20 @@ TEST_F(Launcher, NmiDuringA68QV64RunLeavesThe65xxAlone) {
   });
   ASSERT_TRUE(WaitFor([&] { return Logged(log_, "loop68 starting at address $00010000"); }));
   // Choices made before the run took over its menu are dropped: repeat the
-  // NMI until the loop has taken one, then stop the run the same way.
+  // NMI until the 68QV64 has taken one, then stop the run the same way. The
+  // log line is the lasting sign: this ROM's NMI vector is 0, and the NOPs of
+  // the cleared memory lead back through the start-up into the loop well
+  // within one poll, so the PC a poll samples is almost always the loop's.
   EXPECT_TRUE(WaitFor([&] {
     if (!t_MenuAvailable.load()) ChooseMenuItem("Ausführung", "NMI");
-    return std::atomic_ref<int64_t>(cpu68_Cores[0].Registers[15]).load(std::memory_order_relaxed) != 0x10000;
+    return Logged(log_, "cpu68_Exception: Interrupt #31, Mask #0 at $");
   }));
   EXPECT_TRUE(WaitFor([&] {
     if (!t_MenuAvailable.load()) ChooseMenuItem("Ausführung", "Stop");
     return ended.load();
   }));
   runner.join();
+  EXPECT_FALSE(Logged(log_, "CPU NMI."));
   EXPECT_EQ(cpu65_S, 0x1F0);
   EXPECT_EQ(cpu65_PC, 0x1234);
 }
