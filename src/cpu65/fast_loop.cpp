@@ -99,19 +99,12 @@ bool shapeHolds() {
 #define CPU65_THREADED
 #endif
 
-// The loop's core held in the threaded function's frame. clang otherwise
-// gives each of its twenty-odd fields a register of its own at every one of
-// the 256 dispatches, more than the host has, and shuffles and spills them
-// between registers and stack at every dispatch; held in memory, a body
-// loads what it uses and stores what it changes. GCC keeps the hot fields in
-// registers across the dispatches and is left to do so.
-template <class Core>
-[[gnu::always_inline]] inline void keepInMemoryUnderClang(Core& k) {
-#if defined(__clang__)
-  asm volatile("" : : "r"(&k) : "memory");
-#else
-  (void)k;
-#endif
+// A value of the threaded function kept in its frame under
+// cpu65_LoopHeldInMemory (see there): an empty asm that takes its address
+// makes the compiler keep it in memory.
+template <class T>
+[[gnu::always_inline]] inline void holdInMemory(T& value) {
+  if constexpr (cpu65_LoopHeldInMemory) asm volatile("" : : "r"(&value) : "memory");
 }
 
 // Runs from cpu65_PC until the run is over (Outcome::Over) or a hook changed
@@ -128,7 +121,12 @@ CPU65_THREADED Outcome runThreaded(int64_t& count, int64_t limit) {
   // operation for cpu65_NOP, the 65QV24's prefixes and 32-bit D transfers
   // for their handlers, and any other handler called on the globals. Bound
   // again whenever outside code changed the column.
-  void* labels[256];
+  void* labelSlots[256];
+  void** labels = labelSlots;
+  // Held as a pointer of unknown value, labels[op] is one operand of the
+  // dispatch's jump; clang otherwise computes its address from the frame in
+  // two more instructions at every dispatch.
+  if constexpr (cpu65_LoopHeldInMemory) asm("" : "+r"(labels));
   cpu65_Handler bound[256] = {};
   const std::pair<cpu65_Handler, void*> kPatches[] = {
       {cpu65_65QV24_42, &&prefix1},       {cpu65_65QV24_CB, &&prefix2},      {cpu65_65QV24_DB, &&prefix3},
@@ -137,11 +135,16 @@ CPU65_THREADED Outcome runThreaded(int64_t& count, int64_t limit) {
   };
   cpu65_Tlb tlb;
   tlb.Flush();
-  Core k(tlb);
-  if constexpr (cpu65_LoopInlined) keepInMemoryUnderClang(k);
+  typename Core::Held held;
+  holdInMemory(held);
+  Core k(tlb, held);
   k.Load();
+  // The count and the jumps left before the next look, in memory as well:
+  // one addition each, where they do not crowd the registers.
   int64_t n = count;
+  holdInMemory(n);
   int jumps = 0;
+  holdInMemory(jumps);
   int prefixPage = 0;
 
 bind:
@@ -215,7 +218,7 @@ prefixed:
     k.Load();
     k.Revalidate();
     if (after != AfterPrefixed::Go) [[unlikely]] {
-      if (after == AfterPrefixed::LookAtAll) k.hooked = true;
+      if (after == AfterPrefixed::LookAtAll) k.held.hooked = true;
       k.Attention();
     }
     k.jumped = true;
@@ -245,7 +248,7 @@ checkpoint:
     k.Store();
     cpu65_HandEvents();
     k.Load();
-    k.hooked = true;
+    k.held.hooked = true;
     k.Attention();
   }
   if (!cpu65_Running.load(std::memory_order_relaxed) || n >= limit) {
@@ -253,8 +256,8 @@ checkpoint:
     count = n;
     return Outcome::Over;
   }
-  if (k.hooked) {
-    k.hooked = false;
+  if (k.held.hooked) {
+    k.held.hooked = false;
     if (!shapeHolds<Wide>()) {
       k.Store();
       count = n;
@@ -274,7 +277,7 @@ foreign:
   k.Store();
   cpu65_OpHandler[k.OpcodeBefore()]();
   k.Load();
-  k.hooked = true;
+  k.held.hooked = true;
   k.Attention();
   goto checkpoint;
 
@@ -287,7 +290,7 @@ step:
   cpu65_ExecuteOne();
   k.Load();
   ++n;
-  k.hooked = true;
+  k.held.hooked = true;
   k.Attention();
   goto checkpoint;
 #undef CPU65_NEXT
