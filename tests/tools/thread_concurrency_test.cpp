@@ -369,6 +369,8 @@ const RunningAtExit kRunningAtExit[] = {
      }},
 };
 
+void PrintTo(const RunningAtExit& kind, std::ostream* out) { *out << kind.name; }
+
 class NotATaskAtExit : public testing::TestWithParam<RunningAtExit> {};
 
 }  // namespace
