@@ -1,15 +1,20 @@
 // The owner of one object of the host layer (a backend, the menus, the
 // pasteboard): installed once at start-up, or made on first use.
 //
-// Declare it at namespace scope (constinit): its destructor is then registered
-// before main, so it runs after exit's stop handler (stoptasksatexit, added
-// later), which has joined every thread that may still use the object. Threads
-// read the object without a lock; once in use it never changes.
+// Declare it at namespace scope, constinit and with the priority below:
+//   [[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<T> name;
+// Its destructor then runs after exit's stop handler (stoptasksatexit, added
+// after main began), which has joined every thread that may still use the
+// object, and after every other static object, whose destructor may still
+// call the host layer and be told "not done". Threads read the object without
+// a lock; once in use it never changes.
 #pragma once
 
 #include <atomic>
 #include <memory>
 #include <mutex>
+
+#include "tools/threads.h"  // kHostOwnedPriority
 
 template <class T>
 class HostOwned {

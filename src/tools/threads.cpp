@@ -28,10 +28,10 @@ thread_local bool tl_startedBody = false;
 std::atomic<int64_t> g_nextThreadNumber{3};
 std::atomic<bool> g_secondNumberTaken{false};
 
-// Full names of the running named threads, by thread number. Made before
-// main, so it goes after exit has joined every thread the system started.
+// Full names of the running named threads, by thread number; it goes after
+// exit has joined every thread the system started.
 std::mutex g_threadNamesMutex;
-std::map<int64_t, String> g_threadNames;  // under g_threadNamesMutex
+[[gnu::init_priority(kLastStaticPriority)]] std::map<int64_t, String> g_threadNames;  // under g_threadNamesMutex
 
 // Removes the thread's name from the table when the thread ends.
 struct ThreadNameEntry {
@@ -87,9 +87,11 @@ struct Task {
 // The threads started so far; an ended one is joined and dropped at the next
 // start, the rest at exit. Elements stay where they are (a list), so a
 // running thread may hold on to its own.
+// They go after every other static object, whose destructor may still try to
+// start a thread (and is refused).
 std::mutex taskMutex;
-std::condition_variable taskEnded;
-std::list<Task> taskList;  // under taskMutex
+[[gnu::init_priority(kLastStaticPriority)]] std::condition_variable taskEnded;
+[[gnu::init_priority(kLastStaticPriority)]] std::list<Task> taskList;  // under taskMutex
 std::atomic<bool> tasksStop{false};
 
 void* taskEntry(void* argument) {

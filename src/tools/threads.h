@@ -51,6 +51,14 @@ void startasyncprocess(std::function<void()> body);
 // (a failure when it was 0), logging why and destroying nothing. Once exit has
 // begun nothing starts any more.
 
+// What exit and the destructors of static objects still use is made before
+// every other static object and so destroyed after all of them: GCC's
+// init_priority, where a lower priority is made earlier and destroyed later.
+// The thread list, the thread names and the host backend go last; the host
+// layer's other objects, which dispatch to the backend, just before.
+inline constexpr int kLastStaticPriority = 101;
+inline constexpr int kHostOwnedPriority = 102;
+
 // Far beyond what a task takes to notice the stop and leave its wait, also
 // on a loaded machine.
 inline constexpr int64_t kTaskEndSeconds = 10;

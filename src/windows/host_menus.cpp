@@ -11,8 +11,8 @@ namespace {
 // The desktop's menus, and the headless ones that stand in without them:
 // owned until the static objects go, after exit has ended every thread that
 // may use them.
-constinit HostOwned<HostMenus> g_Menus;
-constinit HostOwned<HostHeadlessMenus> g_HeadlessMenus;
+[[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<HostMenus> g_Menus;
+[[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<HostHeadlessMenus> g_HeadlessMenus;
 
 std::mutex g_MenuActionLock;
 std::function<void(const HostMenuChoice&)> g_MenuAction;

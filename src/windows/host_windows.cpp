@@ -8,7 +8,7 @@ namespace {
 
 // Owned until the static objects go, after exit has ended every thread that
 // may touch its windows.
-constinit HostOwned<HostWindowBackend> g_WindowBackend;
+[[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<HostWindowBackend> g_WindowBackend;
 
 }  // namespace
 
