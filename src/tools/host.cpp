@@ -15,9 +15,9 @@
 
 namespace {
 
-// The backend in use. It lives until the static objects go, after exit has
-// stopped its service and ended its main thread: a destructor of a static
-// object made later may still dispatch while exit runs, and is told "not done".
+// The backend in use. It goes after exit has stopped its service and ended
+// its main thread, and after every other static object: their destructors
+// may still dispatch, and are told "not done".
 [[gnu::init_priority(kLastStaticPriority)]] constinit HostOwned<HostBackend> g_hostBackend;
 // Exit has stopped the service: a backend made later (a task that asked
 // first then) starts stopped, so exit still finds its main thread ended.

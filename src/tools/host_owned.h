@@ -1,7 +1,8 @@
 // The owner of one object of the host layer (a backend, the menus, the
 // pasteboard): installed once at start-up, or made on first use.
 //
-// Declare it at namespace scope, constinit and with the priority below:
+// Declare it at namespace scope, constinit and with the priority of threads.h
+// (kLastStaticPriority for the host backend itself):
 //   [[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<T> name;
 // Its destructor then runs after exit's stop handler (stoptasksatexit, added
 // after main began), which has joined every thread that may still use the
