@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/program_launcher.h"
 #include "app/program_main.h"
 #include "tools/log.h"
 #include "tools/startup_tables.h"
@@ -57,7 +58,8 @@ void app_DidFinishLaunching() {
   initqvtools();
   t_TitleOffset = app_MeasureTitleOffset();
   printlog("Program: Start.");
-  startprocess(asm_ProgramMain, app_ProgramStackSize);
+  // At exit a running program is stopped; the thread's waits for keys end it.
+  startprocess(asm_ProgramMain, app_ProgramStackSize, app_StopRun);
   printlog("applicationDidFinishLaunching: End.");
   app_LaunchFinished = true;
 }

@@ -51,6 +51,9 @@ const QtWindowHooks g_WindowHooks{
 
 // Files the desktop hands over while the application runs.
 class OpenFileFilter final : public QObject {
+ public:
+  using QObject::QObject;
+
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
     if (event->type() != QEvent::FileOpen) return QObject::eventFilter(object, event);
@@ -98,7 +101,8 @@ void app_InstallDesktop() {
   host_InstallMenus(host_MakeQtMenus());
   host_InstallPasteboard(host_MakeQtPasteboard());
   app_ConnectApplicationItems();
-  qApp->installEventFilter(new OpenFileFilter);
+  // installEventFilter does not take the filter: the application owns it.
+  qApp->installEventFilter(new OpenFileFilter(qApp));
   QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState s) {
     s == Qt::ApplicationActive ? app_DidBecomeActive() : app_WillResignActive();
   });

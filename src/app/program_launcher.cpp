@@ -209,12 +209,16 @@ void cpu68_RunProgram(const String& objectName, const app_MenuCallback& menuCall
   RunProgram(kFamily68, objectName, menuCallback);
 }
 
+void app_StopRun() {
+  cpu65_Running = false;
+  cpu68_StopAllCores();
+}
+
 void cpu_RunMenuEvent() {
   if (t_CurrentMenuEvent.MenuTitle != "Ausführung") return;
   const String& item = t_CurrentMenuEvent.ItemTitle;
   if (item == "Stop") {
-    cpu65_Running = false;
-    cpu68_StopAllCores();
+    app_StopRun();
   } else if (item == "Reset") {
     cpu65_Reset();
     cpu68_ResetCore0();

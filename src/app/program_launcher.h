@@ -17,6 +17,9 @@ void run(const String& objectName, const app_MenuCallback& menuCallback);
 void cpu65_RunProgram(const String& objectName, const app_MenuCallback& menuCallback);
 void cpu68_RunProgram(const String& objectName, const app_MenuCallback& menuCallback);
 
+// Ends the program that runs, as "Stop" does; both machines, from any thread.
+void app_StopRun();
+
 // The menu "Ausführung" during a run: "Stop", "Reset" and "NMI" reach both
 // machines, whichever of them runs.
 void cpu_RunMenuEvent();

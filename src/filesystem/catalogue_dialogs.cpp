@@ -15,6 +15,7 @@
 #include "tools/hostfile.h"
 #include "tools/paths.h"
 #include "tools/string_functions.h"
+#include "tools/threads.h"
 #include "windows/cursor_screen.h"
 #include "windows/events.h"
 #include "windows/input_line.h"
@@ -122,6 +123,7 @@ int64_t typeAhead(uint8_t window, int64_t key) {
 std::optional<int64_t> pollOnce(uint8_t window, int64_t top, bool& doubleClickedFile) {
   if (t_MouseAvailable.load(std::memory_order_relaxed)) doubleClickedFile = f_CatMouse(window, top) == t_KeyReturn;
   f_CatFileEvent(window);
+  endthreadifstopping();  // no key comes any more
   pause10ms();
   if (t_KeyAvailable.load(std::memory_order_relaxed)) {
     if (auto key = t_KeyQueue.Take(); key && key->Value != -1) return key->Value;

@@ -10,23 +10,23 @@
 #include <mutex>
 
 #include "tools/host_headless.h"
+#include "tools/host_owned.h"
 #include "tools/threads.h"
 
 namespace {
 
-// The backend is installed for the life of the process: a destructor of a
-// static object may still dispatch while exit runs, and is told "not done".
-std::atomic<HostBackend*> g_hostBackend{nullptr};
-std::mutex g_hostInstallMutex;
+// The backend in use. It goes after exit has stopped its service and ended
+// its main thread, and after every other static object: their destructors
+// may still dispatch, and are told "not done".
+[[gnu::init_priority(kLastStaticPriority)]] constinit HostOwned<HostBackend> g_hostBackend;
 // Exit has stopped the service: a backend made later (a task that asked
 // first then) starts stopped, so exit still finds its main thread ended.
-bool hostStopped = false;  // under g_hostInstallMutex
+bool hostStopped = false;  // under g_hostBackend's lock
 
-// Under g_hostInstallMutex.
-void useBackend(HostBackend* backend) {
-  g_hostBackend.store(backend, std::memory_order_release);
+// Under g_hostBackend's lock.
+void useBackend(HostBackend& backend) {
   stoptasksatexit();
-  if (hostStopped) backend->StopServing();
+  if (hostStopped) backend.StopServing();
 }
 
 std::mutex g_resourcesMutex;
@@ -85,23 +85,12 @@ void HostBackend::StopServing() {
 }
 
 bool host_Install(std::unique_ptr<HostBackend> backend) {
-  std::lock_guard lock(g_hostInstallMutex);
-  if (!backend || g_hostBackend.load(std::memory_order_acquire)) return false;
-  useBackend(backend.release());
-  return true;
+  return g_hostBackend.Install(std::move(backend), useBackend);
 }
 
 HostBackend& host_Backend() {
-  if (HostBackend* b = g_hostBackend.load(std::memory_order_acquire)) [[likely]]
-    return *b;
-  std::lock_guard lock(g_hostInstallMutex);
-  HostBackend* b = g_hostBackend.load(std::memory_order_acquire);
-  if (!b) {
-    // Its main thread is stopped and joined at exit with the tasks.
-    b = new HostHeadless;
-    useBackend(b);
-  }
-  return *b;
+  // Its main thread is stopped and joined at exit with the tasks.
+  return g_hostBackend.GetOrMake([] { return std::make_unique<HostHeadless>(); }, useBackend);
 }
 
 HostHeadless* host_Headless() { return dynamic_cast<HostHeadless*>(&host_Backend()); }
@@ -122,17 +111,15 @@ void host_DispatchAsync(std::function<void()> work) {
 }
 
 void host_StopServing() {
-  HostBackend* b = nullptr;
-  {
-    const std::lock_guard lock(g_hostInstallMutex);
+  HostBackend* b = g_hostBackend.Locked([](HostBackend* current) {
     hostStopped = true;
-    b = g_hostBackend.load(std::memory_order_acquire);
-  }
+    return current;
+  });
   if (b) b->StopServing();
 }
 
 bool host_WaitUntilStopped(std::chrono::steady_clock::time_point deadline) {
-  HostBackend* b = g_hostBackend.load(std::memory_order_acquire);
+  HostBackend* b = g_hostBackend.Get();
   return !b || b->WaitUntilStopped(deadline);
 }
 

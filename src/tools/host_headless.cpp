@@ -30,6 +30,8 @@ HostHeadless::~HostHeadless() {
   }
   wake_.notify_all();
   if (main_.joinable()) {
+    // Destroyed by work it runs (exit called there): that thread is the one
+    // ending the process and cannot wait for itself.
     if (IsMainThread())
       main_.detach();
     else

@@ -7,6 +7,7 @@
 
 #include "tools/host.h"
 #include "tools/hostfile.h"
+#include "tools/threads.h"
 
 namespace {
 
@@ -45,8 +46,10 @@ Result waitForPanel(std::function<Result()> panel) {
     state->result = panel();
     state->done.store(true, std::memory_order_release);
   });
-  while (!state->done.load(std::memory_order_acquire))
+  while (!state->done.load(std::memory_order_acquire)) {
+    endthreadifstopping();  // a main thread that stopped serving never answers
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   return std::move(state->result);
 }
 

@@ -28,12 +28,10 @@ thread_local bool tl_startedBody = false;
 std::atomic<int64_t> g_nextThreadNumber{3};
 std::atomic<bool> g_secondNumberTaken{false};
 
-// Full names of the running named threads, by thread number.
+// Full names of the running named threads, by thread number; it goes after
+// exit has joined every thread the system started.
 std::mutex g_threadNamesMutex;
-std::map<int64_t, String>& threadNameTable() {
-  static auto* table = new std::map<int64_t, String>;  // outlives detached threads
-  return *table;
-}
+[[gnu::init_priority(kLastStaticPriority)]] std::map<int64_t, String> g_threadNames;  // under g_threadNamesMutex
 
 // Removes the thread's name from the table when the thread ends.
 struct ThreadNameEntry {
@@ -42,7 +40,7 @@ struct ThreadNameEntry {
   ~ThreadNameEntry() {
     if (number == 0) return;
     std::lock_guard lock(g_threadNamesMutex);
-    threadNameTable().erase(number);
+    g_threadNames.erase(number);
   }
 };
 thread_local ThreadNameEntry tl_threadName;
@@ -66,59 +64,63 @@ void runBody(const std::function<void()>& body) {
   }
 }
 
-void* startProcessEntry(void*) {
+// The body of a startprocess thread: the stored request's.
+void takeStartProcessBody() {
   if (!g_secondNumberTaken.exchange(true)) tl_threadNumber = 2;
   std::function<void()> body = g_StartProcessBody;
   g_StartProcessBusy.store(false, std::memory_order_release);
-  runBody(body);
+  body();
+}
+
+// ---- Started threads ----
+//
+// Tasks, the event threads of startasyncprocess and the threads of
+// startprocess are one list: exit asks, wakes and joins them all alike.
+
+struct Task {
+  pthread_t thread{};
+  std::function<void()> body;
+  std::function<void()> stop;
+  bool ended = false;  // under taskMutex
+};
+
+// The threads started so far; an ended one is joined and dropped at the next
+// start, the rest at exit. Elements stay where they are (a list), so a
+// running thread may hold on to its own.
+// They go after every other static object, whose destructor may still try to
+// start a thread (and is refused).
+std::mutex taskMutex;
+[[gnu::init_priority(kLastStaticPriority)]] std::condition_variable taskEnded;
+[[gnu::init_priority(kLastStaticPriority)]] std::list<Task> taskList;  // under taskMutex
+std::atomic<bool> tasksStop{false};
+
+void* taskEntry(void* argument) {
+  Task& task = *static_cast<Task*>(argument);
+  runBody(task.body);
+  {
+    const std::lock_guard lock(taskMutex);
+    task.ended = true;
+  }
+  taskEnded.notify_all();
   return nullptr;
 }
 
-// Creates the detached thread of startprocess; returns the pthread error code.
-int createStartProcessThread(int64_t stacksize) {
+// Creates the thread of task with the stack size in bytes (0 or less: the
+// OS's own); returns the pthread error code.
+int createThread(Task& task, int64_t stacksize) {
   pthread_attr_t attr;
   int rc = pthread_attr_init(&attr);
   if (rc != 0) return rc;
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   if (stacksize > 0) {
     // The OS wants whole pages and at least its minimum.
     const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
     uint64_t size = std::max<uint64_t>(static_cast<uint64_t>(stacksize), PTHREAD_STACK_MIN);
     size = (size + page - 1) / page * page;
     rc = pthread_attr_setstacksize(&attr, size);
-    if (rc != 0) {
-      pthread_attr_destroy(&attr);
-      return rc;
-    }
   }
-  pthread_t thread;
-  rc = pthread_create(&thread, &attr, startProcessEntry, nullptr);
+  if (rc == 0) rc = pthread_create(&task.thread, &attr, taskEntry, &task);
   pthread_attr_destroy(&attr);
   return rc;
-}
-
-// ---- Tasks ----
-
-struct Task {
-  std::thread thread;
-  std::function<void()> stop;
-  bool ended = false;  // under taskMutex
-};
-
-// The tasks started so far; an ended one is joined and dropped at the next
-// start, the rest at exit. Elements stay where they are (a list), so a
-// running task may hold on to its own.
-std::mutex taskMutex;
-std::condition_variable taskEnded;
-std::list<Task> taskList;  // under taskMutex
-std::atomic<bool> tasksStop{false};
-
-void endTask(Task& task) {
-  {
-    const std::lock_guard lock(taskMutex);
-    task.ended = true;
-  }
-  taskEnded.notify_all();
 }
 
 void joinEndedTasks() {
@@ -127,21 +129,45 @@ void joinEndedTasks() {
       ++it;
       continue;
     }
-    it->thread.join();
+    pthread_join(it->thread, nullptr);
     it = taskList.erase(it);
   }
 }
 
-// A task that calls exit itself cannot wait for its own end.
-bool isCallingThread(const Task& task) { return task.thread.get_id() == std::this_thread::get_id(); }
+constexpr int kExitBegun = -1;
+
+// Starts body on a thread of the list: 0; the pthread error code, or
+// kExitBegun, with nothing started.
+int startListed(std::function<void()> body, std::function<void()> stop, int64_t stacksize) {
+  stoptasksatexit();
+  const std::lock_guard lock(taskMutex);
+  if (tasksStop.load()) return kExitBegun;
+  joinEndedTasks();
+  Task& task = taskList.emplace_back();
+  task.body = std::move(body);
+  task.stop = std::move(stop);
+  const int rc = createThread(task, stacksize);
+  if (rc != 0) taskList.pop_back();
+  return rc;
+}
+
+// Logs a start that failed for want of a thread; one that exit refused is quiet.
+bool started(int rc, const char* function) {
+  if (rc > 0) [[unlikely]]
+    printlog(String(function) + ": Error #" + errorText(rc));
+  return rc == 0;
+}
+
+// A thread that calls exit itself cannot wait for its own end.
+bool isCallingThread(const Task& task) { return pthread_equal(task.thread, pthread_self()) != 0; }
 
 bool allTasksEnded() {
   return std::all_of(taskList.begin(), taskList.end(),
                      [](const Task& task) { return task.ended || isCallingThread(task); });
 }
 
-// Asks every task to stop and wakes it; the stop functions run unlocked, as
-// they take the locks of the tasks they wake.
+// Asks every thread to stop and wakes it; the stop functions run unlocked, as
+// they take the locks of the threads they wake.
 void askTasksToStop() {
   std::vector<std::function<void()>*> stops;
   {
@@ -174,9 +200,9 @@ void stopTasksAtExit(int status, void*) {
   const std::lock_guard lock(taskMutex);
   for (Task& task : taskList) {
     if (isCallingThread(task))
-      task.thread.detach();
+      pthread_detach(task.thread);
     else
-      task.thread.join();
+      pthread_join(task.thread, nullptr);
   }
   taskList.clear();
 }
@@ -190,27 +216,16 @@ void stoptasksatexit() {
 
 bool taskstopping() { return tasksStop.load(std::memory_order_acquire); }
 
-bool starttask(std::function<void()> body, std::function<void()> stop) {
-  stoptasksatexit();
-  const std::lock_guard lock(taskMutex);
-  if (tasksStop.load()) return false;
-  joinEndedTasks();
-  Task& task = taskList.emplace_back();
-  task.stop = std::move(stop);
-  try {
-    task.thread = std::thread([&task, body = std::move(body)] {
-      runBody(body);
-      endTask(task);
-    });
-  } catch (const std::system_error& e) {
-    taskList.pop_back();
-    printlog("starttask: Error #" + errorText(e.code().value()));
-    return false;
-  }
-  return true;
+void endthreadifstopping() {
+  if (taskstopping() && isstartedthread()) [[unlikely]]
+    throw ThreadExit{};
 }
 
-void startprocess(std::function<void()> body, int64_t stacksize) {
+bool starttask(std::function<void()> body, std::function<void()> stop) {
+  return started(startListed(std::move(body), std::move(stop), 0), "starttask");
+}
+
+void startprocess(std::function<void()> body, int64_t stacksize, std::function<void()> stop) {
   bool expected = false;
   while (!g_StartProcessBusy.compare_exchange_weak(expected, true, std::memory_order_acquire)) {
     expected = false;
@@ -221,19 +236,12 @@ void startprocess(std::function<void()> body, int64_t stacksize) {
   sleepMilliseconds(10);
   // The thread is created right here, not on the main thread: a caller that the
   // main thread waits for would deadlock there.
-  const int rc = createStartProcessThread(stacksize);
-  if (rc != 0) [[unlikely]] {
-    printlog("startprocess: Error #" + errorText(rc));
-    g_StartProcessBusy.store(false, std::memory_order_release);
-  }
+  if (!started(startListed(takeStartProcessBody, std::move(stop), stacksize), "startprocess"))
+    [[unlikely]] g_StartProcessBusy.store(false, std::memory_order_release);
 }
 
 void startasyncprocess(std::function<void()> body) {
-  try {
-    std::thread([body = std::move(body)] { runBody(body); }).detach();
-  } catch (const std::system_error& e) {
-    printlog("startasyncprocess: Error #" + errorText(e.code().value()));
-  }
+  started(startListed(std::move(body), nullptr, 0), "startasyncprocess");
 }
 
 bool isstartedthread() { return tl_startedBody; }
@@ -251,7 +259,7 @@ void setthreadname(const String& name) {
   tl_threadName.number = number;
   {
     std::lock_guard lock(g_threadNamesMutex);
-    threadNameTable()[number] = name;
+    g_threadNames[number] = name;
   }
   pthread_setname_np(pthread_self(), osThreadName(name).c_str());
 }
@@ -261,6 +269,6 @@ String threadname() { return tl_threadName.name; }
 std::vector<String> threadnames() {
   std::lock_guard lock(g_threadNamesMutex);
   std::vector<String> names;
-  for (const auto& [number, name] : threadNameTable()) names.push_back(name);
+  for (const auto& [number, name] : g_threadNames) names.push_back(name);
   return names;
 }

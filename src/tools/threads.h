@@ -16,7 +16,7 @@ extern std::atomic<bool> g_StartProcessBusy;
 extern std::atomic<int64_t> g_StartProcessStackSize;
 
 // Thrown by code that ends its own thread (throw ThreadExit{}): the bodies
-// run by startprocess and startasyncprocess catch it and return. Nothing else
+// run by startprocess, startasyncprocess and starttask catch it and return. Nothing else
 // catches it, so throw it only where isstartedthread() holds.
 struct ThreadExit {};
 
@@ -26,24 +26,38 @@ bool isstartedthread();
 
 // Starts a dedicated thread with the given stack size (bytes) that runs body;
 // returns once the thread has been started. One start at a time: a second
-// caller waits until the first thread has taken its body.
-void startprocess(std::function<void()> body, int64_t stacksize);
+// caller waits until the first thread has taken its body. stop, when given,
+// asks the body to end at exit (as a task's stop function does).
+void startprocess(std::function<void()> body, int64_t stacksize,
+                  std::function<void()> stop = nullptr);
 
-// Runs body on a thread of its own, detached; returns at once. Every body
-// starts at once, also while other bodies that never end are running.
+// Runs body on a thread of its own; returns at once. Every body starts at
+// once, also while other bodies that never end are running.
 void startasyncprocess(std::function<void()> body);
 
-// ---- Tasks: threads that run until the process exits ----
+// ---- Ending at exit: tasks and every other started thread ----
 //
-// A task waits on its work and on taskstopping(), the one stop condition of
-// every task, and returns from its body once that holds. Exit runs in this
-// order, before any static object is destroyed: taskstopping() becomes true;
-// the main thread stops serving dispatched work (host_StopServing); every
-// task's stop function asks it to stop and wakes it; then every task is
-// joined, and the main thread's own thread where the backend has one, within
-// kTaskEndBound. A task that does not end within it (a body that never looks
-// at the condition) would find the static objects destroyed under it, so the
-// process then ends at once with the exit status, destroying nothing.
+// A task runs until the process exits: it waits on its work and on
+// taskstopping(), the one stop condition of every thread the system starts,
+// and returns from its body once that holds. The threads of startprocess and
+// startasyncprocess end the same way when they still run at exit. Exit runs
+// in this order, before any static object is destroyed: taskstopping()
+// becomes true; the main thread stops serving dispatched work
+// (host_StopServing); every thread's stop function asks it to stop and wakes
+// it; then every thread is joined, and the main thread's own thread where the
+// backend has one, within kTaskEndSeconds. A thread that does not end within
+// it (a body that never looks at the condition) would find the static objects
+// destroyed under it, so the process then ends at once with the exit status
+// (a failure when it was 0), logging why and destroying nothing. Once exit has
+// begun nothing starts any more.
+
+// What exit and the destructors of static objects still use is made before
+// every other static object and so destroyed after all of them: GCC's
+// init_priority, where a lower priority is made earlier and destroyed later.
+// The thread list, the thread names and the host backend go last; the host
+// layer's other objects, which dispatch to the backend, just before.
+inline constexpr int kLastStaticPriority = 101;
+inline constexpr int kHostOwnedPriority = 102;
 
 // Far beyond what a task takes to notice the stop and leave its wait, also
 // on a loaded machine.
@@ -57,6 +71,11 @@ bool starttask(std::function<void()> body, std::function<void()> stop);
 
 // True from the moment exit asks the tasks to stop.
 bool taskstopping();
+
+// For waits that exit must be able to end: once taskstopping() holds, ends
+// the calling thread (throws ThreadExit) where isstartedthread(); nothing
+// elsewhere.
+void endthreadifstopping();
 
 // Makes exit stop the tasks and the main thread's service in the order above.
 // Registered at the first call (starttask and the host backend call it), so

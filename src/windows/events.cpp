@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "tools/threads.h"
+
 std::atomic<bool> t_KeyAvailable{false};
 t_Event t_CurrentKey;
 t_EventQueue<t_Event> t_KeyQueue(t_KeyAvailable, t_CurrentKey);
@@ -89,6 +91,7 @@ std::pair<bool, int64_t> t_CheckBreakKey(int64_t code, bool pause) {
       t_KeyQueue.RefreshAvailable();
       return {true, 0};
     }
+    endthreadifstopping();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }

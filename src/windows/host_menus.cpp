@@ -1,13 +1,18 @@
 #include "windows/host_menus.h"
 
-#include <atomic>
+#include <memory>
 #include <mutex>
 
 #include "tools/host.h"
+#include "tools/host_owned.h"
 #include "windows/menus.h"
 
 namespace {
-std::atomic<HostMenus*> g_Menus{nullptr};
+// The desktop's menus, and the headless ones that stand in without them:
+// owned until the static objects go, after exit has ended every thread that
+// may use them.
+[[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<HostMenus> g_Menus;
+[[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<HostHeadlessMenus> g_HeadlessMenus;
 
 std::mutex g_MenuActionLock;
 std::function<void(const HostMenuChoice&)> g_MenuAction;
@@ -28,15 +33,10 @@ void AddWindowItems(std::vector<HostMenuItem>& items, const String& name, int64_
 }
 }  // namespace
 
-bool host_InstallMenus(std::unique_ptr<HostMenus> menus) {
-  HostMenus* expected = nullptr;
-  if (!menus || !g_Menus.compare_exchange_strong(expected, menus.get())) return false;
-  (void)menus.release();  // lives until the process ends, as the main thread may still use it
-  return true;
-}
+bool host_InstallMenus(std::unique_ptr<HostMenus> menus) { return g_Menus.Install(std::move(menus)); }
 
 HostMenus& host_Menus() {
-  if (HostMenus* installed = g_Menus.load()) return *installed;
+  if (HostMenus* installed = g_Menus.Get()) return *installed;
   return host_HeadlessMenus();
 }
 
@@ -86,9 +86,7 @@ std::vector<HostMenu> host_DefaultMainMenu() {
 }
 
 HostHeadlessMenus& host_HeadlessMenus() {
-  // Never destroyed: the main thread may still use it while the process exits.
-  static HostHeadlessMenus* menus = new HostHeadlessMenus;
-  return *menus;
+  return g_HeadlessMenus.GetOrMake([] { return std::make_unique<HostHeadlessMenus>(); });
 }
 
 HostHeadlessMenus::HostHeadlessMenus() : menus_(host_DefaultMainMenu()) {}

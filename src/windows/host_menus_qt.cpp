@@ -4,6 +4,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <memory>
 
 #include "tools/host_qt.h"
 #include "windows/host_windows_qt.h"
@@ -57,16 +58,22 @@ ItemData DataOf(const QAction* action) {
   return data;
 }
 
+class QtMenus;
+QtMenus* g_QtMenus = nullptr;
+
 class QtMenus final : public HostMenus {
  public:
   QtMenus() {
     for (const HostMenu& menu : host_DefaultMainMenu()) {
-      QMenu* qmenu = new QMenu(host_QString(menu.Title));
-      for (const HostMenuItem& item : menu.Items) Append(qmenu, item);
-      menus_.push_back(qmenu);
+      auto& qmenu = menus_.emplace_back(std::make_unique<QMenu>(host_QString(menu.Title)));
+      for (const HostMenuItem& item : menu.Items) Append(qmenu.get(), item);
     }
     for (QtWindow* window : host_QtWindows())
-      for (QMenu* menu : menus_) window->MenuBar()->addMenu(menu);
+      for (const auto& menu : menus_) window->MenuBar()->addMenu(menu.get());
+  }
+
+  ~QtMenus() override {
+    if (g_QtMenus == this) g_QtMenus = nullptr;
   }
 
   std::optional<std::vector<HostMenuItem>> Items(const String& menutitle) override {
@@ -125,8 +132,8 @@ class QtMenus final : public HostMenus {
   }
 
   QMenu* Find(const String& menutitle) {
-    for (QMenu* menu : menus_)
-      if (host_String(menu->title()) == menutitle) return menu;
+    for (const auto& menu : menus_)
+      if (host_String(menu->title()) == menutitle) return menu.get();
     return nullptr;
   }
 
@@ -137,10 +144,9 @@ class QtMenus final : public HostMenus {
     return position < size_t(actions.size()) ? actions[qsizetype(position)] : nullptr;
   }
 
-  std::vector<QMenu*> menus_;
+  // Every window's bar shows the same menus and no bar takes them: kept here.
+  std::vector<std::unique_ptr<QMenu>> menus_;
 };
-
-QtMenus* g_QtMenus = nullptr;
 
 }  // namespace
 

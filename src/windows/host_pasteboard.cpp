@@ -1,9 +1,13 @@
 #include "windows/host_pasteboard.h"
 
-#include <atomic>
+#include "tools/host_owned.h"
 
 namespace {
-std::atomic<HostPasteboard*> g_Pasteboard{nullptr};
+// The desktop's pasteboard, and the headless one that stands in without it:
+// owned until the static objects go, after exit has ended every thread that
+// may use them.
+[[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<HostPasteboard> g_Pasteboard;
+[[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<HostHeadlessPasteboard> g_HeadlessPasteboard;
 
 String WithLineEnds(const String& text, char end) {
   String out;
@@ -26,22 +30,16 @@ String host_DesktopLineEnds(const String& text) { return WithLineEnds(text, '\n'
 String host_SystemLineEnds(const String& text) { return WithLineEnds(text, '\r'); }
 
 bool host_InstallPasteboard(std::unique_ptr<HostPasteboard> pasteboard) {
-  HostPasteboard* expected = nullptr;
-  if (!pasteboard || !g_Pasteboard.compare_exchange_strong(expected, pasteboard.get()))
-    return false;
-  (void)pasteboard.release();  // lives until the process ends, as the main thread may still use it
-  return true;
+  return g_Pasteboard.Install(std::move(pasteboard));
 }
 
 HostPasteboard& host_Pasteboard() {
-  if (HostPasteboard* installed = g_Pasteboard.load()) return *installed;
+  if (HostPasteboard* installed = g_Pasteboard.Get()) return *installed;
   return host_HeadlessPasteboard();
 }
 
 HostHeadlessPasteboard& host_HeadlessPasteboard() {
-  // Never destroyed: the main thread may still use it while the process exits.
-  static HostHeadlessPasteboard* pasteboard = new HostHeadlessPasteboard;
-  return *pasteboard;
+  return g_HeadlessPasteboard.GetOrMake([] { return std::make_unique<HostHeadlessPasteboard>(); });
 }
 
 void HostHeadlessPasteboard::Clear() {

@@ -1,18 +1,14 @@
 // Installation of the window backend and the application delegate's outlets.
 #include "windows/host_windows.h"
 
-#include <atomic>
-#include <mutex>
-
+#include "tools/host_owned.h"
 #include "windows/host_windows_headless.h"
 
 namespace {
 
-// The backend lives until the process ends: tasks that are still running
-// while the process exits may touch its objects, so it is never destroyed.
-std::mutex installLock;
-HostWindowBackend* installed = nullptr;
-std::atomic<HostWindowBackend*> current{nullptr};
+// Owned until the static objects go, after exit has ended every thread that
+// may touch its windows.
+[[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<HostWindowBackend> g_WindowBackend;
 
 }  // namespace
 
@@ -31,21 +27,11 @@ HostView* AppDelegate::View(int window) const {
 }
 
 bool host_InstallWindows(std::unique_ptr<HostWindowBackend> backend) {
-  std::lock_guard lock(installLock);
-  if (installed) return false;
-  installed = backend.release();
-  current.store(installed, std::memory_order_release);
-  return true;
+  return g_WindowBackend.Install(std::move(backend));
 }
 
 HostWindowBackend& host_WindowBackend() {
-  if (HostWindowBackend* b = current.load(std::memory_order_acquire)) return *b;
-  std::lock_guard lock(installLock);
-  if (!installed) {
-    installed = new HeadlessWindowBackend();
-    current.store(installed, std::memory_order_release);
-  }
-  return *installed;
+  return g_WindowBackend.GetOrMake([] { return std::make_unique<HeadlessWindowBackend>(); });
 }
 
 const AppDelegate& appDelegate() { return host_WindowBackend().Delegate(); }

@@ -11,15 +11,20 @@
 #include <QScrollBar>
 #include <QUrl>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
 #include "tools/host_qt.h"
+#include "tools/threads.h"
 #include "windows/mouse_events.h"
 #include "windows/window_management.h"
 
 namespace {
 
-std::vector<QtWindow*> g_QtWindows;
+// Destroyed after the backend that owns the windows, each of which leaves
+// it when it goes.
+[[gnu::init_priority(kLastStaticPriority)]] std::vector<QtWindow*> g_QtWindows;
 
 int Points(double value) {
   if (!std::isfinite(value)) return 0;
@@ -54,6 +59,9 @@ HostRect ChildFrame(const QtWindow* window, const QWidget* child) {
 // open with the mouse and choose with their menu keys.
 class MenuBarStyle final : public QProxyStyle {
  public:
+  // QWidget::setStyle does not take the style: its parent (the bar) owns it.
+  explicit MenuBarStyle(QObject* parent) { setParent(parent); }
+
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* data) const override {
     if (hint == SH_MenuBar_AltKeyNavigation) return 0;
@@ -70,15 +78,15 @@ QtWindow::QtWindow(const String& title, int width, int height, const QtWindowHoo
   setWindowTitle(host_QString(title));
   setAcceptDrops(true);
   menuBar_->setNativeMenuBar(false);  // on every desktop inside the window, where the layout expects it
-  auto* style = new MenuBarStyle;
-  style->setParent(menuBar_);
-  menuBar_->setStyle(style);
+  menuBar_->setStyle(new MenuBarStyle(menuBar_));
   menuBar_->setFixedHeight(MenuHeight());
   design_ = QSize(width, height);
   resize(Fitted(QRect(0, 0, width, height + MenuHeight()), false).size());
   menuBar_->setGeometry(0, 0, this->width(), MenuHeight());
   g_QtWindows.push_back(this);
 }
+
+QtWindow::~QtWindow() { std::erase(g_QtWindows, this); }
 
 // One height for every menu bar, taken before any menu is in it: the content
 // area must not move when the menus arrive.
@@ -313,38 +321,38 @@ class QtWindowBackend final : public HostWindowBackend {
  public:
   explicit QtWindowBackend(const QtWindowHooks& hooks) : hooks_(hooks) {
     for (int n = 0; n < 13; ++n)
-      windows_[n] = new QtWindow(kWindows[n].Title, kWindows[n].Width, kWindows[n].Height, hooks_);
-    delegate_.t_View00 = new View00(windows_[0]);
-    delegate_.t_View01 = new View01(windows_[1]);
-    delegate_.t_View02 = new View02(windows_[2]);
-    delegate_.t_View03 = new View03(windows_[3]);
-    delegate_.t_View04 = new View04(windows_[4]);
-    delegate_.t_View05 = new View05(windows_[5]);
-    delegate_.t_View06 = new View06(windows_[6]);
-    delegate_.t_View07 = new View07(windows_[7]);
-    delegate_.PasteboardWindow = windows_[8];
-    delegate_.VirtualPrinterWindow = windows_[9];
-    delegate_.SystemConsoleWindow = windows_[10];
-    delegate_.PreferencesWindow = windows_[11];
-    delegate_.MainWindow = windows_[12];
-    QtTextView* pasteboard = new QtTextView(windows_[8]);
-    QtTextView* printer = new QtTextView(windows_[9]);
-    QtTextView* console = new QtTextView(windows_[10]);
+      windows_[n] = std::make_unique<QtWindow>(kWindows[n].Title, kWindows[n].Width, kWindows[n].Height, hooks_);
+    delegate_.t_View00 = new View00(windows_[0].get());
+    delegate_.t_View01 = new View01(windows_[1].get());
+    delegate_.t_View02 = new View02(windows_[2].get());
+    delegate_.t_View03 = new View03(windows_[3].get());
+    delegate_.t_View04 = new View04(windows_[4].get());
+    delegate_.t_View05 = new View05(windows_[5].get());
+    delegate_.t_View06 = new View06(windows_[6].get());
+    delegate_.t_View07 = new View07(windows_[7].get());
+    delegate_.PasteboardWindow = windows_[8].get();
+    delegate_.VirtualPrinterWindow = windows_[9].get();
+    delegate_.SystemConsoleWindow = windows_[10].get();
+    delegate_.PreferencesWindow = windows_[11].get();
+    delegate_.MainWindow = windows_[12].get();
+    QtTextView* pasteboard = new QtTextView(windows_[8].get());
+    QtTextView* printer = new QtTextView(windows_[9].get());
+    QtTextView* console = new QtTextView(windows_[10].get());
     delegate_.PasteboardTextView = pasteboard;
     delegate_.PasteboardScrollView = pasteboard;
     delegate_.VirtualPrinterTextView = printer;
     delegate_.VirtualPrinterScrollView = printer;
     delegate_.SystemConsoleTextView = console;
     delegate_.SystemConsoleScrollView = console;
-    delegate_.VirtualPrinterRuler = Ruler(windows_[9]);
-    delegate_.SystemConsoleRuler = Ruler(windows_[10]);
+    delegate_.VirtualPrinterRuler = Ruler(windows_[9].get());
+    delegate_.SystemConsoleRuler = Ruler(windows_[10].get());
     // The pasteboard's scroll view keeps a margin of 10 around it: the title
     // offset is measured from it at launch.
-    const QtWindow* w = windows_[8];
+    const QtWindow* w = windows_[8].get();
     pasteboard->setGeometry(10, w->height() - w->ContentHeight() + 10, w->width() - 20,
                             w->ContentHeight() - 20);
-    for (QtWindow* text : {windows_[9], windows_[10]}) {
-      QtTextView* view = text == windows_[9] ? printer : console;
+    for (QtWindow* text : {windows_[9].get(), windows_[10].get()}) {
+      QtTextView* view = text == windows_[9].get() ? printer : console;
       const int top = text->height() - text->ContentHeight();
       view->setGeometry(20, top + 35, text->width() - 40, text->ContentHeight() - 55);
     }
@@ -354,8 +362,8 @@ class QtWindowBackend final : public HostWindowBackend {
 
   HostWindow* MainWindow() const override {
     QWidget* active = QApplication::activeWindow();
-    for (QtWindow* w : windows_)
-      if (w == active) return w;
+    for (const auto& w : windows_)
+      if (w.get() == active) return w.get();
     return nullptr;
   }
 
@@ -367,7 +375,8 @@ class QtWindowBackend final : public HostWindowBackend {
   }
 
   const QtWindowHooks& hooks_;
-  QtWindow* windows_[13];
+  // Top-level windows have no parent to own them.
+  std::array<std::unique_ptr<QtWindow>, 13> windows_;
   AppDelegate delegate_;
 };
 

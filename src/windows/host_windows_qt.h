@@ -40,6 +40,7 @@ class QtView;
 class QtWindow final : public QWidget, public HostWindow {
  public:
   QtWindow(const String& title, int width, int height, const QtWindowHooks& hooks);
+  ~QtWindow() override;
 
   HostRect Frame() const override;
   void SetFrame(const HostRect& frame, bool display) override;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "tools/threads.h"
 #include "tools/unicode_text.h"
 #include "windows/cursor_screen.h"
 #include "windows/key_codes.h"
@@ -178,8 +179,10 @@ String t_GetKey(uint8_t window) {
   for (;;) {
     if (!t_KeyAvailable.load(std::memory_order_relaxed)) {
       t_CursorOn(window);
-      while (!t_KeyAvailable.load(std::memory_order_relaxed))
+      while (!t_KeyAvailable.load(std::memory_order_relaxed)) {
+        endthreadifstopping();  // no key comes any more
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
       t_CursorOff(window);
     }
     auto key = t_KeyQueue.Take();  // empty when another reader was first

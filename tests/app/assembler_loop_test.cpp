@@ -4,7 +4,9 @@
 // virtual printer, the program runs and prints into the console, and the
 // quit question ends the thread.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/app_delegate.h"
@@ -169,5 +171,61 @@ TEST_F(WholeRoad, RefusedNamesAndFailedAssembliesOfferNoRun) {
   EXPECT_FALSE(std::filesystem::exists(folder / "broken.obj"));
   EXPECT_TRUE(WaitFor([&] { return log.contains("t_QuitProgram: Quitting current thread with message in window #0."); }));
 }
+
+// Where the program thread may be when the application exits: in the file
+// dialog, or running a program that waits for a key.
+struct ExitPoint {
+  const char* name;
+  const char* source;  // nullptr: exit while the file dialog waits
+  bool cpu68;
+  const char* shown;  // in the console once the thread is there
+};
+
+const ExitPoint kExitPoints[] = {
+    {"FileDialog", nullptr, false, "Assemblerdatei"},
+    {"Running65xxProgram", kSource65, false, "Hallo aus dem Programm"},
+    {"Running68QV64Program", kSource68, true, "Hi"},
+};
+
+// Brings the program thread to the point: the source assembled and run.
+void Reach(const ExitPoint& point, const std::string& folder) {
+  if (point.source) {
+    const std::string source = folder + "/exit.asm";
+    WriteText(source, point.source);
+    Choose(source);
+    Answer("Default CPU 65QV24", 'N');
+    Answer("Default CPU 68QV64", point.cpu68 ? 'J' : 'N');
+    for (const char* question :
+         {"Virtuellen Drucker", "Unbenutzte Module", "Assembler Quellcode", "Assembler Symbole", "Bin"})
+      Answer(question, 'N');
+    Answer("Assembliertes Programm starten", 'J');
+  }
+  ASSERT_TRUE(WaitForConsole(point.shown));
+}
+
+void PrintTo(const ExitPoint& point, std::ostream* out) { *out << point.name; }
+
+class ProgramThreadAtExit : public testing::TestWithParam<ExitPoint> {};
+
+// Exit stops the running program and ends the thread in its wait for a key,
+// before the static objects it uses go; a thread left running would fail the
+// exit after its bound, a use of a destroyed object would abort it.
+TEST_P(ProgramThreadAtExit, EndsBeforeTheStaticObjectsGo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        alarm(120);
+        // Made before exit's handler, so removed after the thread has ended.
+        static TempFolder folder;
+        UseBuiltResources();
+        host_DispatchSync([] { app_DidFinishLaunching(); });
+        Reach(GetParam(), folder.path());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, ProgramThreadAtExit, testing::ValuesIn(kExitPoints),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST(HostExit, ExitEndsCleanlyWhileThreadsStillDispatch) {
         early.Use();
         for (int i = 0; i < 4; ++i)
           startasyncprocess([] {
-            for (;;) host_DispatchSync([] {});
+            while (!taskstopping()) host_DispatchSync([] {});
           });
         host_Headless()->Flush();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

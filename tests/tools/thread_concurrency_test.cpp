@@ -153,12 +153,12 @@ TEST(StartProcess, WorksFromTheMainThreadAndFromAThreadTheMainThreadWaitsFor) {
 
 TEST(StartAsyncProcess, BodiesThatNeverEndDoNotStarveNewOnes) {
   constexpr int kForever = 64;
-  // Shared state outlives the test: these bodies run until the process ends.
+  // Shared state outlives the test: these bodies run until the process exits.
   static std::atomic<int> started{0};
   for (int i = 0; i < kForever; ++i)
     startasyncprocess([] {
       ++started;
-      for (;;) std::this_thread::sleep_for(50ms);
+      while (!taskstopping()) std::this_thread::sleep_for(50ms);
     });
   auto deadline = std::chrono::steady_clock::now() + 20s;
   while (started < kForever && std::chrono::steady_clock::now() < deadline)
@@ -303,4 +303,132 @@ TEST(TaskExit, ExitJoinsEveryTaskBeforeTheStaticObjectsGo) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// ---- Threads that are not tasks, at exit ----
+
+namespace {
+
+// Counted in tasksRunning while the body runs, also when the body's thread is
+// ended by unwinding.
+struct Running {
+  Running() { ++tasksRunning; }
+  ~Running() { --tasksRunning; }
+};
+
+std::atomic<bool> programStopAsked{false};
+WakeSignal programSignal;
+
+struct RunningAtExit {
+  const char* name;
+  void (*start)();  // starts one thread that still runs when exit begins
+};
+
+// Each kind of started thread that exit must ask, wake or wait for.
+const RunningAtExit kRunningAtExit[] = {
+    {"EventThreadPollingTheStopCondition",
+     [] {
+       startasyncprocess([] {
+         Running running;
+         while (!taskstopping()) std::this_thread::sleep_for(1ms);
+       });
+     }},
+    {"EventThreadEndedInAWait",
+     [] {
+       startasyncprocess([] {
+         Running running;
+         for (;;) {
+           endthreadifstopping();
+           std::this_thread::sleep_for(1ms);
+         }
+       });
+     }},
+    {"ProgramThreadWokenByItsStopFunction",
+     [] {
+       startprocess(
+           [] {
+             Running running;
+             programSignal.Wait([] { return programStopAsked.load(); });
+           },
+           1 << 24, [] {
+             programStopAsked = true;
+             programSignal.Notify();
+           });
+     }},
+    {"ProgramThreadEndedInAWaitWithoutAStopFunction",
+     [] {
+       startprocess(
+           [] {
+             Running running;
+             for (;;) {
+               endthreadifstopping();
+               host_DispatchSync([] {});
+             }
+           },
+           1 << 24);
+     }},
+};
+
+void PrintTo(const RunningAtExit& kind, std::ostream* out) { *out << kind.name; }
+
+class NotATaskAtExit : public testing::TestWithParam<RunningAtExit> {};
+
+}  // namespace
+
+// Event threads and program threads still running when exit begins are asked
+// to stop and joined before the static objects go, as tasks are; a hang ends
+// the child after a minute.
+TEST_P(NotATaskAtExit, ExitEndsAndJoinsItBeforeTheStaticObjectsGo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        alarm(60);
+        exitChecked = true;
+        for (int t = 0; t < 3; ++t) GetParam().start();
+        while (tasksRunning < 3) std::this_thread::yield();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotATaskAtExit, testing::ValuesIn(kRunningAtExit),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A thread started by the system may call exit itself: exit does not wait
+// for it, and still ends the others in order.
+TEST(NotATaskAtExitCalledThere, AProgramThreadThatCallsExitEndsTheProcessInOrder) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        alarm(60);
+        exitChecked = true;
+        startasyncprocess([] {
+          Running running;
+          while (!taskstopping()) std::this_thread::sleep_for(1ms);
+        });
+        while (tasksRunning < 1) std::this_thread::yield();
+        startprocess([] { std::exit(0); }, 1 << 20);
+        for (;;) std::this_thread::sleep_for(1s);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A thread that never looks at the stop condition cannot be asked: exit waits
+// for it within the bound, says so in the log and ends the process as a
+// failure without destroying what the thread still uses.
+TEST(NotATaskAtExitCalledThere, AThreadThatCannotBeAskedEndsTheProcessAfterTheBound) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        alarm(60);
+        exitChecked = true;
+        setlogsink([](std::string_view line) { std::fprintf(stderr, "%.*s\n", int(line.size()), line.data()); });
+        startasyncprocess([] {
+          Running running;
+          for (;;) std::this_thread::sleep_for(1ms);
+        });
+        while (tasksRunning < 1) std::this_thread::yield();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(EXIT_FAILURE), "exit: A task did not stop within 10 s");
 }

@@ -1,0 +1,71 @@
+// The owner of one object of the host layer (a backend, the menus, the
+// pasteboard): installed once at start-up, or made on first use.
+//
+// Declare it at namespace scope, constinit and with the priority of threads.h
+// (kLastStaticPriority for the host backend itself):
+//   [[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<T> name;
+// Its destructor then runs after exit's stop handler (stoptasksatexit, added
+// after main began), which has joined every thread that may still use the
+// object, and after every other static object, whose destructor may still
+// call the host layer and be told "not done". Threads read the object without
+// a lock; once in use it never changes.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "tools/threads.h"  // kHostOwnedPriority
+
+template <class T>
+class HostOwned {
+ public:
+  constexpr HostOwned() = default;
+  HostOwned(const HostOwned&) = delete;
+  HostOwned& operator=(const HostOwned&) = delete;
+  ~HostOwned() { current_.store(nullptr, std::memory_order_release); }
+
+  // The object in use; nullptr while there is none.
+  T* Get() const { return current_.load(std::memory_order_acquire); }
+
+  // Makes object the one in use and runs then(*object) under the owner's lock;
+  // false, and object dropped, when one is in use already.
+  template <class Then = void (*)(T&)>
+  bool Install(std::unique_ptr<T> object, Then then = [](T&) {}) {
+    const std::lock_guard lock(mutex_);
+    if (!object || owned_) return false;
+    Use(std::move(object), then);
+    return true;
+  }
+
+  // The object in use; made by make() when there is none (under the lock, so
+  // racing first users make one object).
+  template <class Make, class Then = void (*)(T&)>
+  T& GetOrMake(Make make, Then then = [](T&) {}) {
+    if (T* object = Get()) [[likely]]
+      return *object;
+    const std::lock_guard lock(mutex_);
+    if (!owned_) Use(make(), then);
+    return *owned_;
+  }
+
+  // Runs f(object in use, or nullptr) under the lock, so that no object is
+  // installed meanwhile.
+  template <class F>
+  decltype(auto) Locked(F f) {
+    const std::lock_guard lock(mutex_);
+    return f(owned_.get());
+  }
+
+ private:
+  template <class Then>
+  void Use(std::unique_ptr<T> object, Then& then) {
+    owned_ = std::move(object);
+    current_.store(owned_.get(), std::memory_order_release);
+    then(*owned_);
+  }
+
+  std::atomic<T*> current_{nullptr};
+  std::mutex mutex_;
+  std::unique_ptr<T> owned_;  // under mutex_
+};
