@@ -24,7 +24,11 @@ if(KORVEL_SANITIZE)
   # leaving a line in a log nobody reads.
   target_compile_options(korvel_base INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer)
-  target_link_options(korvel_base INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  # Every test case starts a process of its own. A position-independent
+  # program of this size relocates its data at each start, two million
+  # relocations and a page fault for each page they touch, some 0.15 s of
+  # CPU time per case, more than most cases take to run.
+  target_link_options(korvel_base INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -no-pie)
 endif()
 if(KORVEL_TSAN)
   target_compile_options(korvel_base INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
@@ -151,6 +155,19 @@ function(korvel_tests name)
   if(concurrency)
     korvel_test_program(test_${name}_concurrency concurrency ${concurrency})
   endif()
+endfunction()
+
+# korvel_release_tests(folder...): the tests of the folders, concurrency tests
+# included, as one program test_release labelled "release". A build whose
+# every program is optimised across the whole system pays for each program's
+# link in full, so the release build links its tests once.
+function(korvel_release_tests)
+  set(sources "")
+  foreach(folder IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  korvel_test_program(test_release release ${sources})
 endfunction()
 
 function(korvel_test_program target labels)
