@@ -134,6 +134,7 @@ function(korvel_desktop)
     add_executable(test_desktop ${desktop_tests})
     target_link_libraries(test_desktop PRIVATE korvel_qt GTest::gtest GTest::gtest_main)
     target_include_directories(test_desktop PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    korvel_test_code(test_desktop)
     add_dependencies(test_desktop korvel_resources)
     gtest_discover_tests(test_desktop DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS desktop TIMEOUT 300 RUN_SERIAL TRUE)
@@ -170,11 +171,22 @@ function(korvel_release_tests)
   korvel_test_program(test_release release ${sources})
 endfunction()
 
+# korvel_test_code(target): the target's own files, the tests, are compiled
+# plainly where the build optimises the whole system at the link: the code
+# under test is optimised as shipped either way, and the link need not
+# optimise the tests' code with it.
+function(korvel_test_code target)
+  if(CMAKE_INTERPROCEDURAL_OPTIMIZATION)
+    target_compile_options(${target} PRIVATE -fno-lto -O1)
+  endif()
+endfunction()
+
 function(korvel_test_program target labels)
   add_executable(${target} ${ARGN})
   add_dependencies(${target} korvel_resources)
   target_link_libraries(${target} PRIVATE korvel korvel_workloads GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  korvel_test_code(${target})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${labels}" TIMEOUT 600)
 endfunction()
