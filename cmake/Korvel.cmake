@@ -24,7 +24,11 @@ if(KORVEL_SANITIZE)
   # leaving a line in a log nobody reads.
   target_compile_options(korvel_base INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer)
-  target_link_options(korvel_base INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  # Every test case starts a process of its own. A position-independent
+  # program of this size relocates its data at each start, two million
+  # relocations and a page fault for each page they touch, some 0.15 s of
+  # CPU time per case, more than most cases take to run.
+  target_link_options(korvel_base INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -no-pie)
 endif()
 if(KORVEL_TSAN)
   target_compile_options(korvel_base INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
@@ -130,6 +134,7 @@ function(korvel_desktop)
     add_executable(test_desktop ${desktop_tests})
     target_link_libraries(test_desktop PRIVATE korvel_qt GTest::gtest GTest::gtest_main)
     target_include_directories(test_desktop PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    korvel_test_code(test_desktop)
     add_dependencies(test_desktop korvel_resources)
     gtest_discover_tests(test_desktop DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS desktop TIMEOUT 300 RUN_SERIAL TRUE)
@@ -153,11 +158,35 @@ function(korvel_tests name)
   endif()
 endfunction()
 
+# korvel_release_tests(folder...): the tests of the folders, concurrency tests
+# included, as one program test_release labelled "release". A build whose
+# every program is optimised across the whole system pays for each program's
+# link in full, so the release build links its tests once.
+function(korvel_release_tests)
+  set(sources "")
+  foreach(folder IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  korvel_test_program(test_release release ${sources})
+endfunction()
+
+# korvel_test_code(target): the target's own files, the tests, are compiled
+# plainly where the build optimises the whole system at the link: the code
+# under test is optimised as shipped either way, and the link need not
+# optimise the tests' code with it.
+function(korvel_test_code target)
+  if(CMAKE_INTERPROCEDURAL_OPTIMIZATION)
+    target_compile_options(${target} PRIVATE -fno-lto -O1)
+  endif()
+endfunction()
+
 function(korvel_test_program target labels)
   add_executable(${target} ${ARGN})
   add_dependencies(${target} korvel_resources)
   target_link_libraries(${target} PRIVATE korvel korvel_workloads GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  korvel_test_code(${target})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${labels}" TIMEOUT 600)
 endfunction()
