@@ -245,10 +245,8 @@ endfunction()
 function(korvel_rom_image name)
   set(source ${PROJECT_SOURCE_DIR}/resources/${name}.asm)
   set(image ${CMAKE_BINARY_DIR}/resources/${name}.obj)
-  # A sanitizer build's assembler leaves the machines' tasks behind on
-  # purpose; their memory is no leak of the build.
   add_custom_command(OUTPUT ${image}
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:korvel_asm> ${source} ${image}
+    COMMAND $<TARGET_FILE:korvel_asm> ${source} ${image}
     DEPENDS korvel_asm ${source}
     COMMENT "Assembling ${name}.obj")
   set_property(GLOBAL APPEND PROPERTY KORVEL_ROM_IMAGES ${image})

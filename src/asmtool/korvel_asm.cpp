@@ -29,11 +29,11 @@
 
 namespace {
 
-// The machines leave background tasks (the printer's) running, so the
-// process ends without tearing down what they may still use.
+// exit stops and joins the machines' background tasks (the printer's)
+// before the objects they use go.
 [[noreturn]] void Exit(int status) {
   std::fflush(nullptr);
-  std::_Exit(status);
+  std::exit(status);
 }
 
 [[noreturn]] void Fail(const std::string& message) {
