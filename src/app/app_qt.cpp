@@ -125,8 +125,9 @@ void app_RunDesktop(int argc, char** argv) {
     if (!argument.startsWith('-')) names.push_back(host_String(argument));
   app_LaunchDesktop(app_CommandLineDocuments(names, std::cerr));
   const int code = QApplication::exec();
-  // The main program thread and the background tasks may still run: the
-  // process ends without tearing down what they use.
+  // Not exit: Qt's own global objects (its font cache among them) go while
+  // exit runs, before the windows and menus that the host owns and that
+  // still need them on their way out.
   std::fflush(stdout);
   std::_Exit(code);
 }
