@@ -131,8 +131,8 @@ function(korvel_desktop)
   if(desktop_tests AND KORVEL_DESKTOP_TESTS)
     find_package(GTest REQUIRED)
     include(GoogleTest)
-    add_executable(test_desktop ${desktop_tests})
-    target_link_libraries(test_desktop PRIVATE korvel_qt GTest::gtest GTest::gtest_main)
+    add_executable(test_desktop ${desktop_tests} ${KORVEL_TEST_MAIN})
+    target_link_libraries(test_desktop PRIVATE korvel_qt GTest::gtest)
     target_include_directories(test_desktop PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     korvel_test_code(test_desktop)
     add_dependencies(test_desktop korvel_resources)
@@ -181,10 +181,14 @@ function(korvel_test_code target)
   endif()
 endfunction()
 
+# The test programs' main (tests/support/test_main.cpp) owns the system while
+# the tests run, as the application's main does.
+set(KORVEL_TEST_MAIN ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+
 function(korvel_test_program target labels)
-  add_executable(${target} ${ARGN})
+  add_executable(${target} ${ARGN} ${KORVEL_TEST_MAIN})
   add_dependencies(${target} korvel_resources)
-  target_link_libraries(${target} PRIVATE korvel korvel_workloads GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE korvel korvel_workloads GTest::gtest GTest::gmock)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   korvel_test_code(${target})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST

@@ -11,21 +11,18 @@
 
 #include "tools/host_headless.h"
 #include "tools/host_owned.h"
-#include "tools/threads.h"
 
 namespace {
 
-// The backend in use. It goes after exit has stopped its service and ended
-// its main thread, and after every other static object: their destructors
-// may still dispatch, and are told "not done".
-[[gnu::init_priority(kLastStaticPriority)]] constinit HostOwned<HostBackend> g_hostBackend;
-// Exit has stopped the service: a backend made later (a task that asked
-// first then) starts stopped, so exit still finds its main thread ended.
+// The backend in use. The end stops its service and joins its main thread
+// before main returns; it goes with the static objects.
+constinit HostOwned<HostBackend> g_hostBackend;
+// The end has stopped the service: a backend made later (a thread that asked
+// first then) starts stopped, so the end still finds its main thread ended.
 bool hostStopped = false;  // under g_hostBackend's lock
 
 // Under g_hostBackend's lock.
 void useBackend(HostBackend& backend) {
-  stoptasksatexit();
   if (hostStopped) backend.StopServing();
 }
 
@@ -89,7 +86,7 @@ bool host_Install(std::unique_ptr<HostBackend> backend) {
 }
 
 HostBackend& host_Backend() {
-  // Its main thread is stopped and joined at exit with the tasks.
+  // Its main thread is stopped and joined at the end with the tasks.
   return g_hostBackend.GetOrMake([] { return std::make_unique<HostHeadless>(); }, useBackend);
 }
 

@@ -1,21 +1,13 @@
 // The owner of one object of the host layer (a backend, the menus, the
-// pasteboard): installed once at start-up, or made on first use.
-//
-// Declare it at namespace scope, constinit and with the priority of threads.h
-// (kLastStaticPriority for the host backend itself):
-//   [[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<T> name;
-// Its destructor then runs after exit's stop handler (stoptasksatexit, added
-// after main began), which has joined every thread that may still use the
-// object, and after every other static object, whose destructor may still
-// call the host layer and be told "not done". Threads read the object without
-// a lock; once in use it never changes.
+// pasteboard): installed once at start-up, or made on first use, and
+// destroyed by the end of the process (End) once every thread that might use
+// it has been joined, or with the static objects. Threads read the object
+// without a lock; once in use it never changes until the end.
 #pragma once
 
 #include <atomic>
 #include <memory>
 #include <mutex>
-
-#include "tools/threads.h"  // kHostOwnedPriority
 
 template <class T>
 class HostOwned {
@@ -23,7 +15,7 @@ class HostOwned {
   constexpr HostOwned() = default;
   HostOwned(const HostOwned&) = delete;
   HostOwned& operator=(const HostOwned&) = delete;
-  ~HostOwned() { current_.store(nullptr, std::memory_order_release); }
+  ~HostOwned() { End(); }
 
   // The object in use; nullptr while there is none.
   T* Get() const { return current_.load(std::memory_order_acquire); }
@@ -47,6 +39,18 @@ class HostOwned {
     const std::lock_guard lock(mutex_);
     if (!owned_) Use(make(), then);
     return *owned_;
+  }
+
+  // Destroys the object in use; the next GetOrMake makes a new one. Only once
+  // no other thread can use it: the end calls it after joining them.
+  void End() {
+    std::unique_ptr<T> ending;
+    {
+      const std::lock_guard lock(mutex_);
+      current_.store(nullptr, std::memory_order_release);
+      ending = std::move(owned_);
+    }
+    // Outside the lock: the object's destructor may still ask the host layer.
   }
 
   // Runs f(object in use, or nullptr) under the lock, so that no object is

@@ -3,11 +3,9 @@
 #include "tools/host_owned.h"
 
 namespace {
-// The desktop's pasteboard, and the headless one that stands in without it:
-// owned until the static objects go, after exit has ended every thread that
-// may use them.
-[[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<HostPasteboard> g_Pasteboard;
-[[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<HostHeadlessPasteboard> g_HeadlessPasteboard;
+// The desktop's pasteboard, and the headless one that stands in without it.
+constinit HostOwned<HostPasteboard> g_Pasteboard;
+constinit HostOwned<HostHeadlessPasteboard> g_HeadlessPasteboard;
 
 String WithLineEnds(const String& text, char end) {
   String out;

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/end_process.h"
 #include "tools/host.h"
 #include "tools/log.h"
 #include "tools/threads.h"
@@ -194,7 +195,7 @@ TEST(HostExit, ExitEndsCleanlyWhileThreadsStillDispatch) {
           });
         host_Headless()->Flush();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::exit(0);
+        EndProcess(0);
       },
       ::testing::ExitedWithCode(0), "");
 }

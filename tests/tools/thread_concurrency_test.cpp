@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "support/end_process.h"
 #include "support/log_capture.h"
 #include "tools/host.h"
 #include "tools/threads.h"
@@ -300,7 +301,7 @@ TEST(TaskExit, ExitJoinsEveryTaskBeforeTheStaticObjectsGo) {
         for (int t = 0; t < 2; ++t) EXPECT_TRUE(starttask(busy, nullptr));
         while (tasksRunning < 6) std::this_thread::yield();
         EXPECT_FALSE(taskstopping());
-        std::exit(0);
+        EndProcess(0);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -386,7 +387,7 @@ TEST_P(NotATaskAtExit, ExitEndsAndJoinsItBeforeTheStaticObjectsGo) {
         exitChecked = true;
         for (int t = 0; t < 3; ++t) GetParam().start();
         while (tasksRunning < 3) std::this_thread::yield();
-        std::exit(0);
+        EndProcess(0);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -407,7 +408,7 @@ TEST(NotATaskAtExitCalledThere, AProgramThreadThatCallsExitEndsTheProcessInOrder
           while (!taskstopping()) std::this_thread::sleep_for(1ms);
         });
         while (tasksRunning < 1) std::this_thread::yield();
-        startprocess([] { std::exit(0); }, 1 << 20);
+        startprocess([] { EndProcess(0); }, 1 << 20);
         for (;;) std::this_thread::sleep_for(1s);
       },
       ::testing::ExitedWithCode(0), "");
@@ -428,7 +429,7 @@ TEST(NotATaskAtExitCalledThere, AThreadThatCannotBeAskedEndsTheProcessAfterTheBo
           for (;;) std::this_thread::sleep_for(1ms);
         });
         while (tasksRunning < 1) std::this_thread::yield();
-        std::exit(0);
+        EndProcess(0);
       },
       ::testing::ExitedWithCode(EXIT_FAILURE), "exit: A task did not stop within 10 s");
 }

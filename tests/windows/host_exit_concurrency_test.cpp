@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/end_process.h"
 #include "tools/threads.h"
 #include "windows/events.h"
 #include "windows/host_menus.h"
@@ -61,7 +62,7 @@ TEST(HostObjectsAtExit, ExitEndsTheThreadsThatStillUseThemFirst) {
             },
             1 << 24);
         while (menuHookUses < 100 || taskUses < 100 || !programWaits) std::this_thread::yield();
-        std::exit(0);
+        EndProcess(0);
       },
       ::testing::ExitedWithCode(0), "");
 }
