@@ -236,7 +236,8 @@ endfunction()
 # korvel_assembler_tool(): korvel_asm, the command-line assembler
 # (src/asmtool) with which the build turns sources into object files.
 function(korvel_assembler_tool)
-  add_executable(korvel_asm ${PROJECT_SOURCE_DIR}/src/asmtool/korvel_asm.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/asmtool/*.cpp)
+  add_executable(korvel_asm ${sources})
   target_link_libraries(korvel_asm PRIVATE korvel)
 endfunction()
 
