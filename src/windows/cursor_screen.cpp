@@ -24,6 +24,16 @@ uint8_t t_CellCode(const t_Window& w, Int column, Int line) {
   return t_VideoGet(w.TextMemoryStart + t_CellOffset(w, column, line));
 }
 
+// The code of a cell as the text of the screen reads it. Code 0 draws a full
+// block; in a cell whose ink is its paper, as in cells no program wrote (code
+// and colour 0 in cleared memory), it shows nothing and reads as a blank.
+uint8_t t_CellText(const t_Window& w, Int column, Int line) {
+  const uint8_t code = t_CellCode(w, column, line);
+  if (code != 0) return code;
+  const uint8_t color = t_VideoGet(w.TextMemoryStart + t_ColorHalf(w) + t_CellOffset(w, column, line));
+  return (color >> 4) == (color & 15) ? ' ' : 0;
+}
+
 void t_Blank(uint8_t window, const t_Window& w, Int column, Int line) {
   t_PrintSymbol(window, 0x20, w.TextColor, column, line);
 }
@@ -233,12 +243,13 @@ String t_GetScreen(uint8_t window, const String& separator) {
   if (!w) return "";
   String screen;
   const Int width = w->TextWidth, height = w->TextHeight;
+  const bool raw = separator.empty();
   for (Int l = 1; l <= height; ++l) {
     for (Int c = 1; c <= width; ++c)
-      appendscalar(screen, char32_t(t_CellCode(*w, c, l)));
+      appendscalar(screen, char32_t(raw ? t_CellCode(*w, c, l) : t_CellText(*w, c, l)));
     screen += separator;
   }
-  if (separator.empty()) return screen;
+  if (raw) return screen;
   std::vector<Bytes> lines = joinbyteslines(bytesfromutf8(screen), 13);
   for (Bytes& line : lines)
     while (!line.empty() && line.back() == ' ') line.pop_back();

@@ -22,6 +22,9 @@ void t_ClearEndOfWindow(uint8_t window);
 void t_ClearRect(uint8_t window, Int left, Int top, Int right, Int bottom);
 void t_InvertRect(uint8_t window, Int left, Int top, Int right, Int bottom);
 Int t_ScrnAsc(uint8_t window, Int column, Int line);
+// Every cell's code, line after line, each line followed by the separator.
+// With a separator, the screen as text: lines without trailing blanks, and
+// code 0 a blank where it shows nothing.
 String t_GetScreen(uint8_t window, const String& separator);
 void t_SetScreen(uint8_t window, const String& screen);
 
