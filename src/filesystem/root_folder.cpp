@@ -121,6 +121,9 @@ void reportUnusable(const String& folder, const String& problem, std::ostream& e
   errors << ("korvel: " + shownlogtext(folder) + ": " + problem + "\n") << std::flush;
 }
 
+// Where the library folder would be without a home folder, for the user to read.
+constexpr const char* kLibraryWithoutHome = "~/.local/share/korvel/KorBasicLibrary/";
+
 // Without a root only the folders the user picks are reachable, so the
 // dialogs start where the user can pick one.
 void setNoRootFolder() {
@@ -131,6 +134,11 @@ void setNoRootFolder() {
   }
   FSPrefix = FSDialogStartFolder();
   f_DefaultFolder = FSPrefix;
+}
+
+String cannotUse(const String& folder, const String& problem) {
+  printlog("FSMakeLibraryFolder: Folder „" + folder + "“ cannot be used: " + problem + ".");
+  return problem;
 }
 
 }  // namespace
@@ -145,7 +153,7 @@ String FSChooseRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType,
     if (cpuType < 7) folder += cpuType < 6 ? "65x/" : "68x/";
     return folder;
   }
-  return withSlash(places.DataFolder) + "KorBasicLibrary/";
+  return places.DataFolder.empty() ? "" : withSlash(places.DataFolder) + "KorBasicLibrary/";
 }
 
 void FSInitRootFolder(uint8_t cpuType) {
@@ -157,11 +165,14 @@ void FSInitRootFolder(uint8_t cpuType) {
 void FSInitRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType, std::ostream& errors) {
   const String folder =
       FSChooseRootFolder(places, cpuType, [](const String& path) { return pathkind(path) == 2; });
-  if (folder == withSlash(places.DataFolder) + "KorBasicLibrary/") {
+  if (folder.empty() || folder == withSlash(places.DataFolder) + "KorBasicLibrary/") {
+    const String library = folder.empty() ? kLibraryWithoutHome : folder;
     const String problem =
-        FSMakeLibraryFolder(folder, withSlash(places.ResourcesFolder) + "KorBasicLibrary/", places.HomeFolder);
+        folder.empty() ? cannotUse(library, "No home folder")
+                       : FSMakeLibraryFolder(folder, withSlash(places.ResourcesFolder) + "KorBasicLibrary/",
+                                             places.HomeFolder);
     if (!problem.empty()) {
-      reportUnusable(folder, problem, errors);
+      reportUnusable(library, problem, errors);
       setNoRootFolder();
       return;
     }
@@ -171,10 +182,7 @@ void FSInitRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType, std::os
 
 String FSMakeLibraryFolder(const String& folder, const String& examples, const String& home) {
   const bool existed = pathkind(folder) == 2;
-  if (String problem = makedatafolder(folder, home); !problem.empty()) {
-    printlog("FSMakeLibraryFolder: Folder „" + folder + "“ cannot be used: " + problem + ".");
-    return problem;
-  }
+  if (String problem = makedatafolder(folder, home); !problem.empty()) return cannotUse(folder, problem);
   if (existed) return "";
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(examples, error)) {

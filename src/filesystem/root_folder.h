@@ -36,7 +36,8 @@ struct FSRootFolderPlaces {
 // folder; else, in a build tree (the application folder holds "CMakeFiles/"),
 // the source tree's "QV-Tools/65x/" or "QV-Tools/68x/"; else, installed,
 // "KorBasicLibrary/" in the user's data folder: the installed resources are
-// not the user's to write.
+// not the user's to write; "" when the user has no data folder (DataFolder
+// "").
 String FSChooseRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType,
                           const std::function<bool(const String&)>& isFolder);
 
@@ -50,7 +51,8 @@ String FSChooseRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType,
 // f_DefaultFolder are the folder the dialogs start in (FSDialogStartFolder),
 // so that the first file dialog lets the user choose a folder, and errors
 // gets one line, once per process and folder:
-// "korvel: <folder>: <reason>".
+// "korvel: <folder>: <reason>". Without a data folder that line reads
+// "korvel: ~/.local/share/korvel/KorBasicLibrary/: No home folder".
 void FSInitRootFolder(uint8_t cpuType);
 // The same for the places given.
 void FSInitRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType, std::ostream& errors);

@@ -262,6 +262,22 @@ TEST_F(InstalledTest, AFolderTheUserCannotWriteSaysSo) {
   EXPECT_EQ(pathkind(Base() + "data/korvel"), 0);
 }
 
+// Without a home folder and $XDG_DATA_HOME there is no data folder: the
+// line says why, and nothing is made at the top of the file system.
+TEST_F(InstalledTest, WithoutAnyHomeFolderTheLineSaysSo) {
+  const String home = hosthomefolderin("", "");
+  const FSRootFolderPlaces places{Base() + "bin/", Base() + "share/korvel/", "/src/", hostdatafolderin("", home), home};
+  const int64_t topBefore = pathkind("/.local");
+  LogCapture log;
+  std::ostringstream errors;
+  FSInitRootFolder(places, 5, errors);
+  EXPECT_EQ(errors.str(), "korvel: ~/.local/share/korvel/KorBasicLibrary/: No home folder\n");
+  EXPECT_TRUE(log.contains("FSMakeLibraryFolder: Folder „~/.local/share/korvel/KorBasicLibrary/“ cannot be used: No home folder."));
+  EXPECT_EQ(FSRootFolder(), "");
+  EXPECT_EQ(FSPrefix, FSDialogStartFolder());
+  EXPECT_EQ(pathkind("/.local"), topBefore);
+}
+
 TEST(PathResolver, RefusesEverythingBeforeARootFolderIsChosen) {
   EXPECT_FALSE(FSResolvePath("/etc/passwd"));
   EXPECT_FALSE(FSResolvePath("etc/passwd"));
