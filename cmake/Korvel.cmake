@@ -36,6 +36,8 @@ if(KORVEL_TSAN)
 endif()
 
 set_property(GLOBAL PROPERTY KORVEL_LINKED_MODULES "")
+# The source folders of all modules: the test folders are named after them.
+set_property(GLOBAL PROPERTY KORVEL_MODULE_FOLDERS "")
 
 # korvel_module(name [FOLDERS folder...] [DEPENDS module...]): the .cpp files
 # of src/<folder> (the folder named after the module unless FOLDERS lists
@@ -54,6 +56,7 @@ function(korvel_module name)
     file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
+  set_property(GLOBAL APPEND PROPERTY KORVEL_MODULE_FOLDERS ${arg_FOLDERS})
   list(FILTER sources EXCLUDE REGEX "_qt\\.cpp$")
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   set(dependencies "")
@@ -141,6 +144,29 @@ function(korvel_desktop)
   endif()
 endfunction()
 
+# korvel_module_tests(): the tests of every module's folder, each folder
+# its own program (korvel_tests).
+function(korvel_module_tests)
+  get_property(folders GLOBAL PROPERTY KORVEL_MODULE_FOLDERS)
+  foreach(folder IN LISTS folders)
+    korvel_tests(${folder})
+  endforeach()
+endfunction()
+
+# korvel_build_tests(): tests/build/*_test.cmake, checks of the build's own
+# configuration, each run by CMake with a scratch folder of its own beneath
+# the build tree, labelled "build".
+function(korvel_build_tests)
+  file(GLOB scripts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/build/*_test.cmake)
+  foreach(script IN LISTS scripts)
+    get_filename_component(name ${script} NAME_WE)
+    string(REGEX REPLACE "_test$" "" name ${name})
+    add_test(NAME Build.${name} COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}
+      -DWORK=${CMAKE_BINARY_DIR}/build_tests/${name} -P ${script})
+    set_tests_properties(Build.${name} PROPERTIES LABELS build TIMEOUT 600)
+  endforeach()
+endfunction()
+
 # korvel_tests(name): tests/<name>/*_test.cpp become the test program
 # test_<name>; every test case runs in its own process, so global state starts
 # fresh. Files named *_concurrency_test.cpp form test_<name>_concurrency, also
@@ -163,8 +189,13 @@ endfunction()
 # every program is optimised across the whole system pays for each program's
 # link in full, so the release build links its tests once.
 function(korvel_release_tests)
+  get_property(known GLOBAL PROPERTY KORVEL_MODULE_FOLDERS)
   set(sources "")
   foreach(folder IN LISTS ARGN)
+    # A misspelt folder would leave its tests out without a word.
+    if(NOT folder IN_LIST known)
+      message(FATAL_ERROR "KORVEL_TEST_FOLDERS names ${folder}, which is no module's folder (${known})")
+    endif()
     file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
@@ -240,7 +271,8 @@ endfunction()
 # korvel_assembler_tool(): korvel_asm, the command-line assembler
 # (src/asmtool) with which the build turns sources into object files.
 function(korvel_assembler_tool)
-  add_executable(korvel_asm ${PROJECT_SOURCE_DIR}/src/asmtool/korvel_asm.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/asmtool/*.cpp)
+  add_executable(korvel_asm ${sources})
   target_link_libraries(korvel_asm PRIVATE korvel)
 endfunction()
 

@@ -6,15 +6,17 @@
 //
 // The object file holds the bytes from the first ORG to the end of the
 // source. Errors go to standard error with their listing entries, and the
-// exit status is 1; nothing is written then. The object is refused, as OBJ
-// refuses it, when it would replace the source or an included file (under
-// any name or link), and it replaces an old object only once it is whole.
+// exit status is 1 (2 for a wrong command line); nothing is written then.
+// The object is written as command-line tools write their output (see
+// asmtool/object_output.h), and nothing else is: no object beside the
+// source, whatever BINARYSAVE says.
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/assembler_hooks.h"
+#include "asmtool/object_output.h"
 #include "assembler/assembler.h"
 #include "assembler/assembly_state.h"
 #include "assembler/options.h"
@@ -29,23 +31,16 @@
 
 namespace {
 
-// exit stops and joins the machines' background tasks (the printer's)
-// before the objects they use go.
-[[noreturn]] void Exit(int status) {
-  std::fflush(nullptr);
-  std::exit(status);
-}
-
-[[noreturn]] void Fail(const std::string& message) {
+int Fail(const std::string& message) {
   std::fprintf(stderr, "korvel_asm: %s\n", message.c_str());
-  Exit(1);
+  return 1;
 }
 
 // The error entries of the listing, then the message.
-[[noreturn]] void FailWithErrors(const std::string& message) {
+int FailWithErrors(const std::string& message) {
   for (const std::string_view entry : asm_listingLines)
     if (entry.size() > 3 && entry[0] == '*') std::fprintf(stderr, "%s\n", stringfrombytes(entry).c_str());
-  Fail(message);
+  return Fail(message);
 }
 
 // The source as the application reads a text file (getstringfromfile: UTF-8,
@@ -59,41 +54,40 @@ Bytes SourceBytes(const String& path) {
   return bytesfromstring(isvalidutf8(view) ? String(view) : macromantostring(bytes));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: korvel_asm SOURCE OBJECT\n");
-    return 2;
-  }
-  namespace fs = std::filesystem;
-  const fs::path source = fs::absolute(argv[1]);
-  const fs::path object = fs::absolute(argv[2]);
-  setlogsink([](std::string_view) {});  // the machines' log lines are no build output
-
-  const Bytes text = SourceBytes(source.string());
-  if (text.empty()) Fail("cannot read " + source.string());
+// Assembles the source into the object; the exit status.
+int Assemble(const std::string& sourceName, const std::string& object) {
   std::error_code ec;
-  fs::create_directories(object.parent_path(), ec);
+  const std::filesystem::path source = std::filesystem::absolute(sourceName, ec);
+  const Bytes text = ec ? Bytes() : SourceBytes(source.string());
+  if (text.empty()) return Fail("cannot read " + sourceName);
 
   app_InstallAssemblerHooks();
   cpu65_Init(cpu_Type65QV24, false);
   cpu65_InitCoprocessor();
   asm_ResetOptions();
   asm_optPrinter = false;
-  asm_optBinarySave = false;
+  asm_objectFileBesideSource = false;
   // The source is assembled where it lies, as in the application: includes
-  // are found beside it, and it and they are known by device and inode. (A
-  // source that turns BINARYSAVE on gets its own object file there too.)
+  // are found beside it, and it and they are known by device and inode.
   asm_LibraryFolder65 = asm_LibraryFolder68 = source.parent_path().string() + "/";
   const asm_AssemblyResult result = asm_Assemble(text, source.string(), 139);
 
-  if (asm_errorCount != 0) FailWithErrors(std::to_string(asm_errorCount) + " errors in " + source.string());
-  if (!asm_ObjectContent(object.filename().string())) Fail("no code in " + source.string());
-  // Written as the application writes an object file: the source files
-  // refused as its target, the text a piece at a time into a new file that
-  // then takes the old one's place.
-  if (asm_WriteObjectFile(object.string(), object.filename().string(), result.SourceFiles).empty())
-    FailWithErrors("cannot write " + object.string());
-  Exit(0);
+  if (asm_errorCount != 0) return FailWithErrors(std::to_string(asm_errorCount) + " errors in " + source.string());
+  const HostContent content = asm_ObjectContent(std::filesystem::path(object).filename().string());
+  if (!content) return Fail("no code in " + source.string());
+  const std::string refused = asmtool_WriteOutput(object, content, result.SourceFiles);
+  return refused.empty() ? 0 : Fail(refused);
+}
+
+}  // namespace
+
+// The status is returned, never exited with: the end of the process (the
+// machines' tasks stopped and joined) follows main.
+int main(int argc, char** argv) {
+  if (argc != 3 || *argv[1] == '\0' || *argv[2] == '\0') {
+    std::fprintf(stderr, "usage: korvel_asm SOURCE OBJECT (neither name empty)\n");
+    return 2;
+  }
+  setlogsink([](std::string_view) {});  // the machines' log lines are no build output
+  return Assemble(argv[1], argv[2]);
 }

@@ -59,8 +59,11 @@ HostContent asm_ObjectContent(const String& objectFileName) {
   return cpu_BinHexContent(stringfrombytes(header), asm_startAddress, length, family65 ? 5 : 6);
 }
 
+bool asm_objectFileBesideSource = true;
+
 String asm_WriteObjectFile(const String& sourcePath, const String& objectFileName,
                            std::span<const asm_FileId> sourceFiles) {
+  if (!asm_objectFileBesideSource) return {};
   const String sourceFolder = parentpath(sourcePath);
   const HostFolder folder = sourceFolder.empty() ? HostFolder() : HostFolder::open(sourceFolder);
   // A folder part of the name is taken beneath the source's folder, never

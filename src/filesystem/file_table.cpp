@@ -122,6 +122,7 @@ void saveRecovery(size_t n, const cpu_File& entry) {
   const char* temp = std::getenv("TMPDIR");
   const String tempFolder = temp && temp[0] == '/' ? String(temp) + "/" : String("/tmp/");
   for (const String& folder : {hostrecoveryfolder(), tempFolder}) {
+    if (folder.empty()) continue;  // no data folder without a home
     const String path = saveInFolder(folder, entry);
     if (path.empty()) continue;
     printlog("FSInitFileTable: File #" + number(n) + " could not be written back; its contents are kept in „" +

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -40,6 +41,11 @@ String gRootPath;
 AllowedFolder gRoot;
 std::vector<AllowedFolder> gPicked;
 uint64_t gUses = 0;
+// The library folder the latest initialisation could not use ("" when it
+// chose a root), and the folder the user picked first for each such library
+// folder: it stands in for it until the process ends.
+String gMissingLibrary;
+std::map<String, String> gStandIns;
 
 // Library folders already reported unusable on standard error: the machine
 // initialisations try again at every run, the user needs to read it once.
@@ -86,6 +92,27 @@ void addName(AllowedFolder& allowed, const String& name) {
     allowed.Names.push_back(name);
 }
 
+// Whether the folder is reachable as a picked folder afterwards.
+bool addPicked(const String& name) {
+  {
+    // The same folder picked again, by the same name: nothing to open.
+    std::lock_guard lock(gAllowedLock);
+    for (const AllowedFolder& picked : gPicked)
+      if (std::find(picked.Names.begin(), picked.Names.end(), name) != picked.Names.end()) return true;
+  }
+  AllowedFolder allowed = allowedFolder(name);
+  if (!allowed.Folder.valid()) return false;
+  std::lock_guard lock(gAllowedLock);
+  for (AllowedFolder& picked : gPicked)
+    if (picked.Device == allowed.Device && picked.Inode == allowed.Inode) {
+      for (const String& known : allowed.Names) addName(picked, known);
+      return true;
+    }
+  gPicked.push_back(std::move(allowed));
+  usePicked(gPicked.back());
+  return true;
+}
+
 // The path beneath the widest allowed folder that holds it, by the names the
 // folders are known by.
 std::optional<HostFile> beneathAllowed(const String& path) {
@@ -121,16 +148,42 @@ void reportUnusable(const String& folder, const String& problem, std::ostream& e
   errors << ("korvel: " + shownlogtext(folder) + ": " + problem + "\n") << std::flush;
 }
 
+// Where the library folder would be without a home folder, for the user to read.
+constexpr const char* kLibraryWithoutHome = "~/.local/share/korvel/KorBasicLibrary/";
+
 // Without a root only the folders the user picks are reachable, so the
 // dialogs start where the user can pick one.
-void setNoRootFolder() {
+void setNoRootFolder(const String& library) {
   {
     std::lock_guard lock(gAllowedLock);
     gRootPath.clear();
     gRoot = {};
+    gMissingLibrary = library;
   }
   FSPrefix = FSDialogStartFolder();
   f_DefaultFolder = FSPrefix;
+}
+
+String standInFor(const String& library) {
+  std::lock_guard lock(gAllowedLock);
+  const auto found = gStandIns.find(library);
+  return found == gStandIns.end() ? "" : found->second;
+}
+
+// The folder picked first without a usable library folder becomes the root:
+// the program the user picked there names the files beside it without a
+// folder, as it would in the library folder.
+void standInForMissingLibrary(const String& picked) {
+  {
+    std::lock_guard lock(gAllowedLock);
+    if (gMissingLibrary.empty() || !gStandIns.emplace(gMissingLibrary, picked).second) return;
+  }
+  FSSetRootFolder(picked);
+}
+
+String cannotUse(const String& folder, const String& problem) {
+  printlog("FSMakeLibraryFolder: Folder „" + folder + "“ cannot be used: " + problem + ".");
+  return problem;
 }
 
 }  // namespace
@@ -145,7 +198,7 @@ String FSChooseRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType,
     if (cpuType < 7) folder += cpuType < 6 ? "65x/" : "68x/";
     return folder;
   }
-  return withSlash(places.DataFolder) + "KorBasicLibrary/";
+  return places.DataFolder.empty() ? "" : withSlash(places.DataFolder) + "KorBasicLibrary/";
 }
 
 void FSInitRootFolder(uint8_t cpuType) {
@@ -157,12 +210,19 @@ void FSInitRootFolder(uint8_t cpuType) {
 void FSInitRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType, std::ostream& errors) {
   const String folder =
       FSChooseRootFolder(places, cpuType, [](const String& path) { return pathkind(path) == 2; });
-  if (folder == withSlash(places.DataFolder) + "KorBasicLibrary/") {
+  if (folder.empty() || folder == withSlash(places.DataFolder) + "KorBasicLibrary/") {
+    const String library = folder.empty() ? kLibraryWithoutHome : folder;
+    if (const String standIn = standInFor(library); !standIn.empty()) {
+      FSSetRootFolder(standIn);
+      return;
+    }
     const String problem =
-        FSMakeLibraryFolder(folder, withSlash(places.ResourcesFolder) + "KorBasicLibrary/", places.HomeFolder);
+        folder.empty() ? cannotUse(library, "No home folder")
+                       : FSMakeLibraryFolder(folder, withSlash(places.ResourcesFolder) + "KorBasicLibrary/",
+                                             places.HomeFolder);
     if (!problem.empty()) {
-      reportUnusable(folder, problem, errors);
-      setNoRootFolder();
+      reportUnusable(library, problem, errors);
+      setNoRootFolder(library);
       return;
     }
   }
@@ -171,10 +231,7 @@ void FSInitRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType, std::os
 
 String FSMakeLibraryFolder(const String& folder, const String& examples, const String& home) {
   const bool existed = pathkind(folder) == 2;
-  if (String problem = makedatafolder(folder, home); !problem.empty()) {
-    printlog("FSMakeLibraryFolder: Folder „" + folder + "“ cannot be used: " + problem + ".");
-    return problem;
-  }
+  if (String problem = makedatafolder(folder, home); !problem.empty()) return cannotUse(folder, problem);
   if (existed) return "";
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(examples, error)) {
@@ -197,6 +254,7 @@ void FSSetRootFolder(const String& folder) {
     std::lock_guard lock(gAllowedLock);
     gRootPath = folder;
     gRoot = std::move(root);
+    gMissingLibrary.clear();
   }
   FSPrefix = folder;
   f_DefaultFolder = folder;
@@ -210,22 +268,7 @@ String FSRootFolder() {
 void FSAllowFolder(const String& folder) {
   if (folder.empty() || hascontrolcharacter(folder)) return;
   const String name = withSlash(folder);
-  {
-    // The same folder picked again, by the same name: nothing to open.
-    std::lock_guard lock(gAllowedLock);
-    for (const AllowedFolder& picked : gPicked)
-      if (std::find(picked.Names.begin(), picked.Names.end(), name) != picked.Names.end()) return;
-  }
-  AllowedFolder allowed = allowedFolder(name);
-  if (!allowed.Folder.valid()) return;
-  std::lock_guard lock(gAllowedLock);
-  for (AllowedFolder& picked : gPicked)
-    if (picked.Device == allowed.Device && picked.Inode == allowed.Inode) {
-      for (const String& known : allowed.Names) addName(picked, known);
-      return;
-    }
-  gPicked.push_back(std::move(allowed));
-  usePicked(gPicked.back());
+  if (addPicked(name)) standInForMissingLibrary(name);
 }
 
 std::vector<String> FSPickedFolders() {

@@ -36,7 +36,8 @@ struct FSRootFolderPlaces {
 // folder; else, in a build tree (the application folder holds "CMakeFiles/"),
 // the source tree's "QV-Tools/65x/" or "QV-Tools/68x/"; else, installed,
 // "KorBasicLibrary/" in the user's data folder: the installed resources are
-// not the user's to write.
+// not the user's to write; "" when the user has no data folder (DataFolder
+// "").
 String FSChooseRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType,
                           const std::function<bool(const String&)>& isFolder);
 
@@ -50,7 +51,13 @@ String FSChooseRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType,
 // f_DefaultFolder are the folder the dialogs start in (FSDialogStartFolder),
 // so that the first file dialog lets the user choose a folder, and errors
 // gets one line, once per process and folder:
-// "korvel: <folder>: <reason>".
+// "korvel: <folder>: <reason>". Without a data folder that line reads
+// "korvel: ~/.local/share/korvel/KorBasicLibrary/: No home folder".
+// The first folder the user then picks (FSAllowFolder) stands in for the
+// library folder until the process ends: it becomes the root, FSPrefix and
+// f_DefaultFolder at once and at every later initialisation, so that a
+// program picked there reaches the files beside it by their names. Nothing
+// becomes reachable that the pick did not make reachable already.
 void FSInitRootFolder(uint8_t cpuType);
 // The same for the places given.
 void FSInitRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType, std::ostream& errors);
@@ -70,12 +77,13 @@ String FSDialogStartFolder();
 // Makes folder (ending in "/") the root folder, FSPrefix and f_DefaultFolder.
 void FSSetRootFolder(const String& folder);
 // The root folder of the latest initialisation ("" before, and while the
-// library folder cannot be used).
+// library folder cannot be used and no picked folder stands in for it).
 String FSRootFolder();
 
 // Adds a folder the user picked in a file dialog to the folders emulated
 // programs may reach (for the rest of the process). A folder is kept once,
-// however often it is picked.
+// however often it is picked. Picked while the library folder cannot be used,
+// it may become the root (FSInitRootFolder).
 void FSAllowFolder(const String& folder);
 // The picked folders, in the order they were first picked.
 std::vector<String> FSPickedFolders();

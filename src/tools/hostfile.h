@@ -90,7 +90,7 @@ void hostuseunnamedfiles(bool use);
 String macromantostring(const Bytes& bytes);
 
 // The user folders, without a trailing "/": the XDG user folders, each
-// falling back to the home folder.
+// falling back to the home folder ("/" when the user has none).
 enum class HostUserFolder { Home, Desktop, Documents, Downloads, Pictures, Music, Movies };
 String hostuserfolder(HostUserFolder which);
 // The same for the given home folder (tests).
@@ -100,9 +100,19 @@ String hostuserfolderin(const String& home, HostUserFolder which);
 String downloadsfolder();
 String downloadsfolderin(const String& home);
 
-// Korvel's folder in the user's data folder ($XDG_DATA_HOME, else
-// ~/.local/share), ending in "/": "…/korvel/". It may not exist yet.
+// The home folder for the value of $HOME and the home folder of the
+// password database's entry ("" for unset, empty or no entry): $HOME first,
+// as desktop programs take it, else the entry; "" when neither names one.
+String hosthomefolderin(const String& homeVariable, const String& passwordHome);
+
+// Korvel's folder in the user's data folder ($XDG_DATA_HOME when it is
+// absolute, else ~/.local/share), ending in "/": "…/korvel/". It may not
+// exist yet. "" when the user has none: no such $XDG_DATA_HOME and no home
+// folder.
 String hostdatafolder();
+// The same for the value of $XDG_DATA_HOME and the home folder ("" for none).
+String hostdatafolderin(const String& dataHomeVariable, const String& home);
 // Where data that could not be written to its own file is kept, ending in
-// "/": "Recovered/" in hostdatafolder. It may not exist yet.
+// "/": "Recovered/" in hostdatafolder; "" without a data folder. It may not
+// exist yet.
 String hostrecoveryfolder();

@@ -1,5 +1,6 @@
-// The user's folders: home from the password database, the XDG user folders
-// from ~/.config/user-dirs.dirs, and the folder that keeps recovered data.
+// The user's folders: home from $HOME, else the password database, the XDG
+// user folders from ~/.config/user-dirs.dirs, and the folder that keeps
+// recovered data.
 #include <pwd.h>
 #include <unistd.h>
 
@@ -12,16 +13,34 @@
 
 namespace {
 
-// The home folder from the password database, else $HOME, else "/".
-String homeFolder() {
+String environment(const char* name) {
+  const char* value = getenv(name);
+  return value ? value : "";
+}
+
+// The home folder of the password database's entry; "" without one.
+String passwordEntryHome() {
   std::vector<char> buffer(16384);
   struct passwd pw, *found = nullptr;
-  if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found &&
-      found->pw_dir && found->pw_dir[0])
+  if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
     return found->pw_dir;
-  if (const char* home = getenv("HOME"); home && home[0]) return home;
-  return "/";
+  return "";
 }
+
+// The home folder; "" when there is none. The password database is asked
+// only without $HOME: it may be a network service.
+String homeFolder() {
+  const String home = environment("HOME");
+  return hosthomefolderin(home, home.empty() ? passwordEntryHome() : "");
+}
+
+// The folders that fall back to home start at "/" without one.
+String homeOrTop() {
+  const String home = homeFolder();
+  return home.empty() ? "/" : home;
+}
+
+String withSlash(const String& folder) { return folder.back() == '/' ? folder : folder + "/"; }
 
 const char* xdgKey(HostUserFolder which) {
   switch (which) {
@@ -66,7 +85,7 @@ String hostuserfolderin(const String& home, HostUserFolder which) {
   return configured.empty() ? home : configured;
 }
 
-String hostuserfolder(HostUserFolder which) { return hostuserfolderin(homeFolder(), which); }
+String hostuserfolder(HostUserFolder which) { return hostuserfolderin(homeOrTop(), which); }
 
 String downloadsfolderin(const String& home) {
   const String configured = xdgFolder(home, HostUserFolder::Downloads);
@@ -75,15 +94,23 @@ String downloadsfolderin(const String& home) {
   return parentpath(configured);
 }
 
-String downloadsfolder() { return downloadsfolderin(homeFolder()); }
+String downloadsfolder() { return downloadsfolderin(homeOrTop()); }
 
-String hostdatafolder() {
-  if (const char* data = getenv("XDG_DATA_HOME"); data && data[0] == '/')
-    return String(data) + (String(data).back() == '/' ? "" : "/") + "korvel/";
-  const String home = homeFolder();
-  return home + (home.back() == '/' ? "" : "/") + ".local/share/korvel/";
+String hosthomefolderin(const String& homeVariable, const String& passwordHome) {
+  return homeVariable.empty() ? passwordHome : homeVariable;
 }
+
+String hostdatafolderin(const String& dataHomeVariable, const String& home) {
+  // A relative $XDG_DATA_HOME is no data folder: it would depend on the working folder.
+  if (!dataHomeVariable.empty() && dataHomeVariable.front() == '/') return withSlash(dataHomeVariable) + "korvel/";
+  return home.empty() ? "" : withSlash(home) + ".local/share/korvel/";
+}
+
+String hostdatafolder() { return hostdatafolderin(environment("XDG_DATA_HOME"), homeFolder()); }
 
 // Data the program could not write where it belonged must outlive a reboot,
 // so not the temporary folder: the user's data folder.
-String hostrecoveryfolder() { return hostdatafolder() + "Recovered/"; }
+String hostrecoveryfolder() {
+  const String data = hostdatafolder();
+  return data.empty() ? "" : data + "Recovered/";
+}

@@ -20,6 +20,20 @@ Int t_CellOffset(const t_Window& w, Int column, Int line) {
   return (line - 1) * w.TextWidth + (column - 1);
 }
 
+uint8_t t_CellCode(const t_Window& w, Int column, Int line) {
+  return t_VideoGet(w.TextMemoryStart + t_CellOffset(w, column, line));
+}
+
+// The code of a cell as the text of the screen reads it. Code 0 draws a full
+// block; in a cell whose ink is its paper, as in cells no program wrote (code
+// and colour 0 in cleared memory), it shows nothing and reads as a blank.
+uint8_t t_CellText(const t_Window& w, Int column, Int line) {
+  const uint8_t code = t_CellCode(w, column, line);
+  if (code != 0) return code;
+  const uint8_t color = t_VideoGet(w.TextMemoryStart + t_ColorHalf(w) + t_CellOffset(w, column, line));
+  return (color >> 4) == (color & 15) ? ' ' : 0;
+}
+
 void t_Blank(uint8_t window, const t_Window& w, Int column, Int line) {
   t_PrintSymbol(window, 0x20, w.TextColor, column, line);
 }
@@ -221,7 +235,7 @@ Int t_ScrnAsc(uint8_t window, Int column, Int line) {
   t_Window* w = t_GuardTextWindow("t_ScrnAsc", window);
   if (!w) return -1;
   if (column < 1 || column > w->TextWidth || line < 1 || line > w->TextHeight) return -1;
-  return t_VideoGet(w->TextMemoryStart + t_CellOffset(*w, column, line));
+  return t_CellCode(*w, column, line);
 }
 
 String t_GetScreen(uint8_t window, const String& separator) {
@@ -229,12 +243,13 @@ String t_GetScreen(uint8_t window, const String& separator) {
   if (!w) return "";
   String screen;
   const Int width = w->TextWidth, height = w->TextHeight;
+  const bool raw = separator.empty();
   for (Int l = 1; l <= height; ++l) {
     for (Int c = 1; c <= width; ++c)
-      appendscalar(screen, char32_t(t_VideoGet(w->TextMemoryStart + t_CellOffset(*w, c, l))));
+      appendscalar(screen, char32_t(raw ? t_CellCode(*w, c, l) : t_CellText(*w, c, l)));
     screen += separator;
   }
-  if (separator.empty()) return screen;
+  if (raw) return screen;
   std::vector<Bytes> lines = joinbyteslines(bytesfromutf8(screen), 13);
   for (Bytes& line : lines)
     while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -255,4 +270,38 @@ void t_SetScreen(uint8_t window, const String& screen) {
       ++line;
     }
   }
+}
+
+namespace {
+
+Bytes t_ReadBlock(Int start, Int end) {
+  Bytes bytes;
+  if (start < 0 || end < start) return bytes;
+  bytes.reserve(size_t(end - start + 1));
+  for (Int a = start; a <= end; ++a) bytes.push_back(t_VideoGet(a));
+  return bytes;
+}
+
+// Only into the block the bytes came from: a window opened again since has
+// blocks of another size or place.
+void t_WriteBlock(Int start, Int end, Int savedStart, const Bytes& bytes) {
+  if (start != savedStart || end - start + 1 != Int(bytes.size())) return;
+  for (size_t i = 0; i < bytes.size(); ++i) t_VideoSet(start + Int(i), bytes[i]);
+}
+
+}  // namespace
+
+t_SavedScreen t_SaveScreen(uint8_t window) {
+  const t_Window* w = t_GuardTextWindow("t_SaveScreen", window);
+  if (!w) return {};
+  return {w->TextMemoryStart, w->MemoryStart, t_ReadBlock(w->TextMemoryStart, w->TextMemoryEnd),
+          t_ReadBlock(w->MemoryStart, w->MemoryEnd)};
+}
+
+void t_RestoreScreen(uint8_t window, const t_SavedScreen& saved) {
+  if (saved.Text.empty()) return;
+  const t_Window* w = t_GuardTextWindow("t_RestoreScreen", window);
+  if (!w) return;
+  t_WriteBlock(w->TextMemoryStart, w->TextMemoryEnd, saved.TextMemoryStart, saved.Text);
+  t_WriteBlock(w->MemoryStart, w->MemoryEnd, saved.MemoryStart, saved.Pixels);
 }

@@ -201,7 +201,9 @@ String t_ConvertToPlainText(const String& text) {
     const char32_t c = nextscalar(text, i);
     char replacement = 0;
     switch (c) {
-      case 127: case 129: replacement = '#'; break;
+      // The full block of code 0 as the shaded blocks: a NUL would cut the
+      // text short where it is pasted.
+      case 0: case 127: case 129: replacement = '#'; break;
       case 128: replacement = '*'; break;
       case 130: replacement = '<'; break;
       case 131: case 159: replacement = '='; break;

@@ -509,6 +509,47 @@ TEST_F(CatalogueDialogTest, WithoutALibraryFolderTheFirstDialogLetsTheUserPickOn
   EXPECT_EQ(FSBinLoad(PutName("data.bin"), 0x2000, 5), 1);
 }
 
+// The assembler's first dialog without a usable library folder: the folder
+// of the program picked there becomes the root of every later
+// initialisation, so that the program, once run, opens the files beside it;
+// a later pick elsewhere is reachable but does not move the root.
+TEST_F(CatalogueDialogTest, TheProgramPickedInTheFirstDialogReachesTheFilesBesideIt) {
+  WriteFile(Outside() + "data", B("x"));  // the user's data folder is a file
+  const FSRootFolderPlaces places{Outside() + "bin/", Outside() + "share/", "/src/", Outside() + "data/korvel/", ""};
+  std::ostringstream errors;
+  FSInitRootFolder(places, 5, errors);
+  ASSERT_EQ(FSRootFolder(), "");
+  const String project = Outside() + "project/";
+  MakeFolder(project);
+  WriteFile(project + "program.asm", B("\tcpu\t65QV24\r"));
+  WriteFile(project + "beside.txt", B("beside"));
+
+  OpenedFile(project + "program.asm");
+  Key(-1);
+  Key('\r');
+  ASSERT_EQ(f_CatDialog(0, FSPrefix, "Assemblerdatei öffnen", "DIR,txt,text,asm", 8, 14, 80, 0),
+            project + "program.asm");
+  FSInitRootFolder(places, 5, errors);  // the run of the program
+  EXPECT_EQ(FSRootFolder(), project);
+  EXPECT_EQ(FSPrefix, project);
+  EXPECT_EQ(f_DefaultFolder, project);
+  EXPECT_EQ(FSOpen(1, 0, PutName("beside.txt")), FSSuccess);
+  EXPECT_EQ(BufferOf(1), B("beside"));
+
+  const String other = Outside() + "other/";
+  MakeFolder(other);
+  WriteFile(other + "later.asm", B(""));
+  OpenedFile(other + "later.asm");
+  Key(-1);
+  Key('\r');
+  ASSERT_EQ(f_CatDialog(0, project, "Assemblerdatei öffnen", "DIR,txt,text,asm", 8, 14, 80, 0), other + "later.asm");
+  FSInitRootFolder(places, 6, errors);
+  EXPECT_EQ(FSRootFolder(), project);
+  EXPECT_EQ(FSPrefix, project);
+  EXPECT_TRUE(FSConfinePath(other + "later.asm"));
+  EXPECT_EQ(errors.str(), "korvel: " + Outside() + "data/korvel/KorBasicLibrary/: Not a directory\n");
+}
+
 TEST_F(CatalogueDialogTest, SaveAndInputDialogCalls) {
   PutName("Speichern");
   PutValue("Dateiname:");

@@ -1,10 +1,12 @@
 #include <sys/wait.h>
 
+#include <functional>
 #include <set>
 #include <sstream>
 
 #include "filesystem/fs_fixture.h"
 #include "filesystem/whole_file_calls.h"
+#include "support/kept_environment.h"
 #include "tools/hostfile.h"
 
 namespace {
@@ -227,18 +229,16 @@ TEST_P(UnusableLibraryTest, SaysWhyInOneLineAndLetsTheUserPick) {
   EXPECT_EQ(FSRootFolder(), "");
 }
 
-// What the initialisation writes on standard error as an unprivileged user
-// (root's rights pass over the mode bits), and whether it chose a root.
-String InitUnprivileged(const FSRootFolderPlaces& places) {
+// The text run gives in a child process of an unprivileged user (root's
+// rights pass over the mode bits).
+String Unprivileged(const std::function<String()>& run) {
   int out[2];
   if (pipe(out) != 0) return "no pipe";
   const pid_t child = fork();
   if (child == 0) {
     close(out[0]);
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-    std::ostringstream errors;
-    FSInitRootFolder(places, 5, errors);
-    const String text = errors.str() + (FSRootFolder().empty() ? "no root" : "root");
+    const String text = run();
     _exit(write(out[1], text.data(), text.size()) == ssize_t(text.size()) ? 0 : 1);
   }
   close(out[1]);
@@ -251,6 +251,16 @@ String InitUnprivileged(const FSRootFolderPlaces& places) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "child failed";
 }
 
+// What the initialisation writes on standard error as an unprivileged user,
+// and whether it chose a root.
+String InitUnprivileged(const FSRootFolderPlaces& places) {
+  return Unprivileged([&] {
+    std::ostringstream errors;
+    FSInitRootFolder(places, 5, errors);
+    return errors.str() + (FSRootFolder().empty() ? "no root" : "root");
+  });
+}
+
 TEST_F(InstalledTest, AFolderTheUserCannotWriteSaysSo) {
   std::filesystem::create_directories(Base() + "data");
   std::filesystem::create_directories(Base() + "full/korvel/KorBasicLibrary");
@@ -260,6 +270,126 @@ TEST_F(InstalledTest, AFolderTheUserCannotWriteSaysSo) {
   EXPECT_EQ(InitUnprivileged(Places("full")),
             "korvel: " + Base() + "full/korvel/KorBasicLibrary/: Permission denied\nno root");
   EXPECT_EQ(pathkind(Base() + "data/korvel"), 0);
+}
+
+// Without a home folder and $XDG_DATA_HOME there is no data folder: the
+// line says why, and nothing is made at the top of the file system.
+TEST_F(InstalledTest, WithoutAnyHomeFolderTheLineSaysSo) {
+  const String home = hosthomefolderin("", "");
+  const FSRootFolderPlaces places{Base() + "bin/", Base() + "share/korvel/", "/src/", hostdatafolderin("", home), home};
+  const int64_t topBefore = pathkind("/.local");
+  LogCapture log;
+  std::ostringstream errors;
+  FSInitRootFolder(places, 5, errors);
+  EXPECT_EQ(errors.str(), "korvel: ~/.local/share/korvel/KorBasicLibrary/: No home folder\n");
+  EXPECT_TRUE(log.contains("FSMakeLibraryFolder: Folder „~/.local/share/korvel/KorBasicLibrary/“ cannot be used: No home folder."));
+  EXPECT_EQ(FSRootFolder(), "");
+  EXPECT_EQ(FSPrefix, FSDialogStartFolder());
+  EXPECT_EQ(pathkind("/.local"), topBefore);
+}
+
+// Without a usable library folder the folder of the program the user picks
+// in the first dialog stands in for it until the end: the program reaches
+// the files beside it by their names, as it would in the library folder, and
+// still nothing outside. A usable library folder stays the root.
+struct PickedProgramCase {
+  const char* what;
+  const char* data;                     // $XDG_DATA_HOME in the base folder
+  void (*prepare)(const String& base);  // what stands there
+  const char* program;                  // the picked program's folder in the base folder
+  const char* reason;                   // of the start-up line; "" for none
+};
+
+class PickedProgramTest : public InstalledTest, public ::testing::WithParamInterface<PickedProgramCase> {};
+
+const PickedProgramCase kPickedPrograms[] = {
+    {"DataHomeIsARegularFile", "file", [](const String& base) { std::ofstream(base + "file") << "x"; }, "project/",
+     "Not a directory"},
+    {"DataHomeIsADanglingLink", "link",
+     [](const String& base) { std::filesystem::create_symlink(base + "gone", base + "link"); }, "project/",
+     "Dangling symbolic link"},
+    {"DataHomeIsUnwritable", "locked",
+     [](const String& base) {
+       std::filesystem::create_directory(base + "locked");
+       chmod((base + "locked").c_str(), 0555);
+     },
+     "project/", "Permission denied"},
+    {"UsableLibraryFolder", "data",
+     [](const String& base) { std::filesystem::create_directories(base + "data/korvel/KorBasicLibrary"); },
+     "data/korvel/KorBasicLibrary/", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PickedProgramTest, ::testing::ValuesIn(kPickedPrograms),
+                         [](const auto& info) { return String(info.param.what); });
+
+TEST_P(PickedProgramTest, ReachesTheFilesBesideItAndNothingOutside) {
+  const PickedProgramCase& c = GetParam();
+  const KeptEnvironment kept({"XDG_DATA_HOME"});
+  c.prepare(Base());
+  const FSRootFolderPlaces places = Places(c.data);
+  const String library = places.DataFolder + "KorBasicLibrary/";
+  const String folder = Base() + c.program;
+  const String above = std::filesystem::path(folder).parent_path().parent_path().string() + "/";
+  MakeFolder(folder);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);  // the unprivileged user's to write
+  WriteFile(folder + "program.asm", B("\tcpu\t65QV24\r"));
+  WriteFile(folder + "beside.txt", B("beside"));
+  WriteFile(above + "secret.txt", B("secret"));
+
+  const auto outcome = [](FSResult result) { return std::to_string(result) + " " + std::to_string(FSErrorNumber); };
+  std::ostringstream errors;
+  struct Operation {
+    const char* what;
+    std::function<String()> run;
+    String expected;
+  };
+  const Operation operations[] = {
+      {"the start-up line", [&] { return errors.str(); },
+       *c.reason ? "korvel: " + library + ": " + c.reason + "\n" : ""},
+      {"the root folder of the run", [&] { return FSRootFolder(); }, folder},
+      {"the prefix of the run", [&] { return FSPrefix; }, folder},
+      {"FSOpen of a file beside it",
+       [&] {
+         const String opened = outcome(FSOpen(1, 0, PutName("beside.txt")));
+         const Bytes read = BufferOf(1);
+         FSClose(1);
+         return opened + " " + String(read.begin(), read.end());
+       },
+       "1 0 beside"},
+      {"FSCreate of a new name beside it",
+       [&] {
+         const String created = outcome(FSCreate(PutName("new.txt")));
+         return created + " " + std::to_string(pathkind(folder + "new.txt"));
+       },
+       "1 0 1"},
+      {"FSOpen of a file outside it", [&] { return outcome(FSOpen(2, 0, PutName("../secret.txt"))); }, "0 6"},
+      {"FSCreate outside it",
+       [&] {
+         const String created = outcome(FSCreate(PutName("../made.txt")));
+         return created + " " + std::to_string(pathkind(above + "made.txt"));
+       },
+       "0 6 0"},
+      {"the root folder of the next pass",
+       [&] {
+         FSInitRootFolder(places, 6, errors);
+         return FSRootFolder() + " " + FSPrefix + " " + f_DefaultFolder;
+       },
+       folder + " " + folder + " " + folder},
+  };
+  const String text = Unprivileged([&] {
+    FSInitRootFolder(places, 5, errors);  // at start-up
+    FSAllowFolder(folder);                // the first dialog's choice
+    FSInitRootFolder(places, 5, errors);  // the run of the picked program
+    String outcomes;
+    for (const Operation& operation : operations) outcomes += operation.run() + "\x1F";
+    return outcomes;
+  });
+  std::vector<String> outcomes;
+  std::istringstream lines(text);
+  for (String line; std::getline(lines, line, '\x1F');) outcomes.push_back(line);
+  ASSERT_EQ(outcomes.size(), std::size(operations)) << text;
+  for (size_t i = 0; i < std::size(operations); ++i)
+    EXPECT_EQ(outcomes[i], operations[i].expected) << operations[i].what;
 }
 
 TEST(PathResolver, RefusesEverythingBeforeARootFolderIsChosen) {

@@ -1,6 +1,7 @@
 #include "tools/hostfile.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <fstream>
 
+#include "support/kept_environment.h"
 #include "support/log_capture.h"
 
 namespace fs = std::filesystem;
@@ -470,6 +472,72 @@ TEST_F(HostFileTools, UserFoldersComeFromTheXdgFileElseHome) {
   fs::create_directories(bare);
   EXPECT_EQ(hostuserfolderin(bare, HostUserFolder::Desktop), bare);
   EXPECT_EQ(downloadsfolderin(bare), bare + "/");
+}
+
+// $HOME comes first, as desktop programs take it; the password entry only
+// without it. Without either there is no home, and no data folder in it.
+TEST(HostHomeFolder, TheHomeVariableComesBeforeThePasswordEntry) {
+  struct Case {
+    const char* what;
+    String variable;  // $HOME, "" when unset
+    String entry;     // the password entry's home, "" without an entry
+    String home;
+    String data;      // the data folder without $XDG_DATA_HOME
+  };
+  const Case cases[] = {
+      {"HomeSetWithAnEntry", "/home/set", "/home/entry", "/home/set", "/home/set/.local/share/korvel/"},
+      {"HomeUnsetWithAnEntry", "", "/home/entry", "/home/entry", "/home/entry/.local/share/korvel/"},
+      {"HomeUnsetWithoutAnEntry", "", "", "", ""},
+      {"HomeSetWithoutAnEntry", "/home/set/", "", "/home/set/", "/home/set/.local/share/korvel/"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hosthomefolderin(c.variable, c.entry), c.home) << c.what;
+    EXPECT_EQ(hostdatafolderin("", hosthomefolderin(c.variable, c.entry)), c.data) << c.what;
+  }
+}
+
+TEST(HostHomeFolder, AnAbsoluteDataHomeNeedsNoHome) {
+  struct Case {
+    String dataHome;
+    String home;
+    String data;
+  };
+  const Case cases[] = {
+      {"/data", "/home/u", "/data/korvel/"},
+      {"/data/", "", "/data/korvel/"},
+      // A relative one would depend on the working folder: the home's is taken.
+      {"data", "/home/u", "/home/u/.local/share/korvel/"},
+      {"data", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hostdatafolderin(c.dataHome, c.home), c.data) << c.dataHome << " " << c.home;
+}
+
+// The process's own environment: a set $HOME wins over the password entry.
+TEST(HostHomeFolder, TheProcessTakesItsHomeVariableFirst) {
+  const KeptEnvironment kept({"HOME", "XDG_DATA_HOME"});
+  unsetenv("XDG_DATA_HOME");
+  struct passwd* pw = getpwuid(getuid());
+  const String entry = pw && pw->pw_dir ? pw->pw_dir : "";
+  struct Case {
+    const char* home;  // nullptr: unset
+    String folder;
+    String data;
+  };
+  const Case cases[] = {
+      {"/tmp/korvel-home", "/tmp/korvel-home", "/tmp/korvel-home/.local/share/korvel/"},
+      {"", entry.empty() ? "/" : entry, entry.empty() ? "" : hostdatafolderin("", entry)},
+      {nullptr, entry.empty() ? "/" : entry, entry.empty() ? "" : hostdatafolderin("", entry)},
+  };
+  for (const Case& c : cases) {
+    if (c.home)
+      ASSERT_EQ(setenv("HOME", c.home, 1), 0);
+    else
+      ASSERT_EQ(unsetenv("HOME"), 0);
+    const String shown = c.home ? c.home : "(unset)";
+    EXPECT_EQ(hostuserfolder(HostUserFolder::Home), c.folder) << shown;
+    EXPECT_EQ(hostdatafolder(), c.data) << shown;
+    EXPECT_EQ(hostrecoveryfolder(), c.data.empty() ? "" : c.data + "Recovered/") << shown;
+  }
 }
 
 TEST(HostUserFolders, TheRealOnesAreAbsolute) {

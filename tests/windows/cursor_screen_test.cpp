@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "window_test_support.h"
+#include "text_window_support.h"
 #include "windows/cursor_screen.h"
 #include "windows/fonts.h"
 #include "windows/text_attributes.h"
@@ -283,6 +283,27 @@ TEST(CursorScreen, SetScreenBeyondTheLastLineIsRefusedPerCell) {
   EXPECT_EQ(t_ScrnAsc(0, 1, 1), 0x41);
 }
 
+// A saved screen comes back byte for byte, with its colours, its pixels and
+// the cells no one wrote, but only into the blocks it came from.
+TEST(CursorScreen, SaveScreenAndRestoreScreen) {
+  OpenText();
+  ZeroWindowBlocks(0);
+  t_Color(0, 12, 3);
+  Put(1, 1, 'A');
+  t_Inverse(0);
+  Put(2, 1, 'B');
+  const std::vector<uint8_t> before = WindowBlocks(0);
+  const t_SavedScreen saved = t_SaveScreen(0);
+  t_ClearRect(0, 1, 1, 80, 25);
+  t_RestoreScreen(0, saved);
+  EXPECT_TRUE(WindowBlocks(0) == before);
+  // Opened again, at another size: the window's blocks are others now.
+  t_InitWindow(0, 24, false, 80, 50, 0, 0, GreyFont(), true);
+  const std::vector<uint8_t> reopened = WindowBlocks(0);
+  t_RestoreScreen(0, saved);
+  EXPECT_TRUE(WindowBlocks(0) == reopened);
+}
+
 TEST(CursorScreen, GuardLines) {
   using Op = void (*)(uint8_t);
   struct Case {
@@ -315,9 +336,11 @@ TEST(CursorScreen, GuardLines) {
   EXPECT_EQ(t_ScrnAsc(3, 1, 1), -1);
   EXPECT_EQ(t_GetScreen(9, ""), "");
   t_SetScreen(1, "x");
+  EXPECT_TRUE(t_SaveScreen(3).Text.empty());
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"t_ClearRect: Window is not a graphic window.",
                                                    "t_InvertRect: Window #3 not initialized.",
                                                    "t_ScrnAsc: Window #3 not initialized.",
                                                    "t_GetScreen: Window is not a graphic window.",
-                                                   "t_SetScreen: Window #1 not initialized."}));
+                                                   "t_SetScreen: Window #1 not initialized.",
+                                                   "t_SaveScreen: Window #3 not initialized."}));
 }

@@ -2,16 +2,24 @@
 
 #include <atomic>
 #include <chrono>
+#include <ostream>
+#include <string>
 #include <thread>
 
 #include "support/log_capture.h"
 #include "tools/host.h"
 #include "tools/host_headless.h"
+#include "windows/fonts.h"
 #include "windows/host_menus.h"
 #include "windows/host_pasteboard.h"
 #include "windows/host_windows_headless.h"
+#include "windows/key_codes.h"
 #include "windows/menus.h"
 #include "windows/printer.h"
+#include "windows/text_attributes.h"
+#include "windows/text_output.h"
+#include "windows/text_window_support.h"
+#include "windows/window_management.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -326,6 +334,74 @@ TEST_F(MenuItems, MissingMenusAndPositionsAreLoggedAndChangeNothing) {
                          }));
   EXPECT_EQ(Titles("Edit").size(), 4u);
 }
+
+// "Text kopieren" of an emulated window: its lines as they read, without
+// trailing blanks, and never a NUL, which cuts the text short where it is
+// pasted.
+struct CopiedScreen {
+  const char* Name;
+  void (*Draw)();
+  std::string Text;
+};
+
+void PrintTo(const CopiedScreen& screen, std::ostream* out) { *out << screen.Name; }
+
+void PrintAt(Int column, Int line, const std::string& text) {
+  t_Htab(0, column);
+  t_Vtab(0, line);
+  t_Print(0, String(text));
+}
+
+const CopiedScreen kCopiedScreens[] = {
+    // The 68QV64 console: cells no program wrote hold code and colour 0.
+    {"Console68Prompt", [] { PrintAt(1, 1, "Korvel\r\r*"); }, "Korvel\r\r*"},
+    {"Console68GapsBetweenText",
+     [] {
+       PrintAt(1, 2, "A");
+       PrintAt(10, 2, "B");
+     },
+     "\rA        B"},
+    // The 65xx console: its ROM clears the screen with blanks first.
+    {"Console65Prompt",
+     [] {
+       t_PrintControl(0, t_CodeClearArea);
+       PrintAt(1, 1, "Korvel\r\r>");
+     },
+     "Korvel\r\r>"},
+    // Code 0 written is the full block; where its ink is its paper it shows
+    // nothing, as a blank does.
+    {"WrittenNuls",
+     [] {
+       for (Int c = 1; c <= 3; ++c) t_PrintSymbol(0, 0, 0xC0, c, 1);
+       t_PrintSymbol(0, 0, 0x00, 4, 1);
+       t_PrintSymbol(0, 0, 0x55, 5, 1);
+       PrintAt(6, 1, "x");
+       t_PrintSymbol(0, 0, 0x00, 1, 2);
+     },
+     "###  x"},
+};
+
+class CopyScreenText : public ::testing::TestWithParam<CopiedScreen> {
+ protected:
+  void SetUp() override {
+    AddDefaultActions();
+    OpenStartupWindow();
+    ZeroWindowBlocks(0);
+    t_Color(0, 12, 0);
+    t_WindowFront(0);
+  }
+};
+
+TEST_P(CopyScreenText, GivesTheLinesAsTheyRead) {
+  GetParam().Draw();
+  ASSERT_TRUE(host_ChooseMenuTag(111));
+  const String text = host_Pasteboard().GetString().value_or("(nothing)");
+  EXPECT_EQ(text, GetParam().Text);
+  EXPECT_EQ(text.find('\0'), String::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CopyScreenText, ::testing::ValuesIn(kCopiedScreens),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DefaultMainMenu, EveryDefaultActionHasAnItemAndTheLookedUpMenusExist) {
   auto menus = host_DefaultMainMenu();

@@ -27,10 +27,11 @@ bool ViewShows(const String& text) {
 
 TEST(PlainText, FrameAndFillGlyphsBecomePlainCharacters) {
   struct {
-    const char* In;
+    String In;
     const char* Out;
   } cases[] = {
       {"\u008a\u008b\u008c", "||-"},
+      {String("A\0B", 3), "A#B"},  // the full block
       {"A\u00a0", "A\u02fd"},
       {"LDA #$41 ; plain", "LDA #$41 ; plain"},
       {"\u007f\u0080\u0081\u0082\u0083\u0084\u0085", "#*#<=>O"},

@@ -28,6 +28,14 @@ inline uint8_t CellColor(uint8_t window, Int column, Int line) {
   return t_memory[w.TextMemoryStart + half + (line - 1) * w.TextWidth + column - 1];
 }
 
+// A window's blocks as a program run leaves them: the run clears the terminal
+// memory, so codes, colours and pixels are all 0.
+inline void ZeroWindowBlocks(uint8_t window) {
+  const t_Window& w = t_WindowTable[window];
+  for (Int a = w.MemoryStart; a <= w.MemoryEnd; ++a) t_VideoSet(a, 0);
+  for (Int a = w.TextMemoryStart; a <= w.TextMemoryEnd; ++a) t_VideoSet(a, 0);
+}
+
 // A copy of a window's graphic and text blocks, to show that nothing changed.
 inline std::vector<uint8_t> WindowBlocks(uint8_t window) {
   const t_Window& w = t_WindowTable[window];
