@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <system_error>
 
 #include "tools/log.h"
 #include "tools/paths.h"
@@ -21,9 +20,7 @@
 
 namespace {
 
-String errorText(int code) { return std::system_category().message(code); }
-
-void logError(std::string_view prefix, int code) { printlog(String(prefix) + errorText(code)); }
+void logError(std::string_view prefix, int code) { printlog(String(prefix) + errortext(code)); }
 
 // A locked file has all write bits cleared; our tools refuse to change it,
 // whoever runs them (root would be let through by the kernel).
