@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tools/file_turn.h"
 #include "tools/log.h"
 #include "tools/paths.h"
 #include "tools/unicode_text.h"
@@ -306,17 +307,19 @@ class WholeFileWrite {
 
   // Every name of a file with several must see the new content, so it is
   // written into the file itself, which a kill or failure half way would
-  // spoil. So a complete copy of the old content is first put beside it,
-  // synced, under a name the user sees: "<name>.bak" (".bak2" to ".bak9"
-  // when taken). It goes once the file holds the new content; after a
-  // failure the old content is written back from it, and it stays only if
-  // even that fails.
+  // spoil. So, in the file's turn, a complete copy of the old content is
+  // first put beside it, synced, under a name the user sees: "<name>.bak"
+  // (".bak2" to ".bak9" when taken). It goes once the file holds the new
+  // content; after a failure the old content is written back from it, and it
+  // stays only if even that fails.
   int writeInPlace(const StagedFile& fresh, const struct stat& old, String& kept) {
     const HostFd fd(openat(folder(), name(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) return errno;
     struct stat now;
     if (fstat(fd.get(), &now) != 0) return errno;
     if (!S_ISREG(now.st_mode) || now.st_dev != old.st_dev || now.st_ino != old.st_ino) return EAGAIN;
+    const FileTurn turn(fd.get(), now);
+    if (fstat(fd.get(), &now) != 0) return errno;  // as the writer before left it
     StagedFile backup(folder());
     String backupName;
     int err = backup.open();

@@ -70,7 +70,10 @@ int readfilepieces(const HostFile& file, const HostPiece& take, const String& pr
 // A file with several names (hard links) keeps them: its new content is
 // written into the file itself, with a copy of the old content beside it as
 // "<name>.bak" meanwhile, which stays only when the writing is cut short (the
-// log line names it when a failure leaves it).
+// log line names it when a failure leaves it). Writers of such a file take
+// turns, in this process and in others, so that one rewrite never mixes with
+// another: each save that reports success wrote the whole file, and it holds
+// what the last of them wrote.
 int64_t setstringtofile(const HostFile& file, const String& text);
 int64_t setbinarytofile(const HostFile& file, const Bytes& bytes);
 
