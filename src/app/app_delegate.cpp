@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 
 #include "app/program_launcher.h"
@@ -122,7 +121,8 @@ std::vector<String> app_CommandLineDocuments(const std::vector<String>& names, s
   for (const String& name : names) {
     struct stat info;
     if (name.empty() || ::stat(name.c_str(), &info) != 0) {
-      errors << "korvel: " << shownlogtext(name) << ": " << std::strerror(name.empty() ? ENOENT : errno) << "\n";
+      const int err = name.empty() ? ENOENT : errno;
+      errors << "korvel: " << shownlogtext(name) << ": " << errortext(err) << "\n";
       continue;
     }
     // The file dialog takes the folder from the path: it must not depend on

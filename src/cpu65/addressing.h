@@ -72,37 +72,48 @@ template <class K>
 
 // ---- Effective-address functions ---------------------------------------------------
 // Each fetches its operand, leaves the PC after it and returns the address.
+// The operand and the pointer bytes are read before the registers added to
+// them: a read through an io page may run a handler that changes those
+// registers, and the order of two operands of one expression is the
+// compiler's choice.
 
 // Simple modes of page 0: dp, dp,X, dp,Y (the index wraps inside the direct
 // page) and sr,S; none of them wraps the sum itself.
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_Direct(K& k) {
-  return k.D() + k.FetchByte();
+  const uint8_t n = k.FetchByte();
+  return k.D() + n;
 }
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_DirectX(K& k) {
-  return k.D() + static_cast<uint8_t>(k.FetchByte() + k.X());
+  const uint8_t n = k.FetchByte();
+  return k.D() + static_cast<uint8_t>(n + k.X());
 }
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_DirectY(K& k) {
-  return k.D() + static_cast<uint8_t>(k.FetchByte() + k.Y());
+  const uint8_t n = k.FetchByte();
+  return k.D() + static_cast<uint8_t>(n + k.Y());
 }
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_StackRel(K& k) {
-  return k.S() + k.FetchByte();
+  const uint8_t n = k.FetchByte();
+  return k.S() + n;
 }
 
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_Absolute(K& k) {
-  return k.DBR() + cpu65_FetchOp16(k);
+  const uint16_t w = cpu65_FetchOp16(k);
+  return k.DBR() + w;
 }
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_AbsoluteX(K& k) {
-  return k.DBR() + ((cpu65_FetchOp16(k) + cpu65_Index16(k)) & 0xFFFF);
+  const uint16_t w = cpu65_FetchOp16(k);
+  return k.DBR() + ((w + cpu65_Index16(k)) & 0xFFFF);
 }
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_AbsoluteY(K& k) {
-  return k.DBR() + ((cpu65_FetchOp16(k) + k.Y()) & 0xFFFF);
+  const uint16_t w = cpu65_FetchOp16(k);
+  return k.DBR() + ((w + k.Y()) & 0xFFFF);
 }
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_Long(K& k) {
@@ -110,31 +121,37 @@ template <class K>
 }
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_LongX(K& k) {
-  return cpu65_FetchOp24(k) + cpu65_Index24(k);
+  const int64_t a = cpu65_FetchOp24(k);
+  return a + cpu65_Index24(k);
 }
 
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_DPIndirect(K& k) {
-  return k.DBR() + cpu65_DirectPointer16(k, k.FetchByte());
+  const int64_t p = cpu65_DirectPointer16(k, k.FetchByte());
+  return k.DBR() + p;
 }
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_DPIndexedIndirect(K& k) {
-  const uint8_t t = static_cast<uint8_t>(k.FetchByte() + k.X());
-  return k.DBR() + cpu65_DirectPointer16(k, t);
+  const uint8_t n = k.FetchByte();
+  const int64_t p = cpu65_DirectPointer16(k, static_cast<uint8_t>(n + k.X()));
+  return k.DBR() + p;
 }
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_DPIndirectX(K& k) {
-  return k.DBR() + ((cpu65_DirectPointer16(k, k.FetchByte()) + cpu65_Index16(k)) & 0xFFFF);
+  const int64_t p = cpu65_DirectPointer16(k, k.FetchByte());
+  return k.DBR() + ((p + cpu65_Index16(k)) & 0xFFFF);
 }
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_DPIndirectY(K& k) {
-  return k.DBR() + ((cpu65_DirectPointer16(k, k.FetchByte()) + k.Y()) & 0xFFFF);
+  const int64_t p = cpu65_DirectPointer16(k, k.FetchByte());
+  return k.DBR() + ((p + k.Y()) & 0xFFFF);
 }
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_StackRelIndirectY(K& k) {
-  const int64_t a = k.S() + k.FetchByte();
+  const int64_t a = cpu65_EA_StackRel(k);
   const uint8_t hi = k.Read(a + 1);
-  return k.DBR() + (((k.Read(a) | (hi << 8)) + k.Y()) & 0xFFFF);
+  const int64_t p = k.Read(a) | (hi << 8);
+  return k.DBR() + ((p + k.Y()) & 0xFFFF);
 }
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_DPIndirectLong(K& k) {
@@ -142,32 +159,39 @@ template <class K>
 }
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_DPIndirectLongX(K& k) {
-  return cpu65_DirectPointer24(k, k.FetchByte()) + cpu65_Index24(k);
+  const int64_t p = cpu65_DirectPointer24(k, k.FetchByte());
+  return p + cpu65_Index24(k);
 }
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_DPIndirectLongY(K& k) {
-  return cpu65_DirectPointer24(k, k.FetchByte()) + k.Y();
+  const int64_t p = cpu65_DirectPointer24(k, k.FetchByte());
+  return p + k.Y();
 }
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_AbsIndirect(K& k) {
-  return k.DBR() + cpu65_Bank0Pointer16(k, k.FetchWord());
+  const int64_t p = cpu65_Bank0Pointer16(k, k.FetchWord());
+  return k.DBR() + p;
 }
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_AbsIndirectX(K& k) {
-  return k.DBR() + ((cpu65_Bank0Pointer16(k, k.FetchWord()) + cpu65_Index16(k)) & 0xFFFF);
+  const int64_t p = cpu65_Bank0Pointer16(k, k.FetchWord());
+  return k.DBR() + ((p + cpu65_Index16(k)) & 0xFFFF);
 }
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_AbsIndirectLong(K& k) {
-  return cpu65_Pointer24(k, k.DBR() + k.FetchWord());
+  const uint16_t w = k.FetchWord();
+  return cpu65_Pointer24(k, k.DBR() + w);
 }
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_AbsIndirectLongX(K& k) {
-  return cpu65_Pointer24(k, k.DBR() + k.FetchWord()) + cpu65_Index24(k);
+  const int64_t p = cpu65_EA_AbsIndirectLong(k);
+  return p + cpu65_Index24(k);
 }
 template <class K>
 [[gnu::always_inline]] inline int64_t cpu65_EA_AbsIndexedIndirect(K& k) {
-  const int64_t t = (k.FetchWord() + cpu65_Index16(k)) & 0xFFFF;
-  return k.DBR() + cpu65_Bank0Pointer16(k, t);
+  const uint16_t w = k.FetchWord();
+  const int64_t p = cpu65_Bank0Pointer16(k, (w + cpu65_Index16(k)) & 0xFFFF);
+  return k.DBR() + p;
 }
 
 // The address of a memory mode: the one place where a mode meets its address
@@ -205,10 +229,14 @@ template <cpu65_Mode M, class K>
 template <cpu65_Mode M, class K>
 [[gnu::always_inline]] inline auto cpu65_Where(K& k) {
   using enum cpu65_Mode;
-  if constexpr (M == Dp) return cpu65_Direct{k.FetchByte()};
-  else if constexpr (M == DpX) return cpu65_Direct{static_cast<uint8_t>(k.FetchByte() + k.X())};
-  else if constexpr (M == DpY) return cpu65_Direct{static_cast<uint8_t>(k.FetchByte() + k.Y())};
-  else return cpu65_EA<M>(k);
+  if constexpr (M == Dp || M == DpX || M == DpY) {
+    const uint8_t n = k.FetchByte();  // before the index, as in cpu65_EA
+    if constexpr (M == Dp) return cpu65_Direct{n};
+    else if constexpr (M == DpX) return cpu65_Direct{static_cast<uint8_t>(n + k.X())};
+    else return cpu65_Direct{static_cast<uint8_t>(n + k.Y())};
+  } else {
+    return cpu65_EA<M>(k);
+  }
 }
 
 // ---- Stack (the rule: cpu65_StackBelow in cpu65/core.h) ----------------------------

@@ -129,7 +129,8 @@ template <class K>
     const uint8_t hi = k.Read((w & 0xFF00) | ((w + 1) & 0xFF));
     target = k.Read(w) | (hi << 8);
   } else {
-    target = cpu65_Bank0Pointer16(k, w) + k.DBR();
+    const int64_t pointer = cpu65_Bank0Pointer16(k, w);
+    target = pointer + k.DBR();
   }
   k.Jump(target + (cpu65_ProgramBank(k) << 16));
 }
@@ -198,6 +199,14 @@ template <bool Forward, class K>
 }
 
 // ---- Processor control ---------------------------------------------------------------------
+
+// REP and SEP: the operand is fetched before P is read, as an address before
+// the register it stores (cpu65/addressing.h).
+template <bool Set, class K>
+[[gnu::always_inline]] inline void cpu65_ChangeP(K& k) {
+  const uint8_t bits = k.FetchByte();
+  k.SetP(Set ? k.GetP() | bits : k.GetP() & ~bits);
+}
 
 // Waits by running itself again: the PC stays on the opcode, the run goes on,
 // and the menu can stop, reset or interrupt between two executions.
@@ -305,8 +314,8 @@ template <cpu65_Own Op, class K>
   else if constexpr (Op == MVP) cpu65_BlockMove<true>(k);
   else if constexpr (Op == MVN) cpu65_BlockMove<false>(k);
   // There are no width modes: bits 4 and 5 of the operand do nothing.
-  else if constexpr (Op == REP) k.SetP(k.GetP() & ~k.FetchByte());
-  else if constexpr (Op == SEP) k.SetP(k.GetP() | k.FetchByte());
+  else if constexpr (Op == REP) cpu65_ChangeP<false>(k);
+  else if constexpr (Op == SEP) cpu65_ChangeP<true>(k);
   else if constexpr (Op == WAI) cpu65_WAI(k);
   else if constexpr (Op == STP) cpu65_STP(k);
   else if constexpr (Op == WDM) k.FetchByte();

@@ -99,14 +99,6 @@ bool shapeHolds() {
 #define CPU65_THREADED
 #endif
 
-// A value of the threaded function kept in its frame under
-// cpu65_LoopHeldInMemory (see there): an empty asm that takes its address
-// makes the compiler keep it in memory.
-template <class T>
-[[gnu::always_inline]] inline void holdInMemory(T& value) {
-  if constexpr (cpu65_LoopHeldInMemory) asm volatile("" : : "r"(&value) : "memory");
-}
-
 // Runs from cpu65_PC until the run is over (Outcome::Over) or a hook changed
 // the processor type under the loop (Outcome::Reshaped); count goes on from
 // its value.
@@ -121,12 +113,7 @@ CPU65_THREADED Outcome runThreaded(int64_t& count, int64_t limit) {
   // operation for cpu65_NOP, the 65QV24's prefixes and 32-bit D transfers
   // for their handlers, and any other handler called on the globals. Bound
   // again whenever outside code changed the column.
-  void* labelSlots[256];
-  void** labels = labelSlots;
-  // Held as a pointer of unknown value, labels[op] is one operand of the
-  // dispatch's jump; clang otherwise computes its address from the frame in
-  // two more instructions at every dispatch.
-  if constexpr (cpu65_LoopHeldInMemory) asm("" : "+r"(labels));
+  void* labels[256];
   cpu65_Handler bound[256] = {};
   const std::pair<cpu65_Handler, void*> kPatches[] = {
       {cpu65_65QV24_42, &&prefix1},       {cpu65_65QV24_CB, &&prefix2},      {cpu65_65QV24_DB, &&prefix3},
@@ -135,16 +122,10 @@ CPU65_THREADED Outcome runThreaded(int64_t& count, int64_t limit) {
   };
   cpu65_Tlb tlb;
   tlb.Flush();
-  typename Core::Held held;
-  holdInMemory(held);
-  Core k(tlb, held);
+  Core k(tlb);
   k.Load();
-  // The count and the jumps left before the next look, in memory as well:
-  // one addition each, where they do not crowd the registers.
-  int64_t n = count;
-  holdInMemory(n);
-  int jumps = 0;
-  holdInMemory(jumps);
+  int64_t n = count;  // the count goes on from the caller's
+  int jumps = 0;      // taken jumps left before the next look
   int prefixPage = 0;
 
 bind:
@@ -218,7 +199,7 @@ prefixed:
     k.Load();
     k.Revalidate();
     if (after != AfterPrefixed::Go) [[unlikely]] {
-      if (after == AfterPrefixed::LookAtAll) k.held.hooked = true;
+      if (after == AfterPrefixed::LookAtAll) k.hooked = true;
       k.Attention();
     }
     k.jumped = true;
@@ -248,7 +229,7 @@ checkpoint:
     k.Store();
     cpu65_HandEvents();
     k.Load();
-    k.held.hooked = true;
+    k.hooked = true;
     k.Attention();
   }
   if (!cpu65_Running.load(std::memory_order_relaxed) || n >= limit) {
@@ -256,8 +237,8 @@ checkpoint:
     count = n;
     return Outcome::Over;
   }
-  if (k.held.hooked) {
-    k.held.hooked = false;
+  if (k.hooked) {
+    k.hooked = false;
     if (!shapeHolds<Wide>()) {
       k.Store();
       count = n;
@@ -277,7 +258,7 @@ foreign:
   k.Store();
   cpu65_OpHandler[k.OpcodeBefore()]();
   k.Load();
-  k.held.hooked = true;
+  k.hooked = true;
   k.Attention();
   goto checkpoint;
 
@@ -290,7 +271,7 @@ step:
   cpu65_ExecuteOne();
   k.Load();
   ++n;
-  k.held.hooked = true;
+  k.hooked = true;
   k.Attention();
   goto checkpoint;
 #undef CPU65_NEXT

@@ -125,7 +125,10 @@ template <cpu65_Mode M, cpu65_Body B, class K>
     else m = k.Read(cpu65_Where<M>(k));
     k.SetZN(cpu65_Byte<B.Register>(k) = m);
   } else if constexpr (B.Kind == Store) {
-    k.Write(cpu65_Where<M>(k), cpu65_Byte<B.Register>(k));
+    // The register is read after the address is formed, during which an io
+    // handler may have changed it.
+    const auto at = cpu65_Where<M>(k);
+    k.Write(at, cpu65_Byte<B.Register>(k));
   } else if constexpr (B.Kind == StoreZero) {
     k.Write(cpu65_Where<M>(k), 0);
   } else if constexpr (B.Kind == Transfer) {

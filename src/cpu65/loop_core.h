@@ -32,7 +32,6 @@
 #pragma once
 
 #include <cstdint>
-#include <type_traits>
 
 #include "cpu65/core.h"
 #include "cpu65/data_tlb.h"
@@ -62,19 +61,6 @@ inline constexpr bool cpu65_LoopInlined = true;
 inline constexpr bool cpu65_LoopInlined = false;
 #endif
 
-// Whether the inlined loop keeps the core's registers, flags and window in
-// memory (cpu65_LoopCore::Held). clang gives every value that lives across
-// the 256 dispatches a register of its own at each of them, more than the
-// host has, and shuffles and spills them at every dispatch whenever a body
-// changed one; held in memory, a body loads what it uses and stores what it
-// changes. GCC keeps the busy ones in registers across the dispatches and is
-// left to do so.
-#if defined(__clang__)
-inline constexpr bool cpu65_LoopHeldInMemory = cpu65_LoopInlined;
-#else
-inline constexpr bool cpu65_LoopHeldInMemory = false;
-#endif
-
 // A full access in the middle of an instruction (an io handler may run) is
 // made with the registers in the globals. The loop does not take them back
 // there, which would cost the registers their places in the hot path: what a
@@ -97,64 +83,51 @@ struct cpu65_LoopCore {
   static constexpr int kLongest = 4;
   static constexpr uintptr_t kNoWindow = uintptr_t{1} << 62;
 
-  // What the core holds in memory under cpu65_LoopHeldInMemory: the
-  // registers, the flags, the stack at hand and the window (see the
-  // instruction bytes). Left out are the values clang keeps in registers at
-  // no cost: ip, which every dispatch moves; ipLast and directHost, which
-  // stay put from one instruction to the next; accessed and jumped, dead
-  // between two.
-  struct Held {
-    int64_t s = 0, d = 0, dbr = 0;
-    uint8_t a = 0, x = 0, y = 0, c = 0, v = 0;
-    uint32_t nz = 0;    // Z while bits 0-7 are 0; N is bit 7 XOR bit 15
-    uint8_t id = 0x20;  // I and D in their places of the status byte, and its bit 5
-    uintptr_t stackHost = 0;
-    uintptr_t codeBias = 0;
-    uintptr_t ipStart = kNoWindow, ipEnd = 0, span = 0;
-    bool hooked = false;  // outside code ran: the loop looks at the machine's shape again
-  };
-  // Held in memory, the core reaches the caller's Held; otherwise it keeps a
-  // copy of its own, which the compiler gives registers.
-  std::conditional_t<cpu65_LoopHeldInMemory, Held&, Held> held;
+  explicit cpu65_LoopCore(cpu65_Tlb& t) : tlb(&t) {}
 
-  cpu65_LoopCore(cpu65_Tlb& t, Held& frame) : held(frame), tlb(&t) {}
+  bool hooked = false;  // outside code ran: the loop looks at the machine's shape again
 
   // ---- Registers and flags ------------------------------------------------------------
-  CPU65_LOOP_INLINE uint8_t& A() { return held.a; }
+  int64_t s = 0, d = 0, dbr = 0;
+  uint8_t a = 0, x = 0, y = 0, c = 0, v = 0;
+  uint32_t nz = 0;    // Z while bits 0-7 are 0; N is bit 7 XOR bit 15
+  uint8_t id = 0x20;  // I and D in their places of the status byte, and its bit 5
+
+  CPU65_LOOP_INLINE uint8_t& A() { return a; }
   CPU65_LOOP_INLINE uint8_t& B() { return cpu65_B; }
-  CPU65_LOOP_INLINE uint8_t& X() { return held.x; }
-  CPU65_LOOP_INLINE uint8_t& Y() { return held.y; }
+  CPU65_LOOP_INLINE uint8_t& X() { return x; }
+  CPU65_LOOP_INLINE uint8_t& Y() { return y; }
   CPU65_LOOP_INLINE int64_t& C16() { return cpu65_C; }
   CPU65_LOOP_INLINE int64_t& Z16() { return cpu65_Z; }
-  CPU65_LOOP_INLINE int64_t D() const { return held.d; }
+  CPU65_LOOP_INLINE int64_t D() const { return d; }
   CPU65_LOOP_INLINE void SetD(int64_t value) {
-    if (value == held.d) return;
-    held.d = value;
+    if (value == d) return;
+    d = value;
     directHost = 0;
   }
-  CPU65_LOOP_INLINE int64_t& S() { return held.s; }
-  CPU65_LOOP_INLINE int64_t& DBR() { return held.dbr; }
-  CPU65_LOOP_INLINE uint8_t& FlagC() { return held.c; }
-  CPU65_LOOP_INLINE uint8_t& FlagV() { return held.v; }
+  CPU65_LOOP_INLINE int64_t& S() { return s; }
+  CPU65_LOOP_INLINE int64_t& DBR() { return dbr; }
+  CPU65_LOOP_INLINE uint8_t& FlagC() { return c; }
+  CPU65_LOOP_INLINE uint8_t& FlagV() { return v; }
   CPU65_LOOP_INLINE uint8_t& FlagE() { return cpu65_FlagE; }
-  CPU65_LOOP_INLINE bool FlagI() const { return held.id & 0x04; }
-  CPU65_LOOP_INLINE bool FlagD() const { return held.id & 0x08; }
-  CPU65_LOOP_INLINE void SetFlagI(bool i) { held.id = static_cast<uint8_t>((held.id & ~0x04) | (i << 2)); }
-  CPU65_LOOP_INLINE void SetFlagD(bool set) { held.id = static_cast<uint8_t>((held.id & ~0x08) | (set << 3)); }
-  CPU65_LOOP_INLINE bool Z() const { return (held.nz & 0xFF) == 0; }
-  CPU65_LOOP_INLINE bool N() const { return ((held.nz ^ (held.nz >> 8)) >> 7) & 1; }
-  CPU65_LOOP_INLINE void SetZ(bool z) { held.nz = (uint32_t{N()} << 15) | !z; }
-  CPU65_LOOP_INLINE void SetN(bool n) { held.nz = (uint32_t{n} << 15) | !Z(); }
-  CPU65_LOOP_INLINE void SetZN(uint8_t r) { held.nz = r; }
+  CPU65_LOOP_INLINE bool FlagI() const { return id & 0x04; }
+  CPU65_LOOP_INLINE bool FlagD() const { return id & 0x08; }
+  CPU65_LOOP_INLINE void SetFlagI(bool i) { id = static_cast<uint8_t>((id & ~0x04) | (i << 2)); }
+  CPU65_LOOP_INLINE void SetFlagD(bool set) { id = static_cast<uint8_t>((id & ~0x08) | (set << 3)); }
+  CPU65_LOOP_INLINE bool Z() const { return (nz & 0xFF) == 0; }
+  CPU65_LOOP_INLINE bool N() const { return ((nz ^ (nz >> 8)) >> 7) & 1; }
+  CPU65_LOOP_INLINE void SetZ(bool z) { nz = (uint32_t{N()} << 15) | !z; }
+  CPU65_LOOP_INLINE void SetN(bool n) { nz = (uint32_t{n} << 15) | !Z(); }
+  CPU65_LOOP_INLINE void SetZN(uint8_t r) { nz = r; }
 
   CPU65_LOOP_INLINE uint8_t GetP() const {
-    return static_cast<uint8_t>(held.c | (Z() << 1) | held.id | (held.v << 6) | ((held.nz ^ (held.nz >> 8)) & 0x80));
+    return static_cast<uint8_t>(c | (Z() << 1) | id | (v << 6) | ((nz ^ (nz >> 8)) & 0x80));
   }
   CPU65_LOOP_INLINE void SetP(uint8_t p) {
-    held.c = p & 1;
-    held.nz = ((p & 0x80) << 8) | (~p & 2);
-    held.id = (p & 0x0C) | 0x20;
-    held.v = (p >> 6) & 1;
+    c = p & 1;
+    nz = ((p & 0x80) << 8) | (~p & 2);
+    id = (p & 0x0C) | 0x20;
+    v = (p >> 6) & 1;
   }
 
   // ---- Memory ------------------------------------------------------------------------
@@ -196,7 +169,7 @@ struct cpu65_LoopCore {
   CPU65_LOOP_INLINE void FullAccess(F&& access) {
     Store();
     access();
-    held.hooked = true;
+    hooked = true;
     Attention();
     tlb->Revalidate();
   }
@@ -214,14 +187,14 @@ struct cpu65_LoopCore {
   uintptr_t directHost = 0;
 
   CPU65_LOOP_INLINE void TakeDirectPage() {
-    if ((held.d & 0xFF) == 0 && !AttentionAsked()) directHost = HostOfBlock(held.d >> 8);
+    if ((d & 0xFF) == 0 && !AttentionAsked()) directHost = HostOfBlock(d >> 8);
   }
   CPU65_LOOP_INLINE uint8_t Read(cpu65_Direct at) {
     if (directHost) [[likely]] {
       accessed = true;
       return mmu_HostLoad(reinterpret_cast<const uint8_t*>(directHost + at.Offset));
     }
-    const uint8_t value = Read(held.d + at.Offset);
+    const uint8_t value = Read(d + at.Offset);
     TakeDirectPage();
     return value;
   }
@@ -231,36 +204,38 @@ struct cpu65_LoopCore {
       mmu_HostStore(reinterpret_cast<uint8_t*>(directHost + at.Offset), static_cast<uint8_t>(value));
       return;
     }
-    Write(held.d + at.Offset, value);
+    Write(d + at.Offset, value);
     TakeDirectPage();
   }
 
-  // The stack at hand (held.stackHost): while S lies in $0100-$01FF, pushes and pulls go
+  // The stack at hand: while S lies in $0100-$01FF, pushes and pulls go
   // straight to the host bytes of that block once the TLB held it for reading
   // and writing. Attention drops them.
+  uintptr_t stackHost = 0;
+
   CPU65_LOOP_INLINE static bool InPageOne(int64_t sp) { return (sp & ~int64_t{0xFF}) == 0x100; }
   CPU65_LOOP_INLINE void TakeStackPage() {
-    if (!AttentionAsked()) held.stackHost = HostOfBlock(1);
+    if (!AttentionAsked()) stackHost = HostOfBlock(1);
   }
   CPU65_LOOP_INLINE void Push(uint8_t value) {
-    if (InPageOne(held.s) && held.stackHost) [[likely]] {
+    if (InPageOne(s) && stackHost) [[likely]] {
       accessed = true;
-      mmu_HostStore(reinterpret_cast<uint8_t*>(held.stackHost + (held.s & 0xFF)), value);
-      held.s = 0x100 | ((held.s - 1) & 0xFF);
+      mmu_HostStore(reinterpret_cast<uint8_t*>(stackHost + (s & 0xFF)), value);
+      s = 0x100 | ((s - 1) & 0xFF);
       return;
     }
-    Write(held.s, value);
+    Write(s, value);
     TakeStackPage();
-    held.s = cpu65_StackBelow(held.s);
+    s = cpu65_StackBelow(s);
   }
   CPU65_LOOP_INLINE uint8_t Pull() {
-    if (InPageOne(held.s) && held.stackHost) [[likely]] {
+    if (InPageOne(s) && stackHost) [[likely]] {
       accessed = true;
-      held.s = 0x100 | ((held.s + 1) & 0xFF);
-      return mmu_HostLoad(reinterpret_cast<const uint8_t*>(held.stackHost + (held.s & 0xFF)));
+      s = 0x100 | ((s + 1) & 0xFF);
+      return mmu_HostLoad(reinterpret_cast<const uint8_t*>(stackHost + (s & 0xFF)));
     }
-    held.s = cpu65_StackAbove(held.s);
-    const uint8_t value = Read(held.s);
+    s = cpu65_StackAbove(s);
+    const uint8_t value = Read(s);
     TakeStackPage();
     return value;
   }
@@ -298,25 +273,26 @@ struct cpu65_LoopCore {
   // ---- Instruction bytes -----------------------------------------------------------------
   // The window, in host addresses: ipStart its first byte, ipEnd the first
   // behind it, ipLast the last at which an instruction of every length still
-  // fits (span = ipLast - ipStart); all but ip and ipLast in Held. Attention
-  // empties it; ip and codeBias stay, so the PC is known at all times.
+  // fits (span = ipLast - ipStart). Attention empties it; ip and codeBias
+  // stay, so the PC is known at all times.
   uintptr_t ip = 0;
-  uintptr_t ipLast = 0;
+  uintptr_t codeBias = 0;
+  uintptr_t ipStart = kNoWindow, ipEnd = 0, ipLast = 0, span = 0;
   bool jumped = false;  // the instruction changed the PC by Jump
 
-  CPU65_LOOP_INLINE int64_t PC() const { return static_cast<int64_t>(ip - held.codeBias); }
-  CPU65_LOOP_INLINE void SetPC(int64_t pc) { ip = held.codeBias + static_cast<uintptr_t>(pc); }
+  CPU65_LOOP_INLINE int64_t PC() const { return static_cast<int64_t>(ip - codeBias); }
+  CPU65_LOOP_INLINE void SetPC(int64_t pc) { ip = codeBias + static_cast<uintptr_t>(pc); }
   CPU65_LOOP_INLINE void MaskPC() { SetPC(PC() & kAddressMask); }
 
   // Whether an instruction at the PC fits the window: after the previous one,
   // which left the PC inside or behind the window, and after a jump.
   CPU65_LOOP_INLINE bool FitsAfterStep() const { return ip <= ipLast; }
-  CPU65_LOOP_INLINE bool FitsAfterJump() const { return ip - held.ipStart <= held.span; }
-  CPU65_LOOP_INLINE bool AttentionAsked() const { return held.ipEnd == 0; }
+  CPU65_LOOP_INLINE bool FitsAfterJump() const { return ip - ipStart <= span; }
+  CPU65_LOOP_INLINE bool AttentionAsked() const { return ipEnd == 0; }
   CPU65_LOOP_INLINE void Attention() {
-    held.ipStart = kNoWindow;
-    held.ipEnd = ipLast = held.span = 0;
-    directHost = held.stackHost = 0;
+    ipStart = kNoWindow;
+    ipEnd = ipLast = span = 0;
+    directHost = stackHost = 0;
   }
   // The TLB and all taken from it, renewed when the mapping changed.
   CPU65_LOOP_INLINE void Revalidate() {
@@ -333,16 +309,16 @@ struct cpu65_LoopCore {
     const int64_t block = pc >> 8;
     const auto i = static_cast<uint8_t>(block);
     if (tlb->ReadBlock[i] != block) return false;
-    held.codeBias = tlb->ReadBias[i];
+    codeBias = tlb->ReadBias[i];
     SetPC(pc);
     int64_t end = (block + 1) << 8;
     const auto next = static_cast<uint8_t>(i + 1);
-    if ((Wide || block != 0xFF) && tlb->ReadBlock[next] == block + 1 && tlb->ReadBias[next] == held.codeBias)
+    if ((Wide || block != 0xFF) && tlb->ReadBlock[next] == block + 1 && tlb->ReadBias[next] == codeBias)
       end += 256;
-    held.ipStart = held.codeBias + static_cast<uintptr_t>(block << 8);
-    held.ipEnd = held.codeBias + static_cast<uintptr_t>(end);
-    ipLast = held.ipEnd - kLongest;
-    held.span = ipLast - held.ipStart;
+    ipStart = codeBias + static_cast<uintptr_t>(block << 8);
+    ipEnd = codeBias + static_cast<uintptr_t>(end);
+    ipLast = ipEnd - kLongest;
+    span = ipLast - ipStart;
     return true;
   }
   // As WindowFromTlb, entering the block and the next one first when they
@@ -367,12 +343,12 @@ struct cpu65_LoopCore {
   // The operand bytes lie in the window, unless a data access of this
   // instruction asked for attention before they are fetched.
   CPU65_LOOP_INLINE uint8_t FetchByte() {
-    if (accessed && ip >= held.ipEnd) [[unlikely]]
+    if (accessed && ip >= ipEnd) [[unlikely]]
       return FetchOutside();
     return mmu_HostLoad(reinterpret_cast<const uint8_t*>(ip++));
   }
   CPU65_LOOP_INLINE uint16_t FetchWord() {
-    if (accessed && ip + 1 >= held.ipEnd) [[unlikely]]
+    if (accessed && ip + 1 >= ipEnd) [[unlikely]]
       return FetchWordOutside();
     const auto* host = reinterpret_cast<const uint8_t*>(ip);
     ip += 2;
@@ -406,14 +382,14 @@ struct cpu65_LoopCore {
   // ---- The globals --------------------------------------------------------------------
   CPU65_LOOP_INLINE void Store() const {
     cpu65_PC = PC();
-    cpu65_A = held.a;
-    cpu65_X = held.x;
-    cpu65_Y = held.y;
-    cpu65_S = held.s;
-    cpu65_D = held.d;
-    cpu65_DBR = held.dbr;
-    cpu65_FlagC = held.c;
-    cpu65_FlagV = held.v;
+    cpu65_A = a;
+    cpu65_X = x;
+    cpu65_Y = y;
+    cpu65_S = s;
+    cpu65_D = d;
+    cpu65_DBR = dbr;
+    cpu65_FlagC = c;
+    cpu65_FlagV = v;
     cpu65_FlagZ = Z();
     cpu65_FlagN = N();
     cpu65_FlagI = FlagI();
@@ -421,16 +397,16 @@ struct cpu65_LoopCore {
   }
   CPU65_LOOP_INLINE void Load() {
     SetPC(cpu65_PC);
-    held.a = cpu65_A;
-    held.x = cpu65_X;
-    held.y = cpu65_Y;
-    held.s = cpu65_S;
+    a = cpu65_A;
+    x = cpu65_X;
+    y = cpu65_Y;
+    s = cpu65_S;
     SetD(cpu65_D);
-    held.dbr = cpu65_DBR;
-    held.c = cpu65_FlagC;
-    held.v = cpu65_FlagV;
-    held.nz = (uint32_t{cpu65_FlagN != 0} << 15) | (cpu65_FlagZ == 0);
-    held.id = 0x20;
+    dbr = cpu65_DBR;
+    c = cpu65_FlagC;
+    v = cpu65_FlagV;
+    nz = (uint32_t{cpu65_FlagN != 0} << 15) | (cpu65_FlagZ == 0);
+    id = 0x20;
     SetFlagI(cpu65_FlagI);
     SetFlagD(cpu65_FlagD);
   }
@@ -440,7 +416,7 @@ struct cpu65_LoopCore {
     Store();
     f();
     Load();
-    held.hooked = true;
+    hooked = true;
     Attention();
   }
 };

@@ -180,7 +180,8 @@ void cpu65_ExtVector(K& k) {
   } else if constexpr (Op == VecMove) {
     // Copies the source range to the destination as it was before the move:
     // upwards when the destination lies at or below the source, else downwards.
-    const int64_t to = k.D() + k.FetchByte();
+    const uint8_t toOffset = k.FetchByte();
+    const int64_t to = k.D() + toOffset;
     const cpu65_ExtRange from = cpu65_ExtFetchRange(k);
     if (from.Low >= to) {
       for (int i = 0; i < from.Count; ++i) k.Write(to + i, k.Read(from.Low + i));
@@ -190,8 +191,10 @@ void cpu65_ExtVector(K& k) {
   } else if constexpr (Op == VecAdd || Op == VecSubtract) {
     // to[i] = range[i] + first[i] + C (or range[i] - first[i] - borrow),
     // lowest byte first, the carry running through.
-    const int64_t to = k.D() + k.FetchByte();
-    const int64_t first = k.D() + k.FetchByte();
+    const uint8_t toOffset = k.FetchByte();
+    const int64_t to = k.D() + toOffset;
+    const uint8_t firstOffset = k.FetchByte();
+    const int64_t first = k.D() + firstOffset;
     const cpu65_ExtRange r = cpu65_ExtFetchRange(k);
     for (int i = 0; i < r.Count; ++i) {
       const uint8_t a = k.Read(first + i);
@@ -234,7 +237,9 @@ template <cpu65_ExtSlot S, class K>
     cpu65_Set<S.Reg>(k, m);
     cpu65_ExtSetZN<W>(k, m);
   } else if constexpr (S.Op == Store) {
-    cpu65_ExtWrite<W>(k, cpu65_Where<F>(k), cpu65_Get<S.Reg>(k));
+    // The register after the address, as on page 0 (cpu65/instructions.h).
+    const auto at = cpu65_Where<F>(k);
+    cpu65_ExtWrite<W>(k, at, cpu65_Get<S.Reg>(k));
   } else if constexpr (S.Op == StoreZero) {
     cpu65_ExtWrite<W>(k, cpu65_Where<F>(k), 0);
   } else if constexpr (S.Op == Ora || S.Op == And || S.Op == Eor) {

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <unordered_map>
 
@@ -20,8 +19,6 @@
 namespace {
 
 String desktopFolder() { return hostuserfolder(HostUserFolder::Desktop) + "/"; }
-
-String errorDescription(int code) { return std::strerror(code); }
 
 f_Time timeOf(int64_t seconds, int64_t nanoseconds) {
   return f_Time(std::chrono::duration_cast<f_Time::duration>(std::chrono::seconds(seconds) +
@@ -123,7 +120,7 @@ String f_DateString(f_Time time) {
 
 f_CatItem f_FileAttributes(const String& path) {
   if (path.empty()) {
-    printlog("f_FileAttributes: Error #" + errorDescription(ENOENT));
+    printlog("f_FileAttributes: Error #" + errortext(ENOENT));
     return {};
   }
   return f_EntryAttributes(AT_FDCWD, path, hostdisplayname(lastpathcomponent(path)), parentpath(path));
@@ -134,7 +131,7 @@ f_CatItem f_EntryAttributes(int folder, const String& hostName, const String& na
   struct statx sx;
   const int flags = AT_SYMLINK_NOFOLLOW | (hostName.empty() ? AT_EMPTY_PATH : 0);
   if (statx(folder, hostName.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
-    printlog("f_FileAttributes: Error #" + errorDescription(errno));
+    printlog("f_FileAttributes: Error #" + errortext(errno));
     return item;
   }
   item.Name = name;
@@ -184,14 +181,14 @@ void f_CatLoadFolder(const HostFile& folder, const String& path, bool recurse, b
       printlog("f_CatLoad: Path '" + path + "' does not exist.");
       f_CatState = -2;
     } else {
-      printlog("f_CatLoad: Error #" + errorDescription(errno));
+      printlog("f_CatLoad: Error #" + errortext(errno));
       f_CatState = -1;
     }
     return;
   }
   std::vector<String> names;
   if (const int err = listNames(fd.get(), names)) {
-    printlog("f_CatLoad: Error #" + errorDescription(err));
+    printlog("f_CatLoad: Error #" + errortext(err));
     f_CatState = -1;
     return;
   }

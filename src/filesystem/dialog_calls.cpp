@@ -15,17 +15,18 @@ namespace {
 
 constexpr int64_t kDialogWidth = 80;
 
-// Runs a dialog in the standard window with the screen text and the cursor
-// saved around it, and clears the result string.
+// Runs a dialog in the standard window with the screen (cell for cell, with
+// its colours and pixels) and the cursor saved around it, and clears the
+// result string.
 template <class Dialog>
 String runDialog(int64_t resultAddress, Dialog dialog) {
   FSErrorNumber = FSErrNone;
   const uint8_t window = t_StandardWindow.load(std::memory_order_relaxed);
-  const String screen = t_GetScreen(window, "");
+  const t_SavedScreen screen = t_SaveScreen(window);
   const Int column = t_Hpos(window);
   const Int line = t_Vpos(window);
   const String result = dialog(window);
-  t_SetScreen(window, screen);
+  t_RestoreScreen(window, screen);
   t_Htab(window, column);
   t_Vtab(window, line);
   mmu_SetByte(resultAddress, 0, true);

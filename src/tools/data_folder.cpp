@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
+
+#include "tools/log.h"
 
 namespace {
 
@@ -35,13 +36,13 @@ String withoutTrailingSlashes(String folder) {
 String makeStep(const String& step, const String& home) {
   struct stat info;
   if (stat(step.c_str(), &info) != 0) {
-    if (errno != ENOENT) return std::strerror(errno);
+    if (errno != ENOENT) return errortext(errno);
     if (lstat(step.c_str(), &info) == 0) return "Dangling symbolic link";
     if (isHomeOrAbove(step, home)) return "No home folder";
-    if (mkdir(step.c_str(), 0700) != 0 && errno != EEXIST) return std::strerror(errno);
-    if (stat(step.c_str(), &info) != 0) return std::strerror(errno);
+    if (mkdir(step.c_str(), 0700) != 0 && errno != EEXIST) return errortext(errno);
+    if (stat(step.c_str(), &info) != 0) return errortext(errno);
   }
-  return S_ISDIR(info.st_mode) ? "" : std::strerror(ENOTDIR);
+  return S_ISDIR(info.st_mode) ? "" : errortext(ENOTDIR);
 }
 
 }  // namespace
@@ -52,6 +53,6 @@ String makedatafolder(const String& folder, const String& home) {
     if (String problem = makeStep(step, homeFolder); !problem.empty()) return problem;
   // Asked of the kernel, not read from the mode bits: it knows the process's
   // rights, read-only mounts and access lists.
-  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return std::strerror(errno);
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errortext(errno);
   return "";
 }

@@ -3,27 +3,31 @@
 #include "tools/hostfile.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <system_error>
+#include <utility>
+#include <vector>
 
+#include "tools/file_turn.h"
 #include "tools/log.h"
 #include "tools/paths.h"
 #include "tools/unicode_text.h"
 
 namespace {
 
-String errorText(int code) { return std::system_category().message(code); }
-
-void logError(std::string_view prefix, int code) { printlog(String(prefix) + errorText(code)); }
+void logError(std::string_view prefix, int code) { printlog(String(prefix) + errortext(code)); }
 
 // A locked file has all write bits cleared; our tools refuse to change it,
 // whoever runs them (root would be let through by the kernel).
@@ -237,6 +241,125 @@ class StagedFile {
   String temp_;  // the temporary name while the file has one
 };
 
+// The backups of a file with several names, kept beside it while it is
+// rewritten in place, under the name it is saved through: "<name>.bak", else
+// "<name>.bak2", "<name>.bak3" and on, the first name that is free. An item
+// there under such a name is never replaced. A name too long for the folder
+// with the ending is cut, at a character, and told apart by a hash of the
+// whole name: "<start of name>~1a2b3c4d.bak".
+//
+// Each backup carries a mark of Korvel's own (an extended attribute): its
+// own inode and the file whose old content it holds. A copy of one (cp -a)
+// is another inode, so only the backup itself passes; a file system without
+// such attributes leaves backups unmarked, and they count as the user's.
+// A backup a save leaves behind when it is killed is a leftover; one that
+// the log line names after a failure loses its mark and is the user's from
+// then on.
+class Backups {
+ public:
+  Backups(int folder, String name, const struct stat& target)
+      : folder_(folder), name_(std::move(name)), target_(target), longest_(longestName(folder)) {}
+
+  // Korvel's own leftover backups of the target under this name: the first
+  // nine names are looked at (the user may have removed some between), then
+  // on as long as the names are taken.
+  void findLeftovers() {
+    for (int k = 1; k <= kMostNames; ++k) {
+      const String at = name(k);
+      struct stat st;
+      if (fstatat(folder_, at.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (k >= 9) return;
+        continue;
+      }
+      ino_t inode = 0;
+      if (S_ISREG(st.st_mode) && isOwn(at, inode)) leftovers_.push_back({at, inode});
+    }
+  }
+
+  // Marks the backup being written in fd as Korvel's own. A mark that cannot
+  // be set leaves a backup that counts as the user's: never removed unasked.
+  void mark(int fd) const {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return;
+    const String value = markOf(st);
+    (void)fsetxattr(fd, kMark, value.data(), value.size(), 0);
+  }
+  void handOver(int fd) const { (void)fremovexattr(fd, kMark); }
+
+  // Gives the complete backup the first free name; 0 or an errno value.
+  int publish(StagedFile& backup, String& published) const {
+    int err = EEXIST;
+    for (int k = 1; k <= kMostNames && err == EEXIST; ++k) {
+      published = name(k);
+      err = backup.publish(published);
+    }
+    return err;
+  }
+
+  // Removes the leftovers; only once the target holds new content whole.
+  // They kept the content from before a save that was cut short, which the
+  // target may have lost then; now nothing of it is needed.
+  void removeLeftovers() const {
+    for (const Leftover& left : leftovers_) {
+      struct stat st;
+      if (fstatat(folder_, left.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_ino == left.Inode)
+        unlinkat(folder_, left.Name.c_str(), 0);
+    }
+  }
+
+ private:
+  static constexpr const char* kMark = "user.korvel.backup";
+  // More names than any folder holds of one file's backups.
+  static constexpr int kMostNames = 10000;
+
+  struct Leftover {
+    String Name;
+    ino_t Inode;
+  };
+
+  // The k-th name, from 1.
+  String name(int k) const {
+    const String ending = ".bak" + (k > 1 ? std::to_string(k) : String());
+    if (name_.size() + ending.size() <= longest_) return name_ + ending;
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "~%08x", nameHash(name_));
+    size_t keep = std::min(name_.size(), longest_ - std::min(longest_, ending.size() + std::strlen(tag)));
+    while (keep > 0 && (static_cast<uint8_t>(name_[keep]) & 0xC0) == 0x80) --keep;
+    return name_.substr(0, keep) + tag + ending;
+  }
+
+  static size_t longestName(int folder) {
+    const long longest = fpathconf(folder, _PC_NAME_MAX);
+    return longest > 0 ? static_cast<size_t>(longest) : NAME_MAX;
+  }
+  static uint32_t nameHash(const String& name) {
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : name) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    return hash;
+  }
+  String markOf(const struct stat& backup) const {
+    return "backup " + std::to_string(backup.st_ino) + " of " + std::to_string(target_.st_dev) + ":" +
+           std::to_string(target_.st_ino);
+  }
+  // Whether the item named at is a regular file that carries the mark of a
+  // backup of the target; its inode goes to inode.
+  bool isOwn(const String& at, ino_t& inode) const {
+    const HostFd fd(openat(folder_, at.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st;
+    if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    char value[96];
+    const ssize_t size = fgetxattr(fd.get(), kMark, value, sizeof value);
+    inode = st.st_ino;
+    return size > 0 && std::string_view(value, static_cast<size_t>(size)) == markOf(st);
+  }
+
+  int folder_;
+  String name_;
+  struct stat target_;
+  size_t longest_;
+  std::vector<Leftover> leftovers_;
+};
+
 // A whole file about to be written: the folder, the target's name there and
 // the new content, which is complete in a staged file before it replaces the
 // target.
@@ -309,22 +432,35 @@ class WholeFileWrite {
 
   // Every name of a file with several must see the new content, so it is
   // written into the file itself, which a kill or failure half way would
-  // spoil. So a complete copy of the old content is first put beside it,
-  // synced, under a name the user sees: "<name>.bak" (".bak2" to ".bak9"
-  // when taken). It goes once the file holds the new content; after a
-  // failure the old content is written back from it, and it stays only if
-  // even that fails.
+  // spoil. So, in the file's turn, a complete copy of the old content is
+  // first put beside it, synced, as a backup the user sees (Backups). It goes
+  // once the file holds the new content; after a failure the old content is
+  // written back from it, and it stays only if even that fails.
+  //
+  // A leftover backup of an earlier save that was killed may hold the only
+  // whole copy of the content from before that save: the file may have been
+  // torn then. So leftovers stay while this save runs and after it fails,
+  // and go only once it has written the file whole.
   int writeInPlace(const StagedFile& fresh, const struct stat& old, String& kept) {
     const HostFd fd(openat(folder(), name(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) return errno;
     struct stat now;
     if (fstat(fd.get(), &now) != 0) return errno;
     if (!S_ISREG(now.st_mode) || now.st_dev != old.st_dev || now.st_ino != old.st_ino) return EAGAIN;
+    const FileTurn turn(fd.get(), now);
+    if (fstat(fd.get(), &now) != 0) return errno;  // as the writer before left it
+    Backups backups(folder(), entry_.Name, now);
+    backups.findLeftovers();
     StagedFile backup(folder());
     String backupName;
     int err = backup.open();
-    if (err == 0) err = backup.fill([&fd](int to) { return copyWhole(fd.get(), to); }, now.st_mode & 07777, &now);
-    if (err == 0) err = publishBackup(backup, backupName);
+    const auto copyOld = [&fd, &backups](int to) {
+      const int copied = copyWhole(fd.get(), to);
+      if (copied == 0) backups.mark(to);
+      return copied;
+    };
+    if (err == 0) err = backup.fill(copyOld, now.st_mode & 07777, &now);
+    if (err == 0) err = backups.publish(backup, backupName);
     if (err != 0) return err;
     syncFolder(folder());
     const auto rewrite = [&fd](const StagedFile& from) {
@@ -333,19 +469,12 @@ class WholeFileWrite {
     };
     err = rewrite(fresh);
     if (err != 0 && rewrite(backup) != 0) {
+      backups.handOver(backup.fd());
       kept = backupName;
       return err;
     }
     unlinkat(folder(), backupName.c_str(), 0);
-    return err;
-  }
-
-  int publishBackup(StagedFile& backup, String& backupName) {
-    int err = EEXIST;
-    for (int n = 1; n <= 9 && err == EEXIST; ++n) {
-      backupName = entry_.Name + ".bak" + (n > 1 ? std::to_string(n) : "");
-      err = backup.publish(backupName);
-    }
+    if (err == 0) backups.removeLeftovers();
     return err;
   }
 

@@ -68,9 +68,15 @@ int readfilepieces(const HostFile& file, const HostPiece& take, const String& pr
 // killed write leaves the old file as it was and no other file. A target
 // that is not a regular file is refused (EISDIR, EINVAL) and keeps its kind.
 // A file with several names (hard links) keeps them: its new content is
-// written into the file itself, with a copy of the old content beside it as
-// "<name>.bak" meanwhile, which stays only when the writing is cut short (the
-// log line names it when a failure leaves it).
+// written into the file itself, with a copy of the old content beside it
+// meanwhile as "<name>.bak" (or ".bak2", ".bak3" and on, the first free name;
+// a long name is cut and given a hash), which stays only when the writing is
+// cut short (the log line names it when a failure leaves it). Writers of such
+// a file take turns, in this process and in others, so that one rewrite
+// never mixes with another: each save that reports success wrote the whole
+// file, and it holds what the last of them wrote. A backup left by a killed
+// save goes once a later save has written the file whole; the user's own
+// files under such names are never touched.
 int64_t setstringtofile(const HostFile& file, const String& text);
 int64_t setbinarytofile(const HostFile& file, const Bytes& bytes);
 

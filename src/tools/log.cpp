@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <system_error>
 
 #include "tools/unicode_text.h"
 
@@ -15,6 +16,8 @@ LogSink logSink;
 // The unfinished line of this thread (printlogpiece).
 thread_local std::string pendingPiece;
 }  // namespace
+
+std::string errortext(int code) { return std::system_category().message(code); }
 
 // Names and texts from programs and host files end up in log lines; their
 // control characters are shown as \xHH (C1 as \u00HH), so that one message

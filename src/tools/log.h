@@ -15,6 +15,11 @@ void printlog(std::string_view text);
 // The text as printlog writes it: control characters as \xHH and \u00HH.
 std::string shownlogtext(std::string_view text);
 
+// The host's description of an error number (errno), as the "…: Error #"
+// lines show it: "No such file or directory". Safe on any thread, unlike
+// strerror, whose text a call on another thread may overwrite.
+std::string errortext(int code);
+
 // Writes the beginning of a line without ending it: the thread's next
 // printlog continues that line, so the whole line still goes out at once.
 void printlogpiece(std::string_view text);

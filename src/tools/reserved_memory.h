@@ -1,5 +1,7 @@
-// Address space for the emulated memories: reserved once, never moved, and
-// paid for in host memory only where a program or the system touches it.
+// Address space taken from the system as mappings, paid for in host memory
+// only where a program or the system touches it: for the emulated memories,
+// reserved once and never moved; and for buffers that grow by moving their
+// mapping (mapbuffer, growbuffer), whose address changes when they grow.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
-// The monitors' file dialogs draw over the console; afterwards the console is
-// as it was, byte for byte: the code and colour of every cell and the pixels
+// The file dialogs of the monitors and of programs draw over the console;
+// afterwards the console is as it was, byte for byte: the code and colour of every cell and the pixels
 // shown, in both families.
 #include <ostream>
 #include <string>
@@ -8,6 +8,7 @@
 #include "coprocessor/cop65_files.h"
 #include "coprocessor/cop68_machine.h"
 #include "coprocessor/cop68_monitor.h"
+#include "filesystem/whole_file_calls.h"
 #include "windows/cursor_screen.h"
 #include "windows/key_codes.h"
 #include "windows/text_attributes.h"
@@ -107,11 +108,13 @@ std::string Differences(const Blocks& before, const Blocks& after) {
   return text;
 }
 
-class DialogScreen : public fstest::FileSystemTest,
-                     public ::testing::WithParamInterface<std::tuple<Family, Outcome>> {
+// A console of one family with a file to choose; Case: what is done there.
+template <class Case>
+class ConsoleDialog : public fstest::FileSystemTest,
+                      public ::testing::WithParamInterface<std::tuple<Family, Case>> {
  protected:
   void SetUp() override {
-    const Family& family = std::get<0>(GetParam());
+    const Family& family = std::get<0>(this->GetParam());
     family.BeforeFolder();
     FileSystemTest::SetUp();
     family.AfterFolder();
@@ -137,6 +140,8 @@ class DialogScreen : public fstest::FileSystemTest,
   }
 };
 
+using DialogScreen = ConsoleDialog<Outcome>;
+
 TEST_P(DialogScreen, LeavesTheConsoleAsItWas) {
   const Family& family = std::get<0>(GetParam());
   const Outcome& outcome = std::get<1>(GetParam());
@@ -149,6 +154,46 @@ TEST_P(DialogScreen, LeavesTheConsoleAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(MonitorFiles, DialogScreen,
                          ::testing::Combine(::testing::ValuesIn(kFamilies), ::testing::ValuesIn(kOutcomes)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).Name) + std::get<1>(info.param).Name;
+                         });
+
+// The dialogs a program opens through its file calls draw over the console
+// the same way.
+struct ProgramDialog {
+  const char* Name;
+  std::string Keys;
+  FSResult (*Call)();
+  FSResult Result;
+};
+
+constexpr int64_t kTitle = 0x3000, kFilter = 0x3100, kPreset = 0x3200, kResult = 0x3300;
+
+const ProgramDialog kProgramDialogs[] = {
+    {"OpenChosen", "\r", [] { return FSOpenDialog(kTitle, kFilter, kResult, 8, 10); }, FSSuccess},
+    {"OpenCancelled", "\x1B", [] { return FSOpenDialog(kTitle, kFilter, kResult, 8, 10); }, FSFailure},
+    {"SaveChosen", "\r", [] { return FSSaveDialog(kTitle, kTitle, kPreset, kResult, 8, 10); }, FSSuccess},
+    {"SaveCancelled", "\x1B", [] { return FSSaveDialog(kTitle, kTitle, kPreset, kResult, 8, 10); }, FSFailure},
+    {"FileCancelled", "\x1B", [] { return FSFileDialog(kTitle, kPreset, kResult, 8); }, FSFailure},
+};
+
+void PrintTo(const ProgramDialog& dialog, std::ostream* out) { *out << dialog.Name; }
+
+using ProgramDialogScreen = ConsoleDialog<ProgramDialog>;
+
+TEST_P(ProgramDialogScreen, LeavesTheConsoleAsItWas) {
+  const ProgramDialog& dialog = std::get<1>(GetParam());
+  cpu_SetPString(kTitle, "Datei");
+  cpu_SetPString(kFilter, "bin");
+  cpu_SetPString(kPreset, "data.bin");
+  const Blocks before = Take();
+  cop65::Keys(dialog.Keys);
+  EXPECT_EQ(dialog.Call(), dialog.Result);
+  EXPECT_EQ(Differences(before, Take()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramFiles, ProgramDialogScreen,
+                         ::testing::Combine(::testing::ValuesIn(kFamilies), ::testing::ValuesIn(kProgramDialogs)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).Name) + std::get<1>(info.param).Name;
                          });

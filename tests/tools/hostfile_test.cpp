@@ -5,14 +5,18 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 
 #include "support/kept_environment.h"
 #include "support/log_capture.h"
+#include "tools/unicode_text.h"
 
 namespace fs = std::filesystem;
 
@@ -355,6 +359,158 @@ TEST_P(HostFileWriters, AFileWithSeveralNamesThatCannotBeBackedUpIsKept) {
   EXPECT_EQ(log.lines(), std::vector<String>{"setstringtofile: Error #File too large"});
   EXPECT_EQ(names(), (std::vector<String>{"a", "b"}));
 }
+
+namespace {
+
+// Saves of a file with two names cut short half way through rewriting it in
+// place, and the save that completes after them. A save is cut by a
+// file-size limit that it meets once its new content is complete, so only
+// the rewrite meets it: killed, in a child process that the limit ends as a
+// kill would; failed, in this process, where the write fails (EFBIG).
+struct CutSavesCase {
+  const char* what;
+  String name;                       // the file's name; "other" is its second
+  std::vector<String> usersEndings;  // the user's own files "<name><ending>" beside it
+  int killed, failed;                // saves cut short, in this order, before the last
+};
+
+constexpr rlim_t kCutAt = 8192;
+constexpr int kCutEnd = 75;  // a child's end at the limit
+
+class CutSaves : public HostFileTools, public ::testing::WithParamInterface<CutSavesCase> {
+ protected:
+  static const String& oldContent() {
+    static const String text(3000, 'o');
+    return text;
+  }
+  static const String& newContent() {
+    static const String text = [] {
+      String t(100000, ' ');
+      for (size_t i = 0; i < t.size(); ++i) t[i] = static_cast<char>('A' + i % 26);
+      return t;
+    }();
+    return text;
+  }
+  static HostContent limitedOnceComplete() {
+    return [](const HostPiece& put) {
+      if (!put(newContent())) return false;
+      struct rlimit limit;
+      getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = kCutAt;
+      setrlimit(RLIMIT_FSIZE, &limit);
+      return true;
+    };
+  }
+  // Whether the save was cut at the limit.
+  bool killedSave() const {
+    const pid_t child = fork();
+    if (child == 0) {
+      signal(SIGXFSZ, [](int) { _exit(kCutEnd); });
+      setstringtofile(path(GetParam().name), limitedOnceComplete());
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == kCutEnd;
+  }
+  int64_t failedSave() const {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const int64_t result = setstringtofile(path(GetParam().name), limitedOnceComplete());
+    setrlimit(RLIMIT_FSIZE, &limit);
+    return result;
+  }
+  // Whether this file system keeps the mark of Korvel's own backups (an
+  // extended attribute); without it, a backup counts as the user's.
+  bool marksHold() const {
+    make("probe");
+    const bool hold = setxattr(path("probe").c_str(), "user.korvel.probe", "1", 1, 0) == 0;
+    fs::remove(path("probe"));
+    return hold;
+  }
+  std::vector<String> usersFiles() const {
+    std::vector<String> files;
+    for (const String& ending : GetParam().usersEndings) files.push_back(GetParam().name + ending);
+    return files;
+  }
+  // The names beside the file's two and the user's own.
+  std::vector<String> backups() const {
+    std::vector<String> left, known = usersFiles();
+    known.push_back(GetParam().name);
+    known.push_back("other");
+    for (const String& n : names())
+      if (std::find(known.begin(), known.end(), n) == known.end()) left.push_back(n);
+    return left;
+  }
+  void expectUsersFilesKept() const {
+    for (const String& file : usersFiles()) EXPECT_EQ(content(file), "mine: " + file);
+  }
+};
+
+}  // namespace
+
+TEST_P(CutSaves, LeaveBackupsThatNeverBlockALaterSave) {
+  const CutSavesCase& c = GetParam();
+  make(c.name, oldContent());
+  fs::create_hard_link(path(c.name), path("other"));
+  for (const String& file : usersFiles()) make(file, "mine: " + file);
+  for (int k = 1; k <= c.killed; ++k) {
+    SCOPED_TRACE("killed save " + std::to_string(k));
+    ASSERT_TRUE(killedSave());
+    // One backup more beside the file each time, and the first keeps the old
+    // content whole: the file may be torn.
+    const std::vector<String> left = backups();
+    EXPECT_EQ(left.size(), static_cast<size_t>(k));
+    EXPECT_EQ(std::count_if(left.begin(), left.end(), [this](const String& n) { return content(n) == oldContent(); }),
+              1);
+    for (const String& n : left) EXPECT_TRUE(isvalidutf8(n)) << n;
+    expectUsersFilesKept();
+  }
+  for (int k = 1; k <= c.failed; ++k) {
+    SCOPED_TRACE("failed save " + std::to_string(k));
+    const std::vector<String> before = names();
+    const String was = content(c.name);
+    LogCapture log;
+    EXPECT_EQ(failedSave(), EFBIG);
+    EXPECT_EQ(log.lines(), std::vector<String>{"setstringtofile: Error #File too large"});
+    EXPECT_EQ(content(c.name), was);
+    EXPECT_EQ(names(), before);
+  }
+  const std::vector<String> leftovers = backups();
+  LogCapture log;
+  ASSERT_EQ(setstringtofile(path(c.name), newContent()), 0);
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(content(c.name), newContent());
+  EXPECT_EQ(content("other"), newContent());
+  expectUsersFilesKept();
+  // Korvel's own leftovers go once the file holds the new content whole.
+  EXPECT_EQ(backups(), marksHold() ? std::vector<String>{} : leftovers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CutSaves,
+    ::testing::Values(CutSavesCase{"NoneCut", "a", {}, 0, 0},
+                      CutSavesCase{"OneKilled", "a", {}, 1, 0},
+                      CutSavesCase{"NineKilled", "a", {}, 9, 0},
+                      CutSavesCase{"TenKilled", "a.txt", {}, 10, 0},
+                      CutSavesCase{"KilledThenFailed", "a", {}, 2, 2},
+                      CutSavesCase{"UsersOwnBackup", "a", {".bak"}, 0, 0},
+                      CutSavesCase{"KilledBesideUsersOwnBackup", "a", {".bak"}, 2, 1},
+                      CutSavesCase{"KilledBesideUsersBakToBak9", "a",
+                                   {".bak", ".bak2", ".bak3", ".bak4", ".bak5", ".bak6", ".bak7", ".bak8", ".bak9"},
+                                   1, 0},
+                      CutSavesCase{"Name252Bytes", String(252, 'n'), {}, 0, 0},
+                      CutSavesCase{"Name253BytesKilled", String(253, 'n'), {}, 1, 0},
+                      CutSavesCase{"Name254BytesKilledThenFailed", String(254, 'n'), {}, 1, 1},
+                      CutSavesCase{"Name255BytesKilledTwice", String(255, 'n'), {}, 2, 0},
+                      // 127 two-byte characters and one byte: a cut name ends at a character.
+                      CutSavesCase{"Name255BytesOfTwoByteCharactersKilled", [] {
+                                     String n;
+                                     for (int i = 0; i < 127; ++i) n += "\xC3\xA4";
+                                     return n + "x";
+                                   }(), {}, 2, 0}),
+    [](const auto& info) { return String(info.param.what); });
 
 TEST_P(HostFileWriters, AFailedWriteReportsTheErrorAndKeepsTheOldFile) {
   make("old", "old content");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "support/log_capture.h"
 #include "tools/bytes.h"
 
@@ -25,4 +27,22 @@ TEST(Log, ControlCharactersAreShownNotWritten) {
     printlog(c.text);
     EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
   }
+}
+
+// The host's text for an error number, which every "…: Error #" line and
+// the data folder's refusals show.
+TEST(Log, ErrorTextIsTheHostsDescription) {
+  struct Case {
+    int code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ENOENT, "No such file or directory"},
+      {EACCES, "Permission denied"},
+      {ENOTDIR, "Not a directory"},
+      {EFBIG, "File too large"},
+      {0, "Success"},
+      {4711, "Unknown error 4711"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(errortext(c.code), c.text) << c.code;
 }
