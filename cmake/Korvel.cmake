@@ -141,6 +141,15 @@ function(korvel_desktop)
     add_dependencies(test_desktop korvel_resources)
     gtest_discover_tests(test_desktop DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS desktop TIMEOUT 300 RUN_SERIAL TRUE)
+    # The clipboard test runs the application beside a clipboard manager of
+    # its own.
+    find_package(X11 REQUIRED)
+    add_executable(korvel_clipboard_manager ${PROJECT_SOURCE_DIR}/tests/desktop/clipboard_manager/clipboard_manager.cpp)
+    target_link_libraries(korvel_clipboard_manager PRIVATE korvel_base X11::X11)
+    add_dependencies(test_desktop korvel_clipboard_manager)
+    if(TARGET korvel_desktop)
+      add_dependencies(test_desktop korvel_desktop)
+    endif()
   endif()
 endfunction()
 
