@@ -75,7 +75,8 @@ void app_DidFinishLaunching() {
   initqvtools();
   t_TitleOffset = app_MeasureTitleOffset();
   printlog("Program: Start.");
-  // At exit a running program is stopped; the thread's waits for keys end it.
+  // The end of the process stops a running program; the thread's waits for
+  // keys end it.
   startprocess(asm_ProgramMain, app_ProgramStackSize, app_StopRun);
   printlog("applicationDidFinishLaunching: End.");
   app_LaunchFinished = true;

@@ -13,7 +13,6 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
-#include <system_error>
 #include <thread>
 
 #include "tools/host.h"
@@ -47,8 +46,6 @@ struct ThreadNameEntry {
 thread_local ThreadNameEntry tl_threadName;
 
 void sleepMilliseconds(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-String errorText(int code) { return std::system_category().message(code); }
 
 // The OS keeps 15 bytes of a thread name; cut on a character boundary.
 String osThreadName(const String& name) {
@@ -164,7 +161,7 @@ int startListed(std::function<void()> body, std::function<void()> stop, int64_t 
 // Logs a start that failed for want of a thread; one that the end refused is quiet.
 bool started(int rc, const char* function) {
   if (rc > 0) [[unlikely]]
-    printlog(String(function) + ": Error #" + errorText(rc));
+    printlog(String(function) + ": Error #" + errortext(rc));
   return rc == 0;
 }
 

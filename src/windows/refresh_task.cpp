@@ -5,7 +5,7 @@
 // Between passes it sleeps until the next window is due, so an idle machine
 // costs no wake-ups: a window opened meanwhile wakes it, and anything else
 // that makes a window due (a field set directly) is seen within kIdleLook.
-// It runs until the windows stop or the process exits (taskstopping).
+// It runs until the windows stop or the process ends (taskstopping).
 #include "windows/refresh_task.h"
 
 #include <algorithm>
