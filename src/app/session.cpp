@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <iterator>
 
 #include "app/program_launcher.h"
@@ -40,10 +41,11 @@ void quitSignalHandler(int signal) {
 
 }  // namespace
 
-app_Session::app_Session() {
+app_Session::app_Session(bool quitSignals) {
   app_Session* expected = nullptr;
   // One owner: a second session would end what the first one owns.
   if (!g_current.compare_exchange_strong(expected, this)) std::abort();
+  if (!quitSignals) return;
   if (pipe2(signalPipe_, O_CLOEXEC) != 0) return;  // no signal ends it in order then
   g_signalWriteEnd.store(signalPipe_[1]);
   for (size_t i = 0; i < std::size(kQuitSignals); ++i) {

@@ -32,7 +32,9 @@
 
 class app_Session {
  public:
-  app_Session();
+  // quitSignals false leaves the signals as they are (the test programs,
+  // which a signal ends at once as any test program).
+  explicit app_Session(bool quitSignals = true);
   ~app_Session();
   app_Session(const app_Session&) = delete;
   app_Session& operator=(const app_Session&) = delete;

@@ -6,7 +6,8 @@
 #include "app/session.h"
 
 int main(int argc, char** argv) {
-  app_Session session;
+  // A signal ends a test program at once, as it ends any other.
+  app_Session session(false);
   testing::InitGoogleTest(&argc, argv);
   // The system starts threads of its own: a death test's child is a fresh
   // run of the program (with a session of its own), never a fork of this one.
