@@ -13,6 +13,7 @@ std::atomic<int64_t> mmu_PageBits{8};
 std::atomic<int64_t> mmu_OffsetMask{0xFF};
 std::atomic<int64_t> mmu_topV{0xFFFFFFFF};
 std::atomic<uint64_t> mmu_MapGeneration{0};
+std::atomic<int64_t> mmu_detail::mappedEnd{0};
 
 // Address space only: the pages cost nothing until they are touched. The
 // table reads as zero (every page unmapped); the memories are filled with
@@ -68,8 +69,18 @@ namespace {
 
 String grouped(int64_t value) { return padnumber(value, 32, 1, true); }
 
+// Unmaps every page from first on. An entry already 0 is only read, so the
+// table's untouched pages stay untaken.
+void unmapFrom(int64_t first) {
+  const int64_t end = mmu_detail::mappedEnd.load(std::memory_order_relaxed);
+  for (int64_t i = first; i < end; ++i)
+    if (mmu_LoadEntry(i) != 0) std::atomic_ref<uint32_t>(mmu_PageTable[i]).store(0, std::memory_order_relaxed);
+  if (end > first) mmu_detail::mappedEnd.store(first, std::memory_order_relaxed);
+}
+
 // Maps pages [0, count) one to one onto a memory, as one change of the map.
 void mapOneToOne(int64_t count, uint32_t entryLow) {
+  mmu_detail::noteMapped(count);
   for (int64_t i = 0; i < count; ++i)
     std::atomic_ref<uint32_t>(mmu_PageTable[i]).store(static_cast<uint32_t>(i << 8) | entryLow,
                                                       std::memory_order_relaxed);
@@ -99,6 +110,8 @@ bool mmu_Init(uint8_t cpu, int64_t pageBits) {
     printlog("mmu_Init: Terminal-Memory:  " + stringfrombytes(hex6bytes(0)) + "-" +
              stringfrombytes(hex6bytes(0xFFFFFF)));
     mmu_Memory(mmu_TypeTerminal);
+    // A 65xx program must reach no byte of what a 68QV64 mapped above.
+    unmapFrom(n);
     mapOneToOne(n, mmu_EntryTerminal);
     return true;
   }
