@@ -48,7 +48,13 @@ void asm_Listing::Grow(size_t bytes) {
 asm_Listing::Span asm_Listing::Store(std::string_view entry) {
   // An empty entry needs no bytes; every blank shares offset 0.
   if (entry.empty()) return {0, 0};
-  if (room_ - used_ < entry.size()) Grow(used_ + entry.size());
+  if (room_ - used_ < entry.size()) {
+    // The entry may be one of the listing's own, which growing moves.
+    const auto at = reinterpret_cast<uintptr_t>(entry.data()) - reinterpret_cast<uintptr_t>(text_);
+    const bool own = text_ != nullptr && at < used_;
+    Grow(used_ + entry.size());
+    if (own) entry = {text_ + at, entry.size()};
+  }
   std::memcpy(text_ + used_, entry.data(), entry.size());
   const size_t at = used_;
   used_ += entry.size();

@@ -36,6 +36,8 @@ class asm_Listing {
   std::string_view operator[](size_t n) const { return {text_ + spans_[n].Offset, spans_[n].Length}; }
   std::string_view back() const { return (*this)[size() - 1]; }
 
+  // The texts that Append, Replace and Insert take may be views of the
+  // listing's own entries.
   void Append(std::string_view entry);
   void Append(const Bytes& entry) { Append(std::string_view(reinterpret_cast<const char*>(entry.data()), entry.size())); }
   void AppendBlank() { spans_.push_back({0, 0}); }
