@@ -102,11 +102,13 @@ uint8_t* mmu_Memory(uint32_t type);
 
 // ---- Machine mapping -------------------------------------------------------------
 // Sets the page size (8 to 32 bits) and maps one machine: cpu 0 to 5 (the 65xx
-// types) map the first 16 MiB onto t_memory and unmap every page above it, so
-// that nothing a 68QV64 mapped stays reachable; cpu 6 (68QV64) maps the first
-// 64 MiB onto cpu_memory and keeps the entries above its own. False for a bad
+// types) map the first 16 MiB onto t_memory, cpu 6 (68QV64) the first 64 MiB
+// onto cpu_memory; the entries above keep what was there. False for a bad
 // page size or processor type.
 bool mmu_Init(uint8_t cpu, int64_t pageBits);
+// Unmaps every page from firstPage on: the 65xx machine set-up, so that
+// nothing a 68QV64 mapped above the 65xx memory stays reachable.
+void mmu_UnmapFrom(int64_t firstPage);
 
 // Sets every byte of cpu_memory to 0.
 void mmu_ClearMemory();

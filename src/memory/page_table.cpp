@@ -1,4 +1,5 @@
 // The page table, the memories it maps and the machine mappings.
+#include <algorithm>
 #include <mutex>
 #include <string>
 
@@ -69,15 +70,6 @@ namespace {
 
 String grouped(int64_t value) { return padnumber(value, 32, 1, true); }
 
-// Unmaps every page from first on. An entry already 0 is only read, so the
-// table's untouched pages stay untaken.
-void unmapFrom(int64_t first) {
-  const int64_t end = mmu_detail::mappedEnd.load(std::memory_order_relaxed);
-  for (int64_t i = first; i < end; ++i)
-    if (mmu_LoadEntry(i) != 0) std::atomic_ref<uint32_t>(mmu_PageTable[i]).store(0, std::memory_order_relaxed);
-  if (end > first) mmu_detail::mappedEnd.store(first, std::memory_order_relaxed);
-}
-
 // Maps pages [0, count) one to one onto a memory, as one change of the map.
 void mapOneToOne(int64_t count, uint32_t entryLow) {
   mmu_detail::noteMapped(count);
@@ -110,8 +102,6 @@ bool mmu_Init(uint8_t cpu, int64_t pageBits) {
     printlog("mmu_Init: Terminal-Memory:  " + stringfrombytes(hex6bytes(0)) + "-" +
              stringfrombytes(hex6bytes(0xFFFFFF)));
     mmu_Memory(mmu_TypeTerminal);
-    // A 65xx program must reach no byte of what a 68QV64 mapped above.
-    unmapFrom(n);
     mapOneToOne(n, mmu_EntryTerminal);
     return true;
   }
@@ -129,4 +119,14 @@ bool mmu_Init(uint8_t cpu, int64_t pageBits) {
   }
   printlog("mmu_Init: Illegal cpu (" + std::to_string(cpu) + ")");
   return false;
+}
+
+// An entry already 0 is only read, so the table's untouched pages stay
+// untaken.
+void mmu_UnmapFrom(int64_t firstPage) {
+  const int64_t end = mmu_detail::mappedEnd.load(std::memory_order_relaxed);
+  for (int64_t i = std::max<int64_t>(firstPage, 0); i < end; ++i)
+    if (mmu_LoadEntry(i) != 0) std::atomic_ref<uint32_t>(mmu_PageTable[i]).store(0, std::memory_order_relaxed);
+  if (end > firstPage) mmu_detail::mappedEnd.store(std::max<int64_t>(firstPage, 0), std::memory_order_relaxed);
+  mmu_MapGeneration.fetch_add(1, std::memory_order_release);
 }

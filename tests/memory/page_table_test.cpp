@@ -123,12 +123,17 @@ TEST(MmuInit, KeepsEntriesAboveItsOwnMapping) {
   ASSERT_EQ(mmu_SetByte(0x1234, 0x77, true), 0);
   ASSERT_TRUE(mmu_Init(6, 16));
   EXPECT_EQ(mmu_GetByte(0x1234, true), 0x77);
+  // And the 65xx mapping keeps what a 68QV64 mapping left above it.
+  ASSERT_TRUE(mmu_Init(6, 8));
+  ASSERT_TRUE(mmu_Init(5, 8));
+  EXPECT_EQ(mmu_LoadEntry(0x10000), (0x10000u << 8) | 0xF1);
 }
 
 // Whatever a 68QV64 machine mapped above the 65xx memory (its own larger
 // memory, a window, an entry set by its page-table instruction) is gone once
-// a 65xx machine is set up: no 65xx access reaches the 68QV64's bytes.
-TEST(MmuInit, The65xxLeavesNoPageAboveItsMemoryMapped) {
+// the 65xx machine set-up has unmapped the pages above its own: no 65xx
+// access reaches the 68QV64's bytes.
+TEST(MmuUnmapFrom, LeavesNoPageAboveThe65xxMemoryMapped) {
   struct Row {
     const char* name;
     void (*before)();  // what a 68QV64 machine left
@@ -158,6 +163,7 @@ TEST(MmuInit, The65xxLeavesNoPageAboveItsMemoryMapped) {
     ASSERT_NE(mmu_LoadEntry(row.probe), 0u);
     ASSERT_TRUE(mmu_Init(5, row.bits));
     const int64_t n = 0x1000000 >> row.bits;
+    mmu_UnmapFrom(n);
     EXPECT_EQ(mmu_LoadEntry(n - 1), static_cast<uint32_t>((n - 1) << 8) | mmu_EntryTerminal);
     EXPECT_EQ(mmu_LoadEntry(n), 0u);
     EXPECT_EQ(mmu_LoadEntry(row.probe), 0u);
