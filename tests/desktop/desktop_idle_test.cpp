@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <thread>
 
 #include "desktop_support.h"
@@ -26,10 +27,12 @@ struct QuietState {
   bool (*Left)(DesktopIdle&);
 };
 
+void PrintTo(const QuietState& state, std::ostream* out) { *out << state.Name; }
+
 // The wake-ups of the main thread's event loop over a quiet stretch: the
-// cursor does not blink, so none is work. The refresh task alone used to
-// wake it about thirty times a second per window, even on a loaded machine
-// far more than this bound.
+// cursor does not blink, so none is work. A refresh that woke it for every
+// mark would wake it thirty times a second per window, far more than this
+// bound even on a loaded machine.
 constexpr auto kQuietStretch = std::chrono::seconds(3);
 constexpr int kMostWakeUps = 15;
 
