@@ -1,6 +1,7 @@
 // Installation of the window backend and the application delegate's outlets.
 #include "windows/host_windows.h"
 
+#include "tools/host.h"
 #include "tools/host_owned.h"
 #include "windows/host_windows_headless.h"
 
@@ -11,6 +12,10 @@ namespace {
 [[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<HostWindowBackend> g_WindowBackend;
 
 }  // namespace
+
+bool HostView::MarkNeedsDisplay() {
+  return host_DispatchSync([this] { SetNeedsDisplay(); });
+}
 
 HostView* AppDelegate::View(int window) const {
   switch (window) {
