@@ -3,8 +3,7 @@
 // buffer, found by its offset and length. The buffer and the table of
 // stretches keep their room from one assembly to the next, so a listing of
 // 100,000 entries costs no allocation per entry. The buffer is a mapping of
-// its own (tools/reserved_memory.h): filled in huge pages and grown without
-// copying.
+// its own (assembler/text_buffer.h).
 #pragma once
 
 #include <cstddef>
@@ -14,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assembler/text_buffer.h"
 #include "tools/bytes.h"
 
 class asm_Listing {
@@ -26,16 +26,19 @@ class asm_Listing {
 
   asm_Listing() = default;
   asm_Listing(std::initializer_list<std::string_view> entries);
-  ~asm_Listing();
   asm_Listing(asm_Listing&& other) noexcept;
   asm_Listing& operator=(asm_Listing&& other) noexcept;
 
   size_t size() const { return spans_.size(); }
   bool empty() const { return spans_.empty(); }
   // Entry n; valid until the listing changes.
-  std::string_view operator[](size_t n) const { return {text_ + spans_[n].Offset, spans_[n].Length}; }
+  std::string_view operator[](size_t n) const {
+    return {reinterpret_cast<const char*>(text_.data()) + spans_[n].Offset, spans_[n].Length};
+  }
   std::string_view back() const { return (*this)[size() - 1]; }
 
+  // The texts that Append, Replace and Insert take may be views of the
+  // listing's own entries.
   void Append(std::string_view entry);
   void Append(const Bytes& entry) { Append(std::string_view(reinterpret_cast<const char*>(entry.data()), entry.size())); }
   void AppendBlank() { spans_.push_back({0, 0}); }
@@ -76,11 +79,7 @@ class asm_Listing {
   };
   // Stores the bytes at the end of the buffer and returns their span.
   Span Store(std::string_view entry);
-  // Room for at least bytes in the buffer.
-  void Grow(size_t bytes);
 
-  char* text_ = nullptr;
-  size_t used_ = 0;
-  size_t room_ = 0;
+  asm_TextBuffer text_;
   std::vector<Span> spans_;
 };

@@ -13,10 +13,10 @@
 #include "assembler/listing.h"
 #include "assembler/options.h"
 #include "assembler/symbols.h"
+#include "assembler/text_buffer.h"
 #include "tools/conversion.h"
 #include "tools/number_text.h"
 #include "tools/paths.h"
-#include "tools/reserved_memory.h"
 #include "windows/events.h"
 #include "windows/printer.h"
 
@@ -195,65 +195,67 @@ Bytes StatisticReport(const asm_AssemblyFacts& facts, const String& objectFileNa
 // Built straight as the printer's UTF-8: the report's bytes become their
 // characters on the way, so the long text is written once.
 
-void SourceReport(Bytes& report, const Bytes& source) {
-  appendutf8frombytes(report, asm_ReportHeading(kSourceTitle));
+void AppendUtf8(asm_TextBuffer& report, std::string_view bytes) {
+  report.Reserve(2 * bytes.size());
+  uint8_t* end = writeutf8frombytes(report.end(), bytes);
+  report.Extend(static_cast<size_t>(end - report.end()));
+}
+
+void SourceReport(asm_TextBuffer& report, const Bytes& source) {
+  AppendUtf8(report, asm_View(asm_ReportHeading(kSourceTitle)));
   report.push_back(kCR);
   if (source.empty() || source.front() != kCR) report.push_back(kCR);
-  appendutf8frombytes(report, source);
+  AppendUtf8(report, asm_View(source));
   const size_t n = source.size();
   if (n >= 2 && source[n - 1] == kCR && source[n - 2] == kCR) return;
   if (n == 0 || source.back() != kCR) report.push_back(kCR);
   report.push_back(kCR);
 }
 
-// The report is written into room that the assembly keeps from one assembly
-// to the next, and the printer copies it into its own: a repeated assembly
-// writes both texts into pages it already has.
-Bytes reportText;
+// The report is written into room of its own that the assembly keeps from
+// one assembly to the next, and the printer copies it into its own: a
+// repeated assembly writes both texts into pages it already has.
+asm_TextBuffer reportText;
 
-// Sized once from the parts, so the long text is written without moving.
-Bytes& ReportText(const Bytes& source) {
+// Room made once from the parts, so the long text is written without moving.
+asm_TextBuffer& ReportText(const Bytes& source) {
   size_t size = source.size() + 512;
   for (const std::string_view entry : asm_listingLines) size += entry.size() + 1;
-  Bytes& report = reportText;
-  report.clear();
-  // Room to spare, so that a slightly longer source next time still fits.
-  if (report.capacity() < size + size / 32) {
-    report.reserve(size + size / 8);
-    hugepagehint(report.data(), report.capacity());
-  }
+  asm_TextBuffer& report = reportText;
+  report.Clear();
+  report.Reserve(size + size / 8);
   if (asm_optSource) SourceReport(report, source);
   for (size_t i = 0; i < asm_listingLines.size(); ++i) {
     if (i > 0) report.push_back(kCR);
-    appendutf8frombytes(report, asm_listingLines[i]);
+    AppendUtf8(report, asm_listingLines[i]);
   }
   return report;
 }
 
 // The object file's text, appended as it is made: no copy of it is held.
-void BinaryReport(Bytes& report, const String& objectFileName) {
+void BinaryReport(asm_TextBuffer& report, const String& objectFileName) {
   if (!report.empty()) report.push_back(kCR);
-  appendutf8frombytes(report, asm_ReportHeading(kBinaryTitle));
+  AppendUtf8(report, asm_View(asm_ReportHeading(kBinaryTitle)));
   report.push_back(kCR);
   report.push_back(kCR);
   if (const HostContent objectText = asm_ObjectContent(objectFileName)) {
     objectText([&report](std::string_view piece) {
-      report.insert(report.end(), piece.begin(), piece.end());
+      report.Append(piece);
       return true;
     });
   }
 }
 
 // Appended in one piece with a closing CR. The printer's text is given room
-// to spare as the report's is, so that the report of a slightly longer
-// source next time still fits the room it has.
-void Print(Bytes& report) {
+// to spare, so that the report of a slightly longer source next time still
+// fits the room it has.
+void Print(asm_TextBuffer& report) {
   report.push_back(kCR);
   p_PrinterBuffer.Modify([&report](Bytes& text) {
     if (text.capacity() - text.size() < report.size()) text.reserve(text.size() + report.size() + report.size() / 8);
-    text.insert(text.end(), report.begin(), report.end());
+    text.insert(text.end(), report.data(), report.data() + report.size());
   });
-  report.clear();
+  report.Clear();
 }
 
 }  // namespace
@@ -282,7 +284,7 @@ asm_AssemblyResult asm_Report(const asm_AssemblyFacts& facts) {
     result.ObjectPath = asm_WriteObjectFile(facts.SourcePath, objectFileName, facts.SourceFiles);
   result.ConsoleText = StatisticReport(facts, objectFileName, endTime);
   if (!asm_optPrinter) return result;
-  Bytes& report = ReportText(facts.Source);
+  asm_TextBuffer& report = ReportText(facts.Source);
   // Only the printer shows the binary report: up to 243 MB that nobody would see.
   if (asm_optBinary && clean) BinaryReport(report, objectFileName);
   Print(report);

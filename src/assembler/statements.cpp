@@ -102,15 +102,15 @@ asm_LineResult Dispatch(const asm_StatementText& s, Bytes& code, Bytes& whole) {
 // file would end in bytes that were never assembled: the statement fails and
 // keeps its room, as a failed instruction does, and leaves no fix-up behind.
 bool BeyondFamilyMemory(const asm_StatementText& s, const asm_LineResult& r) {
-  return asm_cpuFamily == asm_Family65 && r.Size > 0 && asm_errorText.empty() &&
-         !asm_FamilyMemoryHolds(s.Address, s.Address + r.Size);
+  return asm_cpuFamily == asm_Family65 && r.Size > 0 && !asm_FamilyMemoryHolds(s.Address, s.Address + r.Size);
 }
 
 // What a 65xx statement near the top of the memory may write over, kept so
-// that a statement refused for running beyond the memory takes back the bytes
-// it placed. No statement places more than eight bytes per operand character
-// and eight more (a value list a DCX value per character, an instruction or a
-// word macro a few); a filled block tests its room before it places any.
+// that a statement that runs beyond the memory, refused for that or for any
+// other error, takes back the bytes it placed. No statement places more than
+// eight bytes per operand character and eight more (a value list a DCX value
+// per character, an instruction or a word macro a few); a filled block tests
+// its room before it places any.
 class EdgeBytes {
  public:
   explicit EdgeBytes(const asm_StatementText& s) : address_(s.Address) {
@@ -145,6 +145,8 @@ asm_LineResult asm_AsmLine(int64_t address, const Bytes& mnemonic, const Bytes& 
   const asm_LineResult r = Dispatch(s, code, whole);
   if (BeyondFamilyMemory(s, r)) [[unlikely]] {
     edge.Restore();
+    // A statement refused for an error of its own keeps that error.
+    if (!asm_errorText.empty()) return r;
     asm_DropFixups(fixups);
     asm_errorText = "*** Error: Code beyond the memory of the CPU-family";
     code.resize(codeSize);

@@ -1,7 +1,9 @@
 #include "assembler/symbols.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
+#include <stdexcept>
 #include <string>
 
 #include "assembler/assembly_state.h"
@@ -12,44 +14,48 @@
 namespace {
 
 // Texts to a number (the index of a symbol's first entry, or a count of
-// uses), found by one hash probe. The texts are kept in one growing arena
-// and the table is open addressing, so neither a lookup nor an insertion
+// uses), found by one hash probe. The index keeps views, not copies: a text
+// is stored once, in the symbol table's arena or in an arena its owner hands
+// over. The table is open addressing, so neither a lookup nor an insertion
 // allocates, except when the table doubles.
 class TextIndex {
  public:
   // The number stored for the text; nullptr when it was never inserted.
   int64_t* Find(std::string_view text) {
     if (slots_.empty()) return nullptr;
-    const uint64_t hash = Hash(text);
-    for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
-      const uint32_t slot = slots_[i];
-      if (slot == 0) return nullptr;
-      Entry& e = entries_[slot - 1];
-      if (e.Hash == hash && Text(e) == text) return &e.Value;
-    }
+    const uint32_t slot = slots_[SlotOf(text, Hash(text))];
+    return slot == 0 ? nullptr : &entries_[slot - 1].Value;
   }
-  // The number of the text; a new text gets the value.
-  int64_t& Insert(std::string_view text, int64_t value = 0) {
-    if (int64_t* found = Find(text)) return *found;
-    if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+  // The number of the text; a new text gets the value and is kept as a view
+  // of the text given, which must stay until Clear, or of its copy in keep.
+  int64_t& Insert(std::string_view text, int64_t value = 0, TextArena* keep = nullptr) {
     const uint64_t hash = Hash(text);
-    entries_.push_back({hash, static_cast<uint32_t>(arena_.size()), static_cast<uint32_t>(text.size()), value});
-    arena_.append(text);
-    size_t i = hash & mask_;
-    while (slots_[i] != 0) i = (i + 1) & mask_;
+    size_t i = 0;
+    if (!slots_.empty()) {
+      i = SlotOf(text, hash);
+      if (slots_[i] != 0) return entries_[slots_[i] - 1].Value;
+    }
+    // Slots hold entry numbers in 32 bits, half the room of a size_t; the
+    // memory runs out long before so many texts.
+    if (entries_.size() >= kMaxEntries) throw std::length_error("asm: more than 2^32 - 1 names");
+    if (2 * (entries_.size() + 1) > slots_.size()) {
+      Grow();
+      i = SlotOf(text, hash);
+    }
+    entries_.push_back({hash, keep != nullptr ? keep->Save(text) : text, value});
     slots_[i] = static_cast<uint32_t>(entries_.size());
     return entries_.back().Value;
   }
   void Clear() {
     entries_.clear();
-    arena_.clear();
     std::fill(slots_.begin(), slots_.end(), 0);
   }
 
  private:
+  static constexpr size_t kMaxEntries = UINT32_MAX - 1;
   struct Entry {
     uint64_t Hash;
-    uint32_t Offset, Length;
+    std::string_view Text;
     int64_t Value;
   };
 
@@ -58,7 +64,15 @@ class TextIndex {
     for (const char c : text) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001B3ull;
     return h ^ (h >> 29);
   }
-  std::string_view Text(const Entry& e) const { return std::string_view(arena_).substr(e.Offset, e.Length); }
+  // The slot that holds the text, or the empty slot where it would go.
+  size_t SlotOf(std::string_view text, uint64_t hash) const {
+    size_t i = hash & mask_;
+    for (; slots_[i] != 0; i = (i + 1) & mask_) {
+      const Entry& e = entries_[slots_[i] - 1];
+      if (e.Hash == hash && e.Text == text) break;
+    }
+    return i;
+  }
 
   void Grow() {
     slots_.assign(slots_.empty() ? 1024 : 2 * slots_.size(), 0);
@@ -71,9 +85,31 @@ class TextIndex {
   }
 
   std::vector<Entry> entries_;
-  std::string arena_;
   std::vector<uint32_t> slots_;  // entry number + 1; 0 for an empty slot
   size_t mask_ = 0;
+};
+
+// Texts with their numbers of uses; a text whose count fell to 0 counts as
+// absent. The texts are copied into an arena of their own: the records they
+// come from may be dropped while the count stays.
+class CountedTexts {
+ public:
+  void Add(std::string_view text) { ++index_.Insert(text, 0, &text_); }
+  void Remove(std::string_view text) {
+    if (int64_t* uses = index_.Find(text); uses != nullptr && *uses > 0) --*uses;
+  }
+  bool Counted(std::string_view text) {
+    const int64_t* uses = index_.Find(text);
+    return uses != nullptr && *uses > 0;
+  }
+  void Clear() {
+    index_.Clear();
+    text_.Clear();
+  }
+
+ private:
+  TextIndex index_;
+  TextArena text_;
 };
 
 struct SymbolTable {
@@ -81,20 +117,14 @@ struct SymbolTable {
   std::vector<std::string_view> Names;
   std::vector<int64_t> Keys;
   std::vector<int64_t> Values;
-  TextIndex First;  // index of the first entry of each name
+  TextIndex First;  // index of the first entry of each name, over Text
 };
 SymbolTable symbols;
 
 std::deque<AsmFixup> fixups;
-// The recorded terms and the symbol names they contain, each with its number
-// of uses; a name whose count fell to 0 counts as absent.
-TextIndex fixupTerms;
-TextIndex referencedNames;
-
-bool Counted(TextIndex& index, std::string_view text) {
-  const int64_t* count = index.Find(text);
-  return count != nullptr && *count > 0;
-}
+// The recorded terms and the symbol names they contain.
+CountedTexts fixupTerms;
+CountedTexts referencedNames;
 
 }  // namespace
 
@@ -118,8 +148,8 @@ asm_SymbolLookup asm_FindSymbol(std::string_view name) {
 
 int64_t asm_AddSymbol(const Bytes& name, int64_t value) {
   const auto index = static_cast<int64_t>(symbols.Names.size());
-  const std::string_view text = asm_View(name);
-  symbols.Names.push_back(symbols.Text.Save(text));
+  const std::string_view text = symbols.Text.Save(asm_View(name));
+  symbols.Names.push_back(text);
   symbols.Keys.push_back(asm_NameKey(text));
   symbols.Values.push_back(value);
   symbols.First.Insert(text, index);
@@ -149,25 +179,23 @@ void asm_AddFixup(std::string_view term, int64_t size, int64_t relative, int64_t
   record.StatementAddress = asm_statement.Address;
   record.Mnemonic = asm_Bytes(asm_statement.Mnemonic);
   record.Operand = asm_Bytes(asm_statement.Operand);
-  ++fixupTerms.Insert(term);
-  asm_ForEachSymbol(term, [](std::string_view name) { ++referencedNames.Insert(name); });
+  fixupTerms.Add(term);
+  asm_ForEachSymbol(term, [](std::string_view name) { referencedNames.Add(name); });
 }
 
 void asm_DropFixups(size_t count) {
   while (fixups.size() > count) {
     const AsmFixup& record = fixups.back();
     const std::string_view term = asm_View(record.Name);
-    if (int64_t* uses = fixupTerms.Find(term); uses != nullptr && *uses > 0) --*uses;
-    asm_ForEachSymbol(term, [](std::string_view name) {
-      if (int64_t* uses = referencedNames.Find(name); uses != nullptr && *uses > 0) --*uses;
-    });
+    fixupTerms.Remove(term);
+    asm_ForEachSymbol(term, [](std::string_view name) { referencedNames.Remove(name); });
     fixups.pop_back();
   }
 }
 
-bool asm_IsUnresolved(std::string_view name) { return Counted(fixupTerms, name); }
+bool asm_IsUnresolved(std::string_view name) { return fixupTerms.Counted(name); }
 
-bool asm_IsReferenced(std::string_view name) { return Counted(referencedNames, name); }
+bool asm_IsReferenced(std::string_view name) { return referencedNames.Counted(name); }
 
 void asm_ClearSymbols() {
   symbols.Names.clear();

@@ -39,6 +39,9 @@ bool cpu65_Init(cpu_CPUType cpuType, bool loadROM) {
   FSInitRootFolder(5);
   p_StartPrinterTask();
   mmu_Init(5, 8);  // 256-byte pages over the terminal memory, for every 65xx type
+  // A 65xx program, its assembly and its monitor reach no byte of what a
+  // 68QV64 mapped above the 16 MiB (its memory, a window, a page it set).
+  mmu_UnmapFrom(0x1000000 >> 8);
   cpu65_CPUType = cpuType;
   cpu65_ResetCOPNames();
   cpu65_BuildOpcodeTable(cpuType);

@@ -64,10 +64,23 @@ inline constexpr uint64_t mmu_MemoryLast[8] = {0, 0x3FFFFFF, 0xFFFFFF, 0xFFFFFF,
 // Read it (acquire) before the entries the translation comes from.
 extern std::atomic<uint64_t> mmu_MapGeneration;
 
+namespace mmu_detail {
+// One past the highest entry set since a 65xx mapping last cleared those
+// above its own: the entries that clearing must visit, so that it need not
+// walk (and take pages for) the whole table.
+extern std::atomic<int64_t> mappedEnd;
+inline void noteMapped(int64_t end) {
+  int64_t seen = mappedEnd.load(std::memory_order_relaxed);
+  while (seen < end && !mappedEnd.compare_exchange_weak(seen, end, std::memory_order_relaxed)) {
+  }
+}
+}  // namespace mmu_detail
+
 inline uint32_t mmu_LoadEntry(int64_t page) {
   return std::atomic_ref<uint32_t>(mmu_PageTable[page]).load(std::memory_order_relaxed);
 }
 inline void mmu_StoreEntry(int64_t page, uint32_t entry) {
+  mmu_detail::noteMapped(page + 1);
   std::atomic_ref<uint32_t>(mmu_PageTable[page]).store(entry, std::memory_order_relaxed);
   mmu_MapGeneration.fetch_add(1, std::memory_order_release);
 }
@@ -90,8 +103,12 @@ uint8_t* mmu_Memory(uint32_t type);
 // ---- Machine mapping -------------------------------------------------------------
 // Sets the page size (8 to 32 bits) and maps one machine: cpu 0 to 5 (the 65xx
 // types) map the first 16 MiB onto t_memory, cpu 6 (68QV64) the first 64 MiB
-// onto cpu_memory. False for a bad page size or processor type.
+// onto cpu_memory; the entries above keep what was there. False for a bad
+// page size or processor type.
 bool mmu_Init(uint8_t cpu, int64_t pageBits);
+// Unmaps every page from firstPage on: the 65xx machine set-up, so that
+// nothing a 68QV64 mapped above the 65xx memory stays reachable.
+void mmu_UnmapFrom(int64_t firstPage);
 
 // Sets every byte of cpu_memory to 0.
 void mmu_ClearMemory();

@@ -1,4 +1,5 @@
 // The page table, the memories it maps and the machine mappings.
+#include <algorithm>
 #include <mutex>
 #include <string>
 
@@ -13,6 +14,7 @@ std::atomic<int64_t> mmu_PageBits{8};
 std::atomic<int64_t> mmu_OffsetMask{0xFF};
 std::atomic<int64_t> mmu_topV{0xFFFFFFFF};
 std::atomic<uint64_t> mmu_MapGeneration{0};
+std::atomic<int64_t> mmu_detail::mappedEnd{0};
 
 // Address space only: the pages cost nothing until they are touched. The
 // table reads as zero (every page unmapped); the memories are filled with
@@ -70,6 +72,7 @@ String grouped(int64_t value) { return padnumber(value, 32, 1, true); }
 
 // Maps pages [0, count) one to one onto a memory, as one change of the map.
 void mapOneToOne(int64_t count, uint32_t entryLow) {
+  mmu_detail::noteMapped(count);
   for (int64_t i = 0; i < count; ++i)
     std::atomic_ref<uint32_t>(mmu_PageTable[i]).store(static_cast<uint32_t>(i << 8) | entryLow,
                                                       std::memory_order_relaxed);
@@ -116,4 +119,14 @@ bool mmu_Init(uint8_t cpu, int64_t pageBits) {
   }
   printlog("mmu_Init: Illegal cpu (" + std::to_string(cpu) + ")");
   return false;
+}
+
+// An entry already 0 is only read, so the table's untouched pages stay
+// untaken.
+void mmu_UnmapFrom(int64_t firstPage) {
+  const int64_t end = mmu_detail::mappedEnd.load(std::memory_order_relaxed);
+  for (int64_t i = std::max<int64_t>(firstPage, 0); i < end; ++i)
+    if (mmu_LoadEntry(i) != 0) std::atomic_ref<uint32_t>(mmu_PageTable[i]).store(0, std::memory_order_relaxed);
+  if (end > firstPage) mmu_detail::mappedEnd.store(std::max<int64_t>(firstPage, 0), std::memory_order_relaxed);
+  mmu_MapGeneration.fetch_add(1, std::memory_order_release);
 }

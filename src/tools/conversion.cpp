@@ -1,5 +1,7 @@
 #include "tools/conversion.h"
 
+#include <cstring>
+
 #include "tools/number_text.h"
 #include "tools/unicode_text.h"
 #include "tools/word_scan.h"
@@ -75,6 +77,18 @@ void appendshown(Out& out, const uint8_t* bytes, size_t n) {
 
 const uint8_t* bytesof(std::string_view bytes) { return reinterpret_cast<const uint8_t*>(bytes.data()); }
 
+// Room that the caller has made, written as appendshown writes a container.
+struct RoomWriter {
+  using value_type = uint8_t;
+  uint8_t* at;
+  uint8_t* end() const { return at; }
+  void push_back(uint8_t b) { *at++ = b; }
+  void insert(uint8_t*, const uint8_t* first, const uint8_t* last) {
+    std::memcpy(at, first, static_cast<size_t>(last - first));
+    at += last - first;
+  }
+};
+
 }  // namespace
 
 String stringfrombytes(const Bytes& bytes) {
@@ -91,6 +105,12 @@ String stringfrombytes(std::string_view bytes) {
 void appendutf8frombytes(Bytes& out, const Bytes& bytes) { appendshown(out, bytes.data(), bytes.size()); }
 
 void appendutf8frombytes(Bytes& out, std::string_view bytes) { appendshown(out, bytesof(bytes), bytes.size()); }
+
+uint8_t* writeutf8frombytes(uint8_t* out, std::string_view bytes) {
+  RoomWriter writer{out};
+  appendshown(writer, bytesof(bytes), bytes.size());
+  return writer.at;
+}
 
 Bytes bytesfromstringescaped(const String& text, bool escape) {
   Bytes out;

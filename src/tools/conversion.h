@@ -12,6 +12,9 @@ String stringfrombytes(std::string_view bytes);
 // is built without a copy between.
 void appendutf8frombytes(Bytes& out, const Bytes& bytes);
 void appendutf8frombytes(Bytes& out, std::string_view bytes);
+// The same written to out, which has room for two bytes per byte (no byte
+// and no escape group takes more); returns the end of what was written.
+uint8_t* writeutf8frombytes(uint8_t* out, std::string_view bytes);
 
 // Scalars up to 255 as one byte; larger ones as an escape group (escape set,
 // low 16 bits only) or as the byte 127 (escape clear).

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QStringList>
 #include <QThread>
 
@@ -25,10 +28,31 @@ QString PanelTitle(const String& title, const String& message) {
   return host_QString(title + " – " + message);
 }
 
+// Qt's file list gives sizes and dates in the desktop's language (the
+// system locale) while the panels speak the program's: this list gives them
+// in the program's language (QLocale's default) instead.
+class ProgramLocaleFigures final : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files) return QIdentityProxyModel::data(index, role);
+    const QModelIndex file = mapToSource(index);
+    // The columns of Qt's file list: name, size, kind, date modified.
+    if (index.column() == 1 && file.isValid() && !files->isDir(file))
+      return QLocale().formattedDataSize(files->size(file));
+    if (index.column() == 3 && file.isValid())
+      return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
 // The dialogs are Qt's own on every desktop: the same behaviour everywhere,
 // also without a desktop portal.
 void PrepareDialog(QFileDialog& dialog, const String& prompt) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setProxyModel(new ProgramLocaleFigures(&dialog));
   if (!prompt.empty()) dialog.setLabelText(QFileDialog::Accept, host_QString(prompt));
 }
 

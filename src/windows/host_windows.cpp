@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "tools/host.h"
 #include "tools/host_owned.h"
 #include "windows/host_windows_headless.h"
 
@@ -16,6 +17,10 @@ std::mutex g_LastWindowClosedLock;
 std::function<void()> g_LastWindowClosedAction;  // under g_LastWindowClosedLock
 
 }  // namespace
+
+bool HostView::MarkNeedsDisplay() {
+  return host_DispatchSync([this] { SetNeedsDisplay(); });
+}
 
 HostView* AppDelegate::View(int window) const {
   switch (window) {

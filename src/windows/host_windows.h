@@ -69,6 +69,10 @@ class HostView {
   // Redraw soon (deferred) or before returning (immediate).
   virtual void SetNeedsDisplay() = 0;
   virtual void Display() = 0;
+  // The refresh task's mark, from any thread: SetNeedsDisplay on the main
+  // thread. A view that would ignore the mark may take it without the trip;
+  // true when the main thread marked the view.
+  virtual bool MarkNeedsDisplay();
   virtual void SetDrawBody(std::function<void()> body) = 0;
 };
 

@@ -100,6 +100,7 @@ class QtView : public QWidget, public HostView {
   void SetFrame(const HostRect& frame) override;
   void SetNeedsDisplay() override;
   void Display() override;
+  bool MarkNeedsDisplay() override;
   void SetDrawBody(std::function<void()> body) override;
 
   bool acceptsFirstResponder() const { return true; }

@@ -5,6 +5,8 @@
 // Between passes it sleeps until the next window is due, so an idle machine
 // costs no wake-ups: a window opened meanwhile wakes it, and anything else
 // that makes a window due (a field set directly) is seen within kIdleLook.
+// A view that can tell that its window holds nothing new takes the mark
+// without a trip to the main thread (HostView::MarkNeedsDisplay).
 // It runs until the windows stop or the process ends (taskstopping).
 #include "windows/refresh_task.h"
 
@@ -19,7 +21,6 @@
 #include "tools/wake_signal.h"
 #include "windows/events.h"
 #include "windows/host_windows.h"
-#include "windows/window_management.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -57,15 +58,16 @@ t_RefreshResult t_RefreshPass() {
       continue;
     }
     result.Wait = std::min(result.Wait, interval);
-    HostView* view = t_GetView(n);
+    // The outlets are fixed once the window backend is in use: reading one
+    // needs no trip to the main thread.
+    HostView* view = appDelegate().View(n);
     if (!view) {
       printlog("t_WindowAutoUpdateProcess: Window #" + std::to_string(n) +
                " view is nil, resource undefined.");
       continue;
     }
     w.UpdateStarted = t_EventTime();
-    host_DispatchSync([view] { view->SetNeedsDisplay(); });
-    result.Refreshed = true;
+    if (view->MarkNeedsDisplay()) result.Refreshed = true;
   }
   return result;
 }

@@ -87,6 +87,13 @@ size_t viewFirstDifference(const viewBlock& block, const std::vector<uint64_t>& 
   return block.Word(last) == kept[last] ? count : last;
 }
 
+// Whether the block of g differs from the kept words; a block of another
+// size always does.
+bool viewBlockDiffers(const t_Geometry& g, const std::vector<uint64_t>& words) {
+  const viewBlock block(g);
+  return words.size() != block.Count() || viewFirstDifference(block, words) != block.Count();
+}
+
 // Takes the block of g into the kept words from the first difference on;
 // true when any byte differed.
 bool viewTakeBlock(const t_Geometry& g, std::vector<uint64_t>& words) {
@@ -119,6 +126,17 @@ bool viewSeeChanges(int64_t window, viewState& v) {
   }
   if (t_BlockInsideMemory(g) && viewTakeBlock(g, v.Words)) v.Stale = true;
   return v.Stale || !v.Contents;
+}
+
+// What viewSeeChanges would answer, without taking anything: only the draw
+// itself may take the block, or a change it has not shown yet would count
+// as shown. contentsMutex is held.
+bool viewLookForChanges(int64_t window, const viewState& v) {
+  if (!t_Ready.load(std::memory_order_acquire)) return false;
+  const t_Geometry g = t_WindowGeometry(static_cast<uint8_t>(window));
+  if (!g.Initialized || !t_WindowTable[window].Visible) return false;
+  if (g != v.Geometry || !v.Visible || v.Stale || !v.Contents) return true;
+  return t_BlockInsideMemory(g) && viewBlockDiffers(g, v.Words);
 }
 
 bool viewKnown(int64_t window) { return window >= 0 && window <= 7; }
@@ -181,6 +199,12 @@ bool viewNeedsPicture(int64_t window) {
   if (!viewKnown(window)) return false;
   std::lock_guard lock(contentsMutex);
   return viewSeeChanges(window, views[window]);
+}
+
+bool viewMayNeedPicture(int64_t window) {
+  if (!viewKnown(window)) return false;
+  std::lock_guard lock(contentsMutex);
+  return viewLookForChanges(window, views[window]);
 }
 
 void viewDraw(int64_t window) {

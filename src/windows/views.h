@@ -36,6 +36,9 @@ std::optional<t_Image> viewDrawRect(int64_t window);
 // new picture built. Cheap when nothing changed: one comparison of the pixel
 // block with the view's copy of it.
 bool viewNeedsPicture(int64_t window);
+// The same answer from any thread, leaving the view's copy as it is: a view
+// asks it before it wakes the main thread for the refresh task's mark.
+bool viewMayNeedPicture(int64_t window);
 // One draw of the view as the toolkit asks for it: when viewNeedsPicture,
 // the layer path or the rectangle path; the picture is kept as the view's
 // contents. Otherwise the contents stay as they are.

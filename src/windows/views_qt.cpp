@@ -105,6 +105,10 @@ void QtView::SetNeedsDisplay() {
 
 void QtView::Display() { repaint(); }
 
+// The refresh task marks the view thirty times a second: the main thread
+// wakes for it only when there is something new to paint.
+bool QtView::MarkNeedsDisplay() { return viewMayNeedPicture(number_) && HostView::MarkNeedsDisplay(); }
+
 void QtView::SetDrawBody(std::function<void()> body) { body_ = std::move(body); }
 
 bool QtView::wantsUpdateLayer() const { return viewWantsUpdateLayer(number_); }

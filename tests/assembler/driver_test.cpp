@@ -256,6 +256,57 @@ TEST(Driver, NoByteGoesWhereTheFamilyHasNoMemory) {
   }
 }
 
+// A 68QV64 assembly that placed code above 16 MiB, then a 65xx machine in
+// the same process: no 65xx read reaches that code, and a statement at the
+// top of the 65xx memory that is refused, for whatever error, leaves both
+// memories as they were.
+TEST(Driver, A65xxMachineReachesNothingA68QV64PlacedAbove) {
+  const struct {
+    const char* source;  // the 68QV64 assembly
+    int64_t pageBits;    // of its machine
+    int64_t code;        // where its bytes went
+  } assemblies[] = {
+      {"CPU 68QV64\nORG $100000000\nDCB $11,$22,$33,$44", 16, 0x100000000},
+      {"ORG $1000000\nCPU 68QV64\nDCB $11,$22,$33,$44", 8, 0x1000000},
+      {"CPU 68QV64\nORG $1000\nDCB 0\nORG $1000000\nDCB $11,$22,$33,$44", 8, 0x1000000},
+      {"ORG $1000000\nCPU 68QV64\nDCB $11,$22,$33,$44", 16, 0x1000000},
+  };
+  const struct {
+    const char* mnemonic;
+    const char* operand;
+    const char* error;
+  } refused[] = {
+      {"DCL", "$11223344,$55667788", "*** Error: Code beyond the memory of the CPU-family"},
+      {"STR", "\"HELLO\",X", "*** Error: Comma separator expected"},
+      {"DCB", "1,2,3,4,5,6,7,%", "*** Error: Illegal prefix-symbol #37 ('%') found"},
+  };
+  const int64_t kTop = 0xFFFFF0;
+  for (const auto& a : assemblies) {
+    for (const auto& r : refused) {
+      SCOPED_TRACE(std::string(a.source) + " / " + r.mnemonic + " " + r.operand);
+      asmtest::Reset();
+      const int64_t bits = a.pageBits;
+      asm_InitMachine68Hook = [bits] { mmu_Init(6, bits); };
+      Assemble(a.source);
+      asm_InitMachine68Hook = nullptr;
+      ASSERT_EQ(asm_errorCount, 0);
+      ASSERT_EQ(Peek(a.code, 4), (Bytes8{0x11, 0x22, 0x33, 0x44}));
+      const Bytes8 rom(rom_memory, rom_memory + 16);
+      const Bytes8 cpu(cpu_memory + 0x1000000, cpu_memory + 0x1000010);
+
+      asmtest::Use("6502");
+      for (const int64_t address : {int64_t{0x1000000}, int64_t{0x1000003}, int64_t{0x3FFFFFF}, int64_t{0xFFFFFFFF}})
+        EXPECT_EQ(mmu_GetByte(address, true), -1) << std::hex << address;
+      asmtest::Fill(kTop, 16, 0x5A);
+      asmtest::Line(0xFFFFFC, r.mnemonic, r.operand);
+      EXPECT_EQ(asm_errorText, r.error);
+      EXPECT_EQ(Peek(kTop, 16), Bytes8(16, 0x5A));
+      EXPECT_EQ(Bytes8(rom_memory, rom_memory + 16), rom);
+      EXPECT_EQ(Bytes8(cpu_memory + 0x1000000, cpu_memory + 0x1000010), cpu);
+    }
+  }
+}
+
 TEST(Driver, ModulesAreSkippedUnlessReferencedEarlier) {
   const struct {
     const char* reference;  // a statement before the module

@@ -217,4 +217,64 @@ TEST(SymbolTable, KeepsDefinitionOrderAndFindsTheFirstOfTwoEqualNames) {
   EXPECT_EQ(asm_FindSymbol(B("BETA")).Index, -1);
 }
 
+// Enough names to double the index several times, in assemblies one after
+// the other: each finds its own names, the first of two equal ones, and none
+// of an earlier assembly's.
+TEST(SymbolTable, ManyNamesInAssembliesOneAfterTheOther) {
+  const struct {
+    std::string prefix;
+    int count;
+  } assemblies[] = {{"FIRST", 5000}, {"SECOND", 3000}, {"FIRST", 10}, {"A_NAME_THAT_FILLS_31_BYTES_", 2000}};
+  std::string earlier = "NONE";  // the last name of the assembly before
+  for (const auto& a : assemblies) {
+    SCOPED_TRACE(a.prefix);
+    Reset();
+    for (int k = 0; k < a.count; ++k) asm_AddSymbol(B(a.prefix + std::to_string(k)), k);
+    asm_AddSymbol(B(a.prefix + "1"), -5);
+    ASSERT_EQ(asm_symbolNames.size(), static_cast<size_t>(a.count) + 1);
+    for (int k = 0; k < a.count; ++k) {
+      const std::string name = a.prefix + std::to_string(k);
+      ASSERT_EQ(asm_symbolNames[static_cast<size_t>(k)], name);
+      ASSERT_EQ(asm_FindSymbol(B(name)).Index, k) << name;
+      ASSERT_EQ(asm_FindSymbol(B(name)).Value, k) << name;
+    }
+    EXPECT_EQ(asm_FindSymbol(B(earlier)).Index, -1) << earlier;
+    earlier = a.prefix + std::to_string(a.count - 1);
+  }
+}
+
+// A term's count of uses, and that of each name in it, falls with the
+// records dropped and rises with new ones, across many terms.
+TEST(SymbolTable, DroppedFixupsLeaveTheirTermsUncounted) {
+  Reset();
+  for (int k = 0; k < 3000; ++k) asm_AddFixup("NAME" + std::to_string(k) + "+1", 2, 0, 0);
+  asm_AddFixup("NAME7+1", 2, 0, 0);
+  const struct {
+    size_t keep;  // records kept by asm_DropFixups
+    const char* term;
+    const char* name;
+    bool unresolved;
+    bool referenced;
+  } steps[] = {
+      {3001, "NAME2999+1", "NAME2999", true, true},
+      {3001, "NAME7+1", "NAME7", true, true},
+      {3000, "NAME7+1", "NAME7", true, true},  // one of its two records left
+      {2999, "NAME2999+1", "NAME2999", false, false},
+      {100, "NAME100+1", "NAME100", false, false},
+      {100, "NAME99+1", "NAME99", true, true},
+      {7, "NAME7+1", "NAME7", false, false},
+      {0, "NAME0+1", "NAME0", false, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.term);
+    asm_DropFixups(step.keep);
+    EXPECT_EQ(asm_fixups.size(), step.keep);
+    EXPECT_EQ(asm_IsUnresolved(step.term), step.unresolved);
+    EXPECT_EQ(asm_IsReferenced(step.name), step.referenced);
+  }
+  asm_AddFixup("NAME7+1", 2, 0, 0);
+  EXPECT_TRUE(asm_IsUnresolved("NAME7+1"));
+  EXPECT_TRUE(asm_IsReferenced("NAME7"));
+}
+
 }  // namespace

@@ -154,4 +154,100 @@ TEST(Listing, ClearedListingStartsEmptyAndFillsAgain) {
   EXPECT_EQ(TextsOf(listing), (Texts{"three"}));
 }
 
+// Appending, replacing and inserting with a view of one of the listing's own
+// entries, while the listing grows past its first 2 MiB several times (each
+// growth may move the buffer the view points into).
+TEST(Listing, ItsOwnEntriesMayBeAddedAgainWhileItGrows) {
+  struct Row {
+    const char* name;
+    // Adds entry k of the listing again, to the listing and to the model.
+    void (*add)(asm_Listing& listing, Texts& model, size_t k);
+  };
+  const Row table[] = {
+      {"Append",
+       [](asm_Listing& listing, Texts& model, size_t k) {
+         model.push_back(std::string(model[k]));
+         listing.Append(listing[k]);
+       }},
+      {"Replace of a blank",
+       [](asm_Listing& listing, Texts& model, size_t k) {
+         listing.AppendBlank();
+         model.push_back(std::string(model[k]));
+         listing.Replace(listing.size() - 1, listing[k]);
+       }},
+      {"Insert",
+       [](asm_Listing& listing, Texts& model, size_t k) {
+         model.insert(model.end() - 1, std::string(model[k]));
+         const asm_Listing::Insertion entry[] = {{listing.size() - 1, listing[k]}};
+         listing.Insert(entry);
+       }},
+  };
+  constexpr size_t kEntry = 1000;
+  constexpr size_t kBytes = size_t{20} << 20;  // past 2, 4, 8 and 16 MiB
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.name);
+    asm_Listing listing;
+    Texts model;
+    for (size_t k = 0; k < 64; ++k) {
+      model.push_back(std::to_string(k) + std::string(kEntry, static_cast<char>('a' + k % 26)));
+      listing.Append(model.back());
+    }
+    for (size_t k = 0, bytes = 0; bytes < kBytes; bytes += model[k % 64].size(), ++k) row.add(listing, model, k % 64);
+    ASSERT_EQ(listing.size(), model.size());
+    for (size_t k = 0; k < model.size(); ++k) ASSERT_EQ(listing[k], model[k]) << k;
+  }
+}
+
+// Assemblies one after the other in one listing: one whose listing outgrows
+// the first 2 MiB, a small one in the room it left, a large one that fails
+// midway, and a small one again; each listing holds its own entries only.
+TEST(Listing, LargeAndFailedAssembliesLeaveTheNextListingAsItsOwn) {
+  const std::string nops = [] {
+    std::string text;
+    for (int k = 0; k < 15'000; ++k) text += "NOP\n";
+    return text;
+  }();
+  const std::string nop = asmtest::WithStatement(asmtest::Listed(0x1000, "EA", "NOP"), "NOP");
+  const Texts small = {
+      asmtest::Entry(0, asmtest::Executed("CPU", "6502"), "CPU 6502"),
+      asmtest::Entry(0, asmtest::Executed("ORG", "2000"), "ORG $2000"),
+      asmtest::WithStatement(asmtest::Listed(0x2000, "A9 01", "LDA.B    #01"), "LDA #1"),
+  };
+  const char* const kSmall = "CPU 6502\nORG $2000\nLDA #1";
+  const struct {
+    std::string source;
+    int errors;
+    size_t entries;   // after the heading
+    size_t failedAt;  // the entry of the failed statement, 0 for none
+  } sequence[] = {
+      {"CPU 6502\nORG $1000\n" + nops + nops, 0, 2 + 30'000, 0},
+      {kSmall, 0, 3, 0},
+      {"CPU 6502\nORG $1000\n" + nops + "LDA #%\n" + nops, 1, 2 + 30'000 + 4, 2 + 15'000},
+      {kSmall, 0, 3, 0},
+  };
+  for (const auto& a : sequence) {
+    SCOPED_TRACE(a.source.substr(0, 40));
+    Reset();
+    asmtest::Assemble(a.source);
+    EXPECT_EQ(asm_errorCount, a.errors);
+    const Texts e = asmtest::Entries();
+    ASSERT_EQ(e.size(), a.entries);
+    if (a.entries == small.size()) {
+      EXPECT_EQ(e, small);
+      continue;
+    }
+    size_t bytes = 0;
+    for (const std::string_view entry : asm_listingLines) bytes += entry.size();
+    EXPECT_GT(bytes, size_t{2} << 20);
+    // NOP entries up to the end, whatever their address.
+    const auto isNop = [&nop](const std::string& entry) { return entry.substr(10) == nop.substr(10); };
+    EXPECT_EQ(e[2], nop);
+    EXPECT_TRUE(isNop(e.back())) << e.back();
+    if (a.failedAt == 0) continue;
+    EXPECT_TRUE(isNop(e[a.failedAt - 1])) << e[a.failedAt - 1];
+    EXPECT_EQ(e[a.failedAt + 2], "*** Error: Illegal prefix-symbol #37 ('%') found: LDA#%");
+    EXPECT_TRUE(isNop(e[a.failedAt + 4])) << e[a.failedAt + 4];
+  }
+}
+
 }  // namespace

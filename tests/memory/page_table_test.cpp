@@ -123,6 +123,54 @@ TEST(MmuInit, KeepsEntriesAboveItsOwnMapping) {
   ASSERT_EQ(mmu_SetByte(0x1234, 0x77, true), 0);
   ASSERT_TRUE(mmu_Init(6, 16));
   EXPECT_EQ(mmu_GetByte(0x1234, true), 0x77);
+  // And the 65xx mapping keeps what a 68QV64 mapping left above it.
+  ASSERT_TRUE(mmu_Init(6, 8));
+  ASSERT_TRUE(mmu_Init(5, 8));
+  EXPECT_EQ(mmu_LoadEntry(0x10000), (0x10000u << 8) | 0xF1);
+}
+
+// Whatever a 68QV64 machine mapped above the 65xx memory (its own larger
+// memory, a window, an entry set by its page-table instruction) is gone once
+// the 65xx machine set-up has unmapped the pages above its own: no 65xx
+// access reaches the 68QV64's bytes.
+TEST(MmuUnmapFrom, LeavesNoPageAboveThe65xxMemoryMapped) {
+  struct Row {
+    const char* name;
+    void (*before)();  // what a 68QV64 machine left
+    int64_t bits;      // of the 65xx mapping
+    int64_t probe;     // a page above the 65xx memory that was mapped
+  };
+  const Row table[] = {
+      {"68QV64 in 256-byte pages", [] { mmu_Init(6, 8); }, 8, 0x10000},
+      {"its last page", [] { mmu_Init(6, 8); }, 8, 0x40000},
+      {"ROM window at $100000000",
+       [] {
+         mmu_Init(6, 16);
+         mmu_AllocateHardware(3, 0x1000000, 0x100000000);
+       },
+       8, 0x10000},
+      {"page-table instruction", [] {
+         mmu_Init(6, 16);
+         mmu_StoreEntry(0xFFFFFF, 0xF1);
+       }, 8, 0xFFFFFF},
+      {"4 KiB pages", [] { mmu_Init(6, 8); }, 12, 0x1000},
+      {"a 65xx mapping in 256-byte pages", [] { mmu_Init(5, 8); }, 12, 0x1000},
+  };
+  LogCapture log;
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.name);
+    row.before();
+    ASSERT_NE(mmu_LoadEntry(row.probe), 0u);
+    ASSERT_TRUE(mmu_Init(5, row.bits));
+    const int64_t n = 0x1000000 >> row.bits;
+    mmu_UnmapFrom(n);
+    EXPECT_EQ(mmu_LoadEntry(n - 1), static_cast<uint32_t>((n - 1) << 8) | mmu_EntryTerminal);
+    EXPECT_EQ(mmu_LoadEntry(n), 0u);
+    EXPECT_EQ(mmu_LoadEntry(row.probe), 0u);
+    EXPECT_EQ(mmu_GetByte(0x1000000, true), -1);
+    EXPECT_EQ(mmu_GetByte(row.probe << row.bits, true), -1);
+    EXPECT_EQ(mmu_SetByte(row.probe << row.bits, 1, true), -1);
+  }
 }
 
 TEST(MmuClearMemory, ZeroesTheWholeCpuMemory) {

@@ -60,6 +60,8 @@ TEST(StringFromBytes, BytesAndEscapeGroups) {
       // Long plain runs around the bytes that need more than a copy.
       {B("abcdefgh\xC8ijklmnop\x1B" "20AC\x1Dqrstuvwxyz"), U"abcdefgh\u00C8ijklmnop\u20ACqrstuvwxyz"},
       {B("0123456789\x1BX0123456789ABCDEF"), U"0123456789\x1BX0123456789ABCDEF"},
+      // Two bytes of UTF-8 for every byte: the most any text takes.
+      {{0xC8, 0xFF, 0x80, 0xE4}, U"\u00C8\u00FF\u0080\u00E4"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(scalars(stringfrombytes(c.in)), c.out);
@@ -67,6 +69,11 @@ TEST(StringFromBytes, BytesAndEscapeGroups) {
     Bytes out = B("x");
     appendutf8frombytes(out, c.in);
     EXPECT_EQ(out, B("x" + stringfrombytes(c.in)));
+    // Written into room of two bytes per byte, exactly as much.
+    Bytes room(2 * c.in.size());
+    const std::string_view in(reinterpret_cast<const char*>(c.in.data()), c.in.size());
+    room.resize(static_cast<size_t>(writeutf8frombytes(room.data(), in) - room.data()));
+    EXPECT_EQ(room, B(stringfrombytes(c.in)));
   }
 }
 

@@ -75,7 +75,9 @@ TEST(Views, DrawingKeepsThePictureAndRestoresVerticalBlank) {
 // A waiting program costs no drawing: a new picture is built only when the
 // window's pixel block, geometry or visibility changed since the last one,
 // whichever path changed it. The stores here are relaxed atomic ones on
-// t_memory, as the processors' stores are.
+// t_memory, as the processors' stores are. viewMayNeedPicture, which the
+// refresh task's thread asks, gives the same answer and takes nothing: the
+// draw still sees the change.
 TEST(Views, APictureIsBuiltOnlyWhenTheWindowChanged) {
   t_InitWindow(0, 24, false, 33, 33, 0, 0, GreyFont(), true);
   t_WindowTable[0].Visible = true;
@@ -102,10 +104,15 @@ TEST(Views, APictureIsBuiltOnlyWhenTheWindowChanged) {
     SCOPED_TRACE(store.Where);
     const uint8_t value = uint8_t(t_VideoGet(store.Address) ^ 0x5A);
     t_VideoSet(store.Address, value);
+    EXPECT_EQ(viewMayNeedPicture(0), store.Seen);
+    EXPECT_EQ(viewMayNeedPicture(0), store.Seen);
     EXPECT_EQ(viewNeedsPicture(0), store.Seen);
+    // Seen but not drawn yet: still to be shown.
+    EXPECT_EQ(viewMayNeedPicture(0), store.Seen);
     const uint64_t before = viewContentsVersion(0);
     viewDraw(0);
     EXPECT_EQ(viewContentsVersion(0), before + (store.Seen ? 1 : 0));
+    EXPECT_FALSE(viewMayNeedPicture(0));
     EXPECT_FALSE(viewNeedsPicture(0));
     if (store.Seen) {
       // The picture shows the byte: alpha, red, green, blue per pixel.
@@ -116,12 +123,15 @@ TEST(Views, APictureIsBuiltOnlyWhenTheWindowChanged) {
 
   // Hidden, nothing is compared or built; shown again, a new picture.
   t_WindowTable[0].Visible = false;
+  EXPECT_FALSE(viewMayNeedPicture(0));
   EXPECT_FALSE(viewNeedsPicture(0));
   t_WindowTable[0].Visible = true;
+  EXPECT_TRUE(viewMayNeedPicture(0));
   EXPECT_TRUE(viewNeedsPicture(0));
   viewDraw(0);
   // Reopened with another size: a picture of the new size.
   t_InitWindow(0, 24, false, 40, 33, 0, 0, GreyFont(), true);
+  EXPECT_TRUE(viewMayNeedPicture(0));
   EXPECT_TRUE(viewNeedsPicture(0));
   viewDraw(0);
   EXPECT_EQ(viewContents(0)->Width, 40);
