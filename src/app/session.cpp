@@ -12,7 +12,9 @@
 #include "app/program_launcher.h"
 #include "filesystem/file_table.h"
 #include "tools/threads.h"
+#include "tools/host.h"
 #include "windows/host_menus.h"
+#include "windows/host_pasteboard.h"
 #include "windows/host_windows.h"
 
 namespace {
@@ -103,10 +105,12 @@ int app_Session::End(int status) {
   endthreads(status);
   // Dropping a changed buffer would lose what the program wrote.
   FSInitFileTable();
-  // The desktop's menus and windows are Qt objects: they go while the
-  // application stands, on its thread.
+  // The host objects go: the desktop's menus and windows are Qt objects and
+  // go while the application stands, on its thread.
   host_EndMenus();
   host_EndWindows();
+  host_EndPasteboard();
+  host_EndBackend();
   return status;
 }
 

@@ -119,6 +119,10 @@ void host_DispatchAsync(std::function<void()> work);
 // no backend was made.
 void host_StopServing();
 bool host_WaitUntilStopped(std::chrono::steady_clock::time_point deadline);
+// The last step of the end, once every thread has been joined: destroys the
+// backend (the desktop's while its application stands). From then on the
+// host layer serves nothing: no work runs, no panel opens.
+void host_EndBackend();
 
 // Folder of the running executable, ending in "/".
 String host_ApplicationFolder();

@@ -1,13 +1,19 @@
 // The owner of one object of the host layer (a backend, the menus, the
 // pasteboard): installed once at start-up, or made on first use, and
 // destroyed by the end of the process (End) once every thread that might use
-// it has been joined, or with the static objects. Threads read the object
-// without a lock; once in use it never changes until the end.
+// it has been joined. Threads read the object without a lock; once in use it
+// never changes until the end.
+//
+// The owner itself has no destructor to run: a static object's destructor
+// that still asks the host layer after the end finds an owner that stands,
+// whichever of the two was made first. An object made after the end (such a
+// late question) is left to the process's end.
 #pragma once
 
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 
 template <class T>
 class HostOwned {
@@ -15,7 +21,6 @@ class HostOwned {
   constexpr HostOwned() = default;
   HostOwned(const HostOwned&) = delete;
   HostOwned& operator=(const HostOwned&) = delete;
-  ~HostOwned() { End(); }
 
   // The object in use; nullptr while there is none.
   T* Get() const { return current_.load(std::memory_order_acquire); }
@@ -48,7 +53,8 @@ class HostOwned {
     {
       const std::lock_guard lock(mutex_);
       current_.store(nullptr, std::memory_order_release);
-      ending = std::move(owned_);
+      ending.reset(owned_);
+      owned_ = nullptr;
     }
     // Outside the lock: the object's destructor may still ask the host layer.
   }
@@ -58,18 +64,20 @@ class HostOwned {
   template <class F>
   decltype(auto) Locked(F f) {
     const std::lock_guard lock(mutex_);
-    return f(owned_.get());
+    return f(owned_);
   }
 
  private:
   template <class Then>
   void Use(std::unique_ptr<T> object, Then& then) {
-    owned_ = std::move(object);
-    current_.store(owned_.get(), std::memory_order_release);
+    owned_ = object.release();
+    current_.store(owned_, std::memory_order_release);
     then(*owned_);
   }
 
   std::atomic<T*> current_{nullptr};
   std::mutex mutex_;
-  std::unique_ptr<T> owned_;  // under mutex_
+  T* owned_ = nullptr;  // under mutex_; destroyed by End
 };
+
+static_assert(std::is_trivially_destructible_v<HostOwned<int>>, "the owner outlives every static destructor");

@@ -34,7 +34,10 @@ void AddWindowItems(std::vector<HostMenuItem>& items, const String& name, int64_
 
 bool host_InstallMenus(std::unique_ptr<HostMenus> menus) { return g_Menus.Install(std::move(menus)); }
 
-void host_EndMenus() { g_Menus.End(); }
+void host_EndMenus() {
+  g_Menus.End();
+  g_HeadlessMenus.End();
+}
 
 HostMenus& host_Menus() {
   if (HostMenus* installed = g_Menus.Get()) return *installed;

@@ -27,6 +27,11 @@ String host_DesktopLineEnds(const String& text) { return WithLineEnds(text, '\n'
 
 String host_SystemLineEnds(const String& text) { return WithLineEnds(text, '\r'); }
 
+void host_EndPasteboard() {
+  g_Pasteboard.End();
+  g_HeadlessPasteboard.End();
+}
+
 bool host_InstallPasteboard(std::unique_ptr<HostPasteboard> pasteboard) {
   return g_Pasteboard.Install(std::move(pasteboard));
 }
