@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -61,7 +60,7 @@ const char* const kReports[] = {"ERROR: AddressSanitizer", "WARNING: ThreadSanit
                                 "LeakSanitizer"};
 
 // The contents the files had before the child ran.
-const std::string kOldSaved = "the old content of target.obj\r";
+const std::string kOldSaved = "the old content\r";
 const std::string kOldHeld(std::string(kHeldText).size(), '-');
 
 std::string ReadFile(const fs::path& path) {
@@ -255,14 +254,14 @@ class ProcessEnd : public testing::TestWithParam<Case> {
     }
     // The saving program writes the reference before it says READY.
     const std::string target = ReadFile(folder + kSavedName);
-    if (moment().name == std::string("DuringSave")) {
+    if (moment().files == Files::Saves) {
       const std::string whole = ReadFile(folder + saved);
       EXPECT_TRUE(WholeHexText(whole));
-      EXPECT_TRUE(target == kOldSaved || target == whole) << "target.obj is neither old nor whole new";
+      EXPECT_TRUE(target == kOldSaved || target == whole) << kSavedName << " is neither old nor whole new";
     } else {
       EXPECT_EQ(target, kOldSaved);
     }
-    const bool written = moment().name == std::string("FileHeldOpenWritten");
+    const bool written = moment().files == Files::HoldsOpen;
     EXPECT_EQ(ReadFile(folder + kHeldName), written ? std::string(kHeldText) : kOldHeld);
   }
 

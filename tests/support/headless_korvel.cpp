@@ -1,7 +1,7 @@
 // Korvel on the headless backend, with a script in place of the user, for
 // the tests of the end of the process:
 //   headless_korvel MOMENT WAY FOLDER
-// main owns the session and launches the application as the desktop's main
+// main owns the session and launches the application as a program's main
 // does; a script thread drives the program thread to the moment (with the
 // source FOLDER/program.asm, see process_end_moments.h), logs "READY" and
 // ends the program the way asked:
@@ -94,8 +94,7 @@ bool Answer(const std::string& question, int64_t key) {
 }
 
 bool AtFileDialog() {
-  return WaitForKeysTaken() &&
-         WaitFor([] { return !ConsoleShows("beenden") && ConsoleShows("Assemblerdatei"); });
+  return WaitForKeysTaken() && WaitFor([] { return !ConsoleShows("beenden") && ConsoleShows("Assemblerdatei"); });
 }
 
 // A file opened from the desktop while the dialog waits, then Return.

@@ -209,16 +209,24 @@ inline std::string BigSource() {
   std::string text = " cpu 65QV24\n org $1000\n obj {program}\n";
   text.reserve(size_t(kBigSourceBlocks) * 48);
   for (int i = 0; i < kBigSourceBlocks; ++i) {
-    const std::string label = "l" + std::to_string(i);
-    text += " lbl " + label + "\n lda.l #" + label + "\n sta.l $2000\n";
+    const std::string n = std::to_string(i);
+    text.append(" lbl l").append(n).append("\n lda.l #l").append(n).append("\n sta.l $2000\n");
   }
   return text + " rts\n";
 }
+
+// What the moment's program does with files beside the source.
+enum class Files {
+  None,
+  Saves,      // kSavedName, over and over
+  HoldsOpen,  // kHeldName, written and open
+};
 
 struct Moment {
   const char* name;
   Stage stage;
   bool cpu68;  // "Default CPU 68QV64" answered with J
+  Files files;
   // The source with its placeholders; nullptr: the moment needs none.
   std::string (*source)();
   const char* shown = "";                // in the console once the program runs
@@ -251,16 +259,18 @@ inline std::string SourceFor(const Moment& moment, const std::string& folder) {
 
 inline const std::vector<Moment>& Moments() {
   static const std::vector<Moment> moments = {
-      {"FileDialog", Stage::FileDialog, false, nullptr},
-      {"Question", Stage::Question, false, [] { return std::string(kRun65); }},
-      {"Assembling", Stage::Assembling, false, BigSource},
-      {"RunStarting", Stage::Starting, true, [] { return std::string(kCores68); }},
-      {"Run65", Stage::Running, false, [] { return std::string(kRun65); }, "Run65 laeuft"},
-      {"Run68FourCores", Stage::Running, true, [] { return std::string(kCores68); }, "Vier Kerne laufen",
+      {"FileDialog", Stage::FileDialog, false, Files::None, nullptr},
+      {"Question", Stage::Question, false, Files::None, [] { return std::string(kRun65); }},
+      {"Assembling", Stage::Assembling, false, Files::None, BigSource},
+      {"RunStarting", Stage::Starting, true, Files::None, [] { return std::string(kCores68); }},
+      {"Run65", Stage::Running, false, Files::None, [] { return std::string(kRun65); }, "Run65 laeuft"},
+      {"Run68FourCores", Stage::Running, true, Files::None, [] { return std::string(kCores68); },
+       "Vier Kerne laufen",
        {"cpu68_Core01: Core started", "cpu68_Core02: Core started", "cpu68_Core03: Core started"}},
-      {"DuringSave", Stage::Running, false, [] { return std::string(kSaver65) + kFailure65; }, "Sichern laeuft"},
-      {"FileHeldOpenWritten", Stage::Running, false, [] { return std::string(kHeld65) + kFailure65; },
-       "Datei offen"},
+      {"DuringSave", Stage::Running, false, Files::Saves, [] { return std::string(kSaver65) + kFailure65; },
+       "Sichern laeuft"},
+      {"FileHeldOpenWritten", Stage::Running, false, Files::HoldsOpen,
+       [] { return std::string(kHeld65) + kFailure65; }, "Datei offen"},
   };
   return moments;
 }
