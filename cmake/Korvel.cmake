@@ -160,6 +160,17 @@ function(korvel_module_tests)
   foreach(folder IN LISTS folders)
     korvel_tests(${folder})
   endforeach()
+  # The application on the headless backend with a script for a user, which
+  # the tests of the end of the process start as their child; the
+  # ThreadSanitizer build builds it with them.
+  add_executable(headless_korvel ${PROJECT_SOURCE_DIR}/tests/support/headless_korvel.cpp)
+  add_dependencies(headless_korvel korvel_resources)
+  target_link_libraries(headless_korvel PRIVATE korvel GTest::gtest)
+  target_include_directories(headless_korvel PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  korvel_test_code(headless_korvel)
+  if(TARGET test_app_concurrency)
+    add_dependencies(test_app_concurrency headless_korvel)
+  endif()
 endfunction()
 
 # korvel_build_tests(): tests/build/*_test.cmake, checks of the build's own
