@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_main.h"
 #include "assembler/assembler.h"
 #include "assembler/assembly_state.h"
 #include "assembler/cpu_directive.h"
@@ -194,7 +195,7 @@ int Run6502(int files, int linesPerFile, std::string folder) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Run(int argc, char** argv) {
   setlogsink([](std::string_view) {});  // the assembler's log lines are not timed output
   if (argc >= 2 && std::string(argv[1]) == "6502" && argc <= 5) {
     const int files = argc > 2 ? std::atoi(argv[2]) : 4;
@@ -244,3 +245,5 @@ int main(int argc, char** argv) {
   if (!folder.empty()) std::filesystem::remove_all(folder);
   return asm_errorCount == 0 ? 0 : 1;
 }
+
+int main(int argc, char** argv) { return bench_Main(argc, argv, Run); }

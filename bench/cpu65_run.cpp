@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "cpu65/cpu65.h"
 #include "cpu65/run_loop.h"
 #include "memory/mmu.h"
@@ -85,7 +86,7 @@ Outcome run(int64_t limit) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Run(int argc, char** argv) {
   const bool mixed = argc >= 2 && std::strcmp(argv[1], "mixed") == 0;
   int64_t load = 0, start = 0, type = 0, limit = 200'000'000;
   std::vector<uint8_t> image;
@@ -135,3 +136,5 @@ int main(int argc, char** argv) {
   std::printf("\n");
   return 0;
 }
+
+int main(int argc, char** argv) { return bench_Main(argc, argv, Run); }

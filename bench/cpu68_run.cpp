@@ -20,6 +20,7 @@
 #include <ctime>
 #include <vector>
 
+#include "bench_main.h"
 #include "cpu68/core.h"
 #include "cpu68/run_loop.h"
 #include "memory/binary_files.h"
@@ -118,7 +119,7 @@ const std::vector<uint8_t>* loopNamed(const char* name) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Run(int argc, char** argv) {
   int64_t limit = 1'000'000'000;
   if (argc == 1) {
     openMachine();
@@ -146,3 +147,5 @@ int main(int argc, char** argv) {
   run("program", start, limit);
   return 0;
 }
+
+int main(int argc, char** argv) { return bench_Main(argc, argv, Run); }

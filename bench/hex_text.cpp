@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "assembler/assembler.h"
 #include "assembler/assembly_state.h"
 #include "assembler/cpu_directive.h"
@@ -172,7 +173,7 @@ struct Case {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Run(int argc, char** argv) {
   setlogsink([](std::string_view) {});  // the savers' log lines are not timed output
   char pattern[] = "/tmp/hex_text-XXXXXX";
   if (mkdtemp(pattern) == nullptr) {
@@ -206,3 +207,5 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(pattern);
   return 0;
 }
+
+int main(int argc, char** argv) { return bench_Main(argc, argv, Run); }

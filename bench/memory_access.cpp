@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "bench_main.h"
 #include "memory/mmu.h"
 #include "tools/log.h"
 
@@ -87,4 +88,4 @@ BENCHMARK_CAPTURE(FastGetByte, 65xx, 5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KORVEL_BENCHMARK_MAIN()

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "bench_main.h"
 #include "coprocessor/cop65_monitor.h"
 #include "cpu65/cpu65.h"
 #include "memory/mmu.h"
@@ -51,4 +52,4 @@ BENCHMARK(DumpAndReadBack)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KORVEL_BENCHMARK_MAIN()

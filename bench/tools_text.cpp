@@ -3,6 +3,7 @@
 // cutters on the ASCII texts that dominate in practice.
 #include <benchmark/benchmark.h>
 
+#include "bench_main.h"
 #include "tools/tools.h"
 
 static void HexWriters(benchmark::State& state) {
@@ -68,4 +69,4 @@ static void LzwDecode(benchmark::State& state) {
 }
 BENCHMARK(LzwDecode);
 
-BENCHMARK_MAIN();
+KORVEL_BENCHMARK_MAIN()

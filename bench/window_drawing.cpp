@@ -3,6 +3,7 @@
 // pixel memory at every refresh.
 #include <benchmark/benchmark.h>
 
+#include "bench_main.h"
 #include "tools/host.h"
 #include "tools/log.h"
 #include "windows/pixel_graphics.h"
@@ -66,4 +67,4 @@ BENCHMARK(WindowImage);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KORVEL_BENCHMARK_MAIN()

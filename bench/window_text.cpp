@@ -1,6 +1,7 @@
 // The window text path: drawing glyphs into pixel memory and scrolling.
 #include <benchmark/benchmark.h>
 
+#include "bench_main.h"
 #include "tools/host.h"
 #include "windows/cursor_screen.h"
 #include "windows/fonts.h"
@@ -45,4 +46,4 @@ BENCHMARK(ScrollNarrowArea);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KORVEL_BENCHMARK_MAIN()

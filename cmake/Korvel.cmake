@@ -134,13 +134,22 @@ function(korvel_desktop)
   if(desktop_tests AND KORVEL_DESKTOP_TESTS)
     find_package(GTest REQUIRED)
     include(GoogleTest)
-    add_executable(test_desktop ${desktop_tests})
-    target_link_libraries(test_desktop PRIVATE korvel_qt GTest::gtest GTest::gtest_main)
+    add_executable(test_desktop ${desktop_tests} ${KORVEL_TEST_MAIN})
+    target_link_libraries(test_desktop PRIVATE korvel_qt GTest::gtest)
     target_include_directories(test_desktop PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     korvel_test_code(test_desktop)
     add_dependencies(test_desktop korvel_resources)
     gtest_discover_tests(test_desktop DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS desktop TIMEOUT 300 RUN_SERIAL TRUE)
+    # The clipboard test runs the application beside a clipboard manager of
+    # its own.
+    find_package(X11 REQUIRED)
+    add_executable(korvel_clipboard_manager ${PROJECT_SOURCE_DIR}/tests/desktop/clipboard_manager/clipboard_manager.cpp)
+    target_link_libraries(korvel_clipboard_manager PRIVATE korvel_base X11::X11)
+    add_dependencies(test_desktop korvel_clipboard_manager)
+    if(TARGET korvel_desktop)
+      add_dependencies(test_desktop korvel_desktop)
+    endif()
   endif()
 endfunction()
 
@@ -151,6 +160,17 @@ function(korvel_module_tests)
   foreach(folder IN LISTS folders)
     korvel_tests(${folder})
   endforeach()
+  # The application on the headless backend with a script for a user, which
+  # the tests of the end of the process start as their child; the
+  # ThreadSanitizer build builds it with them.
+  add_executable(headless_korvel ${PROJECT_SOURCE_DIR}/tests/support/headless_korvel.cpp)
+  add_dependencies(headless_korvel korvel_resources)
+  target_link_libraries(headless_korvel PRIVATE korvel GTest::gtest)
+  target_include_directories(headless_korvel PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  korvel_test_code(headless_korvel)
+  if(TARGET test_app_concurrency)
+    add_dependencies(test_app_concurrency headless_korvel)
+  endif()
 endfunction()
 
 # korvel_build_tests(): tests/build/*_test.cmake, checks of the build's own
@@ -212,10 +232,14 @@ function(korvel_test_code target)
   endif()
 endfunction()
 
+# The test programs' main (tests/support/test_main.cpp) owns the system while
+# the tests run, as the application's main does.
+set(KORVEL_TEST_MAIN ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+
 function(korvel_test_program target labels)
-  add_executable(${target} ${ARGN})
+  add_executable(${target} ${ARGN} ${KORVEL_TEST_MAIN})
   add_dependencies(${target} korvel_resources)
-  target_link_libraries(${target} PRIVATE korvel korvel_workloads GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE korvel korvel_workloads GTest::gtest GTest::gmock)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   korvel_test_code(${target})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST

@@ -8,10 +8,13 @@
 
 #include "app/program_launcher.h"
 #include "app/program_main.h"
+#include "app/session.h"
 #include "tools/log.h"
 #include "tools/startup_tables.h"
 #include "tools/threads.h"
 #include "windows/events.h"
+#include "windows/host_menus.h"
+#include "windows/menus.h"
 #include "windows/host_windows.h"
 #include "windows/text_dialogs.h"
 #include "windows/window_management.h"
@@ -52,12 +55,28 @@ void app_WillFinishLaunching() {
   if (threadnumber() == 1) setthreadname("AppDelegate");
 }
 
+namespace {
+
+// "Korvel beenden" and closing the last visible window quit, on any backend;
+// every other menu choice goes to the program as before.
+void app_InstallQuitActions() {
+  host_SetMenuAction([](const HostMenuChoice& choice) {
+    if (choice.MenuTitle == "Korvel" && choice.ItemTitle == "Korvel beenden") return app_RequestQuit(0);
+    t_MenuEventHandler(choice);
+  });
+  host_SetLastWindowClosedAction([] { app_RequestQuit(0); });
+}
+
+}  // namespace
+
 void app_DidFinishLaunching() {
   printlog("applicationDidFinishLaunching: Start.");
+  app_InstallQuitActions();
   initqvtools();
   t_TitleOffset = app_MeasureTitleOffset();
   printlog("Program: Start.");
-  // At exit a running program is stopped; the thread's waits for keys end it.
+  // The end of the process stops a running program; the thread's waits for
+  // keys end it.
   startprocess(asm_ProgramMain, app_ProgramStackSize, app_StopRun);
   printlog("applicationDidFinishLaunching: End.");
   app_LaunchFinished = true;

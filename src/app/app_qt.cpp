@@ -9,12 +9,11 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 
 #include "app/app_delegate.h"
 #include "app/program_main.h"
+#include "app/session.h"
 #include "tools/host_qt.h"
 #include "windows/host_menus_qt.h"
 #include "windows/host_pasteboard_qt.h"
@@ -24,12 +23,9 @@
 
 namespace {
 
-// Leaves the event loop without closing the windows first: their close
-// boxes only hide them. Queued, so the menu or close event that asked for it
-// finishes first.
-void app_Quit() {
-  QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-}
+// The quit menu and the last window closed: the session asks the event loop
+// to end (see app_RunDesktop).
+void app_Quit() { app_RequestQuit(0); }
 
 // The console takes the keyboard, so that Return picks the file dropped on
 // any window in its file dialog.
@@ -46,7 +42,6 @@ const QtWindowHooks g_WindowHooks{
     [](const String& path) {
       if (app_OpenDocument(path)) app_FocusConsole();
     },
-    [] { app_Quit(); },
 };
 
 // Files the desktop hands over while the application runs.
@@ -117,17 +112,17 @@ void app_LaunchDesktop(const std::vector<String>& documents) {
   });
 }
 
-void app_RunDesktop(int argc, char** argv) {
-  QApplication application(argc, argv);
+int app_RunDesktop(app_Session& session) {
+  // Leaves the event loop without closing the windows first: their close
+  // boxes only hide them. Queued, so the menu or close event that asked for
+  // it finishes first; from any thread (a signal's watcher).
+  session.SetQuitAction([](int status) {
+    QMetaObject::invokeMethod(qApp, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
+  });
   app_InstallDesktop();
   std::vector<String> names;
   for (const QString& argument : QApplication::arguments().mid(1))
     if (!argument.startsWith('-')) names.push_back(host_String(argument));
   app_LaunchDesktop(app_CommandLineDocuments(names, std::cerr));
-  const int code = QApplication::exec();
-  // Not exit: Qt's own global objects (its font cache among them) go while
-  // exit runs, before the windows and menus that the host owns and that
-  // still need them on their way out.
-  std::fflush(stdout);
-  std::_Exit(code);
+  return QApplication::exec();
 }

@@ -16,6 +16,8 @@ bool app_InstallQtTranslations(const String& folder);
 // Launches as the desktop does: will-finish now, did-finish and the files to
 // open once the event loop runs.
 void app_LaunchDesktop(const std::vector<String>& documents);
-// The whole application: QApplication, install, launch, event loop. Returns
-// only by ending the process.
-[[noreturn]] void app_RunDesktop(int argc, char** argv);
+class app_Session;
+// The application on an existing QApplication, owned by session: install,
+// launch with the documents named on the command line, run the event loop
+// until a quit is asked for; returns the status to end with.
+int app_RunDesktop(app_Session& session);

@@ -1,4 +1,14 @@
 // Korvel on the desktop.
-#include "app/app_qt.h"
+#include <QApplication>
 
-int main(int argc, char** argv) { app_RunDesktop(argc, argv); }
+#include "app/app_qt.h"
+#include "app/session.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  // Made after the application, so that it goes before it: its end stops
+  // the run, joins every thread and destroys the windows and menus while Qt
+  // still stands. Qt's own end then hands the clipboard to the desktop.
+  app_Session session;
+  return session.End(app_RunDesktop(session));
+}

@@ -18,6 +18,7 @@
 #include "tools/number_text.h"
 #include "tools/paths.h"
 #include "tools/string_functions.h"
+#include "tools/threads.h"
 #include "windows/cursor_screen.h"
 #include "windows/events.h"
 #include "windows/terminal_memory.h"
@@ -148,6 +149,8 @@ void RestoreConsole(const String& title) {
 int64_t Microseconds(double seconds) { return static_cast<int64_t>(std::trunc(seconds * 1000000.0)); }
 
 void RunProgram(const Family& f, String name, const app_MenuCallback& menuCallback) {
+  // The end of the process refuses every new run.
+  if (taskstopping()) return;
   if (!EndsInObj(name)) name += ".obj";
   if (pathkind(name) != 1) return Say(f.MissingObject);
   const String base = filebasename(name);

@@ -12,10 +12,12 @@
 // source, whatever BINARYSAVE says.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "app/assembler_hooks.h"
+#include "app/session.h"
 #include "asmtool/object_output.h"
 #include "assembler/assembler.h"
 #include "assembler/assembly_state.h"
@@ -55,7 +57,7 @@ Bytes SourceBytes(const String& path) {
 }
 
 // Assembles the source into the object; the exit status.
-int Assemble(const std::string& sourceName, const std::string& object) {
+int Assemble(const std::string& sourceName, const std::string& object, const app_Session& session) {
   std::error_code ec;
   const std::filesystem::path source = std::filesystem::absolute(sourceName, ec);
   const Bytes text = ec ? Bytes() : SourceBytes(source.string());
@@ -75,19 +77,22 @@ int Assemble(const std::string& sourceName, const std::string& object) {
   if (asm_errorCount != 0) return FailWithErrors(std::to_string(asm_errorCount) + " errors in " + source.string());
   const HostContent content = asm_ObjectContent(std::filesystem::path(object).filename().string());
   if (!content) return Fail("no code in " + source.string());
+  // A quit asked for meanwhile (a signal) ends the tool before it writes.
+  if (const std::optional<int> quit = session.QuitRequested()) return *quit;
   const std::string refused = asmtool_WriteOutput(object, content, result.SourceFiles);
   return refused.empty() ? 0 : Fail(refused);
 }
 
 }  // namespace
 
-// The status is returned, never exited with: the end of the process (the
-// machines' tasks stopped and joined) follows main.
 int main(int argc, char** argv) {
+  // Owns the machines while the tool runs: its end stops and joins their
+  // tasks (the printer's) before main returns and the objects they use go.
+  app_Session session;
   if (argc != 3 || *argv[1] == '\0' || *argv[2] == '\0') {
     std::fprintf(stderr, "usage: korvel_asm SOURCE OBJECT (neither name empty)\n");
-    return 2;
+    return session.End(2);
   }
   setlogsink([](std::string_view) {});  // the machines' log lines are no build output
-  return Assemble(argv[1], argv[2]);
+  return session.End(Assemble(argv[1], argv[2], session));
 }

@@ -29,6 +29,7 @@
 #include "tools/conversion.h"
 #include "tools/number_text.h"
 #include "tools/paths.h"
+#include "tools/threads.h"
 #include "tools/unicode_text.h"
 #include "tools/word_scan.h"
 #include "windows/events.h"
@@ -340,6 +341,9 @@ void RunPass(Pass& p) {
   Statement st;
   std::string_view raw;
   while (p.Reader.NextLine(raw)) {
+    // A long source must not hold the end of the process beyond its bound:
+    // the program thread ends here, and no object file is written.
+    endthreadifstopping();
     asm_StripComment(raw, st.Line);
     if (st.Line.empty()) continue;
     // A module without MDE at the end of an include ends there: the

@@ -4,12 +4,17 @@
 #include "cpu65/addressing.h"
 #include "cpu65/log_text.h"
 #include "tools/log.h"
+#include "tools/threads.h"
 #include "windows/events.h"
 #include "windows/window_management.h"
 #include "windows/window_table.h"
 
 void cpu65_StartRun() {
   cpu65_Running = true;
+  // Once the end of the process has begun it stops any run; a start that
+  // comes after that stop must not undo it. Marked running first, read
+  // second, both in one order with the end's flag and its stop.
+  if (taskstopping()) cpu65_Running = false;
   cpu65_ForgetCodePage();  // the page table may have changed since the last run
   // A run that starts on STP (or on the 65QV24 page-3 prefix) continues
   // behind it; only the byte value counts. The read counts as a full access

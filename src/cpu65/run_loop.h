@@ -27,8 +27,8 @@
 // window event. Out of line; the loop calls it only when a flag is set.
 void cpu65_HandEvents();
 
-// Prepares cpu65_Run's first fetch: sets cpu65_Running, steps over a $DB at
-// the PC and masks the PC.
+// Prepares cpu65_Run's first fetch: sets cpu65_Running (left clear once the
+// end of the process has begun), steps over a $DB at the PC and masks the PC.
 void cpu65_StartRun();
 
 // cpu65_Run for drivers that need to stop a program that never stops itself

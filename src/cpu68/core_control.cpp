@@ -8,6 +8,7 @@
 #include "cpu68/machine.h"
 #include "tools/log.h"
 #include "tools/number_text.h"
+#include "tools/threads.h"
 #include "tools/wake_signal.h"
 
 namespace {
@@ -53,6 +54,9 @@ void cpu68_StopCore(cpu68_Core& core) {
 
 void cpu68_StartCore(cpu68_Core& core) {
   const std::lock_guard lock(cpu68_ControlLock);
+  // Once the end of the process has begun it stops the cores under this
+  // lock; a start that comes later must not undo that stop.
+  if (taskstopping()) return;
   core.StopRequested.store(false, std::memory_order_relaxed);
   // Release: what the starter wrote before (a PC) is seen by the task that
   // finds the flag.

@@ -1,6 +1,6 @@
 // The tasks of cores 1 to 3: each waits for its core's Running-Flag, then
 // executes the core until the flag is cleared, and ends once the machine is
-// shut down or the process exits (taskstopping; exit stops the core and
+// shut down or the process ends (taskstopping; the end stops the core and
 // wakes the task). Every initialisation replaces them, and no core is ever
 // served by two tasks.
 #include <chrono>
@@ -100,7 +100,7 @@ void cpu68_StartCoreTasks() {
   cpu68_CoresEnabled.store(true, std::memory_order_release);
   for (int n = 1; n < cpu68_CoreCount; ++n) {
     if (cpu68_TaskAlive[n]) continue;
-    // At exit the core stops after its instruction, and its task ends.
+    // At the end the core stops after its instruction, and its task ends.
     cpu68_TaskAlive[n] = starttask([n] { coreTask(n); }, [n] { cpu68_StopCore(cpu68_Cores[n]); });
   }
 }

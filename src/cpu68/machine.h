@@ -78,7 +78,8 @@ void cpu68_CORECONT(int64_t core);
 // request that the core's loop honours even if its own flag update wrote the
 // flag back.
 void cpu68_StopCore(cpu68_Core& core);
-// A start from any thread: the stop request withdrawn, the Running-Flag set.
+// A start from any thread: the stop request withdrawn, the Running-Flag set;
+// nothing once the end of the process has begun.
 void cpu68_StartCore(cpu68_Core& core);
 // A whole new SR from another thread: its Running-Flag starts or stops the core.
 void cpu68_PutCoreSR(cpu68_Core& core, int64_t value);

@@ -11,21 +11,38 @@
 
 #include "tools/host_headless.h"
 #include "tools/host_owned.h"
-#include "tools/threads.h"
 
 namespace {
 
-// The backend in use. It goes after exit has stopped its service and ended
-// its main thread, and after every other static object: their destructors
-// may still dispatch, and are told "not done".
-[[gnu::init_priority(kLastStaticPriority)]] constinit HostOwned<HostBackend> g_hostBackend;
-// Exit has stopped the service: a backend made later (a task that asked
-// first then) starts stopped, so exit still finds its main thread ended.
+// The backend in use. The end stops its service, joins its main thread and
+// destroys it before main returns.
+constinit HostOwned<HostBackend> g_hostBackend;
+// The end has stopped the service: a backend asked for later (by a thread
+// that asked first then, or a static object's destructor) is one that
+// serves nothing and starts no thread.
 bool hostStopped = false;  // under g_hostBackend's lock
+
+// What the host layer answers after the end: no main thread, no work run,
+// no panel, no sound.
+class HostEnded final : public HostBackend {
+ public:
+  HostEnded() { StopServing(); }
+  bool IsMainThread() const override { return false; }
+  void DispatchAsync(std::function<void()>) override {}
+  std::vector<String> RunOpenPanel(const HostOpenPanelRequest&) override { return {}; }
+  String RunSavePanel(const HostSavePanelRequest&) override { return {}; }
+  void SystemBeep() override {}
+  std::shared_ptr<HostSound> LoadSound(const String&) override { return nullptr; }
+};
+
+// Under g_hostBackend's lock.
+std::unique_ptr<HostBackend> makeBackend() {
+  if (hostStopped) return std::make_unique<HostEnded>();
+  return std::make_unique<HostHeadless>();
+}
 
 // Under g_hostBackend's lock.
 void useBackend(HostBackend& backend) {
-  stoptasksatexit();
   if (hostStopped) backend.StopServing();
 }
 
@@ -89,8 +106,8 @@ bool host_Install(std::unique_ptr<HostBackend> backend) {
 }
 
 HostBackend& host_Backend() {
-  // Its main thread is stopped and joined at exit with the tasks.
-  return g_hostBackend.GetOrMake([] { return std::make_unique<HostHeadless>(); }, useBackend);
+  // Its main thread is stopped and joined at the end with the tasks.
+  return g_hostBackend.GetOrMake(makeBackend, useBackend);
 }
 
 HostHeadless* host_Headless() { return dynamic_cast<HostHeadless*>(&host_Backend()); }
@@ -117,6 +134,8 @@ void host_StopServing() {
   });
   if (b) b->StopServing();
 }
+
+void host_EndBackend() { g_hostBackend.End(); }
 
 bool host_WaitUntilStopped(std::chrono::steady_clock::time_point deadline) {
   HostBackend* b = g_hostBackend.Get();

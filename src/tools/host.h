@@ -68,7 +68,7 @@ class HostBackend {
   // then never runs).
   bool DispatchSync(std::function<void()> work);
 
-  // Exit: from now on no synchronous work begins; callers whose work has not
+  // The end: from now on no synchronous work begins; callers whose work has not
   // begun get false at once, those whose work runs wait for its end. Then
   // the backend ends its own service (EndService).
   void StopServing();
@@ -109,16 +109,20 @@ HostBackend& host_Backend();
 bool host_IsMainThread();
 // Runs work on the main thread and returns when it has run; on the main thread
 // it runs inline. An exception thrown by work reaches the caller. False, with
-// the work not run, once the main thread no longer serves (at exit).
+// the work not run, once the main thread no longer serves (at the end).
 bool host_DispatchSync(std::function<void()> work);
 // Queues work for the main thread and returns at once (also on the main thread).
 void host_DispatchAsync(std::function<void()> work);
 
-// Exit (stoptasksatexit): the backend in use stops serving, and the wait,
+// The end (endthreads): the backend in use stops serving, and the wait,
 // bounded, until its main thread runs no more work. Nothing, and true, when
 // no backend was made.
 void host_StopServing();
 bool host_WaitUntilStopped(std::chrono::steady_clock::time_point deadline);
+// The last step of the end, once every thread has been joined: destroys the
+// backend (the desktop's while its application stands). From then on the
+// host layer serves nothing: no work runs, no panel opens.
+void host_EndBackend();
 
 // Folder of the running executable, ending in "/".
 String host_ApplicationFolder();

@@ -1,21 +1,19 @@
 // The owner of one object of the host layer (a backend, the menus, the
-// pasteboard): installed once at start-up, or made on first use.
+// pasteboard): installed once at start-up, or made on first use, and
+// destroyed by the end of the process (End) once every thread that might use
+// it has been joined. Threads read the object without a lock; once in use it
+// never changes until the end.
 //
-// Declare it at namespace scope, constinit and with the priority of threads.h
-// (kLastStaticPriority for the host backend itself):
-//   [[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<T> name;
-// Its destructor then runs after exit's stop handler (stoptasksatexit, added
-// after main began), which has joined every thread that may still use the
-// object, and after every other static object, whose destructor may still
-// call the host layer and be told "not done". Threads read the object without
-// a lock; once in use it never changes.
+// The owner itself has no destructor to run: a static object's destructor
+// that still asks the host layer after the end finds an owner that stands,
+// whichever of the two was made first. An object made after the end (such a
+// late question) is left to the process's end.
 #pragma once
 
 #include <atomic>
 #include <memory>
 #include <mutex>
-
-#include "tools/threads.h"  // kHostOwnedPriority
+#include <type_traits>
 
 template <class T>
 class HostOwned {
@@ -23,7 +21,6 @@ class HostOwned {
   constexpr HostOwned() = default;
   HostOwned(const HostOwned&) = delete;
   HostOwned& operator=(const HostOwned&) = delete;
-  ~HostOwned() { current_.store(nullptr, std::memory_order_release); }
 
   // The object in use; nullptr while there is none.
   T* Get() const { return current_.load(std::memory_order_acquire); }
@@ -49,23 +46,38 @@ class HostOwned {
     return *owned_;
   }
 
+  // Destroys the object in use; the next GetOrMake makes a new one. Only once
+  // no other thread can use it: the end calls it after joining them.
+  void End() {
+    std::unique_ptr<T> ending;
+    {
+      const std::lock_guard lock(mutex_);
+      current_.store(nullptr, std::memory_order_release);
+      ending.reset(owned_);
+      owned_ = nullptr;
+    }
+    // Outside the lock: the object's destructor may still ask the host layer.
+  }
+
   // Runs f(object in use, or nullptr) under the lock, so that no object is
   // installed meanwhile.
   template <class F>
   decltype(auto) Locked(F f) {
     const std::lock_guard lock(mutex_);
-    return f(owned_.get());
+    return f(owned_);
   }
 
  private:
   template <class Then>
   void Use(std::unique_ptr<T> object, Then& then) {
-    owned_ = std::move(object);
-    current_.store(owned_.get(), std::memory_order_release);
+    owned_ = object.release();
+    current_.store(owned_, std::memory_order_release);
     then(*owned_);
   }
 
   std::atomic<T*> current_{nullptr};
   std::mutex mutex_;
-  std::unique_ptr<T> owned_;  // under mutex_
+  T* owned_ = nullptr;  // under mutex_; destroyed by End
 };
+
+static_assert(std::is_trivially_destructible_v<HostOwned<int>>, "the owner outlives every static destructor");

@@ -8,8 +8,8 @@
 #include "tools/unicode_text.h"
 
 namespace {
-// Both are made before main and destroyed only after exit has joined the
-// tasks, the last threads of the system that log.
+// Static objects: destroyed after main's session has joined every thread
+// that logs.
 std::mutex logMutex;
 LogSink logSink;
 

@@ -11,7 +11,8 @@
 #include <list>
 #include <map>
 #include <mutex>
-#include <system_error>
+#include <optional>
+#include <stop_token>
 #include <thread>
 
 #include "tools/host.h"
@@ -28,10 +29,9 @@ thread_local bool tl_startedBody = false;
 std::atomic<int64_t> g_nextThreadNumber{3};
 std::atomic<bool> g_secondNumberTaken{false};
 
-// Full names of the running named threads, by thread number; it goes after
-// exit has joined every thread the system started.
+// Full names of the running named threads, by thread number.
 std::mutex g_threadNamesMutex;
-[[gnu::init_priority(kLastStaticPriority)]] std::map<int64_t, String> g_threadNames;  // under g_threadNamesMutex
+std::map<int64_t, String> g_threadNames;  // under g_threadNamesMutex
 
 // Removes the thread's name from the table when the thread ends.
 struct ThreadNameEntry {
@@ -46,8 +46,6 @@ struct ThreadNameEntry {
 thread_local ThreadNameEntry tl_threadName;
 
 void sleepMilliseconds(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-String errorText(int code) { return std::system_category().message(code); }
 
 // The OS keeps 15 bytes of a thread name; cut on a character boundary.
 String osThreadName(const String& name) {
@@ -75,24 +73,32 @@ void takeStartProcessBody() {
 // ---- Started threads ----
 //
 // Tasks, the event threads of startasyncprocess and the threads of
-// startprocess are one list: exit asks, wakes and joins them all alike.
+// startprocess are one list: the end asks, wakes and joins them all alike.
+// They are pthreads rather than std::jthreads because the program thread
+// needs its own stack size.
+
+using StopCallback = std::stop_callback<std::function<void()>>;
 
 struct Task {
   pthread_t thread{};
   std::function<void()> body;
-  std::function<void()> stop;
-  bool ended = false;  // under taskMutex
+  std::optional<StopCallback> stop;  // the thread's stop function, called when the end begins
+  bool ended = false;                // under taskMutex
 };
 
 // The threads started so far; an ended one is joined and dropped at the next
-// start, the rest at exit. Elements stay where they are (a list), so a
+// start, the rest at the end. Elements stay where they are (a list), so a
 // running thread may hold on to its own.
-// They go after every other static object, whose destructor may still try to
-// start a thread (and is refused).
 std::mutex taskMutex;
-[[gnu::init_priority(kLastStaticPriority)]] std::condition_variable taskEnded;
-[[gnu::init_priority(kLastStaticPriority)]] std::list<Task> taskList;  // under taskMutex
-std::atomic<bool> tasksStop{false};
+std::condition_variable taskEnded;
+std::list<Task> taskList;  // under taskMutex
+
+// The end has begun. Sequentially consistent, not the stop source's own
+// flag: a run's start marks itself running and then reads it, the end sets
+// it and then stops the run, so one of the two always sees the other.
+std::atomic<bool> endBegun{false};
+// Its request calls every thread's stop function.
+std::stop_source endSource;
 
 void* taskEntry(void* argument) {
   Task& task = *static_cast<Task*>(argument);
@@ -134,31 +140,32 @@ void joinEndedTasks() {
   }
 }
 
-constexpr int kExitBegun = -1;
+constexpr int kEndBegun = -1;
 
 // Starts body on a thread of the list: 0; the pthread error code, or
-// kExitBegun, with nothing started.
+// kEndBegun, with nothing started.
 int startListed(std::function<void()> body, std::function<void()> stop, int64_t stacksize) {
-  stoptasksatexit();
   const std::lock_guard lock(taskMutex);
-  if (tasksStop.load()) return kExitBegun;
+  if (endBegun.load()) return kEndBegun;
   joinEndedTasks();
   Task& task = taskList.emplace_back();
   task.body = std::move(body);
-  task.stop = std::move(stop);
+  // Registered before the thread runs; should the end begin right now, the
+  // stop function runs here, at once, and the body finds taskstopping().
+  if (stop) task.stop.emplace(endSource.get_token(), std::move(stop));
   const int rc = createThread(task, stacksize);
   if (rc != 0) taskList.pop_back();
   return rc;
 }
 
-// Logs a start that failed for want of a thread; one that exit refused is quiet.
+// Logs a start that failed for want of a thread; one that the end refused is quiet.
 bool started(int rc, const char* function) {
   if (rc > 0) [[unlikely]]
-    printlog(String(function) + ": Error #" + errorText(rc));
+    printlog(String(function) + ": Error #" + errortext(rc));
   return rc == 0;
 }
 
-// A thread that calls exit itself cannot wait for its own end.
+// A thread that ends the process itself cannot wait for its own end.
 bool isCallingThread(const Task& task) { return pthread_equal(task.thread, pthread_self()) != 0; }
 
 bool allTasksEnded() {
@@ -166,37 +173,42 @@ bool allTasksEnded() {
                      [](const Task& task) { return task.ended || isCallingThread(task); });
 }
 
-// Asks every thread to stop and wakes it; the stop functions run unlocked, as
-// they take the locks of the threads they wake.
-void askTasksToStop() {
-  std::vector<std::function<void()>*> stops;
-  {
-    const std::lock_guard lock(taskMutex);
-    tasksStop.store(true);
-    for (Task& task : taskList)
-      if (!task.ended && task.stop) stops.push_back(&task.stop);
-  }
-  host_StopServing();
-  for (auto* stop : stops) (*stop)();
+// The bounded case: a thread that never looked at the stop still runs and
+// may use any object, so none may be destroyed. The only end that skips the
+// destructors.
+[[noreturn]] void endWithoutDestroying(int status) {
+  printlog("exit: A task did not stop within " + std::to_string(kTaskEndSeconds) +
+           " s, the process ends without destroying its objects.");
+  std::fflush(stdout);
+  // The process did not end in order: its caller learns it even when the
+  // program itself succeeded.
+  std::_Exit(status != 0 ? status : EXIT_FAILURE);
 }
 
-void stopTasksAtExit(int status, void*) {
+}  // namespace
+
+void beginend() {
+  {
+    // Under the list's lock, so that a start either is refused or has its
+    // stop function registered before the request below calls it.
+    const std::lock_guard lock(taskMutex);
+    endBegun.store(true);
+  }
+  endSource.request_stop();
+}
+
+void endthreads(int status) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTaskEndSeconds);
-  askTasksToStop();
+  beginend();
+  host_StopServing();
   bool ended = false;
   {
     std::unique_lock lock(taskMutex);
     ended = taskEnded.wait_until(lock, deadline, allTasksEnded);
   }
   const bool served = host_WaitUntilStopped(deadline);
-  if (!ended || !served) [[unlikely]] {
-    printlog("exit: A task did not stop within " + std::to_string(kTaskEndSeconds) +
-             " s, the process ends without destroying its objects.");
-    std::fflush(stdout);
-    // The process did not end in order: its caller learns it even when the
-    // program itself succeeded.
-    std::_Exit(status != 0 ? status : EXIT_FAILURE);
-  }
+  if (!ended || !served) [[unlikely]]
+    endWithoutDestroying(status);
   const std::lock_guard lock(taskMutex);
   for (Task& task : taskList) {
     if (isCallingThread(task))
@@ -207,14 +219,8 @@ void stopTasksAtExit(int status, void*) {
   taskList.clear();
 }
 
-}  // namespace
+bool taskstopping() { return endBegun.load(); }
 
-void stoptasksatexit() {
-  static std::once_flag registered;
-  std::call_once(registered, [] { on_exit(stopTasksAtExit, nullptr); });
-}
-
-bool taskstopping() { return tasksStop.load(std::memory_order_acquire); }
 
 void endthreadifstopping() {
   if (taskstopping() && isstartedthread()) [[unlikely]]

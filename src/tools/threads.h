@@ -27,7 +27,7 @@ bool isstartedthread();
 // Starts a dedicated thread with the given stack size (bytes) that runs body;
 // returns once the thread has been started. One start at a time: a second
 // caller waits until the first thread has taken its body. stop, when given,
-// asks the body to end at exit (as a task's stop function does).
+// asks the body to end when the end begins (as a task's stop function does).
 void startprocess(std::function<void()> body, int64_t stacksize,
                   std::function<void()> stop = nullptr);
 
@@ -35,52 +35,52 @@ void startprocess(std::function<void()> body, int64_t stacksize,
 // once, also while other bodies that never end are running.
 void startasyncprocess(std::function<void()> body);
 
-// ---- Ending at exit: tasks and every other started thread ----
+// ---- The end of the process ----
 //
-// A task runs until the process exits: it waits on its work and on
-// taskstopping(), the one stop condition of every thread the system starts,
-// and returns from its body once that holds. The threads of startprocess and
-// startasyncprocess end the same way when they still run at exit. Exit runs
-// in this order, before any static object is destroyed: taskstopping()
-// becomes true; the main thread stops serving dispatched work
-// (host_StopServing); every thread's stop function asks it to stop and wakes
-// it; then every thread is joined, and the main thread's own thread where the
-// backend has one, within kTaskEndSeconds. A thread that does not end within
-// it (a body that never looks at the condition) would find the static objects
-// destroyed under it, so the process then ends at once with the exit status
-// (a failure when it was 0), logging why and destroying nothing. Once exit has
-// begun nothing starts any more.
+// Every thread the system starts (tasks, the threads of startprocess and of
+// startasyncprocess) waits on its work and on one stop, taskstopping(), and
+// returns from its body once that holds. The end is an order that one object
+// made at the start of main owns (the application's session): it begins the
+// end (beginend: from then on no thread and no run starts), stops the run,
+// then endthreads asks every thread to stop, wakes it through its stop
+// function and joins it, and the main thread's own thread where the backend
+// has one. Only then are open files written back, the host objects destroyed
+// and main returns; so no thread runs while a static object is destroyed,
+// whenever that object was made.
 
-// What exit and the destructors of static objects still use is made before
-// every other static object and so destroyed after all of them: GCC's
-// init_priority, where a lower priority is made earlier and destroyed later.
-// The thread list, the thread names and the host backend go last; the host
-// layer's other objects, which dispatch to the backend, just before.
-inline constexpr int kLastStaticPriority = 101;
-inline constexpr int kHostOwnedPriority = 102;
-
-// Far beyond what a task takes to notice the stop and leave its wait, also
+// Far beyond what a thread takes to notice the stop and leave its wait, also
 // on a loaded machine.
 inline constexpr int64_t kTaskEndSeconds = 10;
 
-// Starts body as a task. stop is called once, at exit, after taskstopping()
-// became true: it wakes the task wherever it sleeps (a WakeSignal's Notify)
-// and may end work the task is executing. False (and nothing started) once
-// exit has begun.
+// Starts body as a task. stop is called once, when the end begins (or at
+// once, should the end begin while the task starts): it wakes the task
+// wherever it sleeps (a WakeSignal's Notify) and may end work the task is
+// executing. False (and nothing started) once the end has begun.
 bool starttask(std::function<void()> body, std::function<void()> stop);
 
-// True from the moment exit asks the tasks to stop.
+// True from the moment the end begins.
 bool taskstopping();
 
-// For waits that exit must be able to end: once taskstopping() holds, ends
-// the calling thread (throws ThreadExit) where isstartedthread(); nothing
-// elsewhere.
+// For waits that the end must be able to end: once taskstopping() holds,
+// ends the calling thread (throws ThreadExit) where isstartedthread();
+// nothing elsewhere.
 void endthreadifstopping();
 
-// Makes exit stop the tasks and the main thread's service in the order above.
-// Registered at the first call (starttask and the host backend call it), so
-// it runs before the static objects that exist by then are destroyed.
-void stoptasksatexit();
+// Begins the end: taskstopping() holds from here on, nothing starts any
+// more, and every started thread's stop function is called. A run that
+// starts concurrently sees it (its start reads taskstopping after marking
+// itself running), so a stop that follows this call is never undone.
+void beginend();
+
+// Ends every started thread: begins the end where that has not happened,
+// stops the main thread's service (host_StopServing), then joins every
+// thread, the main thread's own thread where the backend has one, within
+// kTaskEndSeconds. A thread that does not end within it (a body that never
+// looks at the stop) would find the objects it uses destroyed under it: the
+// process then ends at once, logging why, with status (a failure where it
+// is 0), destroying nothing. Called by a started thread, it does not wait
+// for that thread.
+void endthreads(int status);
 
 // 1 on the main thread, 2 on the first thread startprocess started, 3 and up
 // on every other thread (each thread keeps its number).

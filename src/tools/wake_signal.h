@@ -8,8 +8,8 @@
 //
 // A condition variable must not be destroyed under its waiters: a task that
 // sleeps in a static signal tests taskstopping() in its done() too, and its
-// stop function calls Notify, so exit has it awake and joined before the
-// signal goes.
+// stop function calls Notify, so the end of the process has it awake and
+// joined before the signal goes.
 #pragma once
 
 #include <chrono>

@@ -4,6 +4,7 @@
 #include "tools/unicode_text.h"
 #include "windows/key_events.h"
 #include "windows/mouse_events.h"
+#include "windows/host_windows.h"
 #include "windows/views.h"
 #include "windows/window_management.h"
 #include "windows/window_table.h"
@@ -33,8 +34,15 @@ void host_ClickMouse(uint8_t window, double x, double y, uint64_t buttons,
 
 void host_ClickCloseBox(uint8_t window) {
   // The delegate's should-close answer: hide through the window system, never close.
+  bool last = false;
   host_DispatchSync([&] {
     const int64_t number = t_WindowNumber(t_GetNSWindow(window));
     t_MouseEventPostCloseBoxClick(static_cast<uint8_t>(number));
+    last = true;
+    for (uint8_t w = 0; w <= 12; ++w) {
+      const HostWindow* host = t_GetNSWindow(w);
+      if (host && host->IsVisible()) last = false;
+    }
   });
+  if (last) host_LastWindowClosed();
 }

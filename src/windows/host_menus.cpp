@@ -8,11 +8,10 @@
 #include "windows/menus.h"
 
 namespace {
-// The desktop's menus, and the headless ones that stand in without them:
-// owned until the static objects go, after exit has ended every thread that
-// may use them.
-[[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<HostMenus> g_Menus;
-[[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<HostHeadlessMenus> g_HeadlessMenus;
+// The desktop's menus, and the headless ones that stand in without them. The
+// desktop's are destroyed by the end of the process, before the application.
+constinit HostOwned<HostMenus> g_Menus;
+constinit HostOwned<HostHeadlessMenus> g_HeadlessMenus;
 
 std::mutex g_MenuActionLock;
 std::function<void(const HostMenuChoice&)> g_MenuAction;
@@ -34,6 +33,11 @@ void AddWindowItems(std::vector<HostMenuItem>& items, const String& name, int64_
 }  // namespace
 
 bool host_InstallMenus(std::unique_ptr<HostMenus> menus) { return g_Menus.Install(std::move(menus)); }
+
+void host_EndMenus() {
+  g_Menus.End();
+  g_HeadlessMenus.End();
+}
 
 HostMenus& host_Menus() {
   if (HostMenus* installed = g_Menus.Get()) return *installed;

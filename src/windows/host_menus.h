@@ -65,6 +65,9 @@ class HostMenus {
 bool host_InstallMenus(std::unique_ptr<HostMenus> menus);
 // The menus in use: the installed ones, else the headless menus.
 HostMenus& host_Menus();
+// The end of the process, after every thread has been joined: destroys the
+// menus (the desktop's on the main thread, before the application goes).
+void host_EndMenus();
 
 // The action every chosen item goes to; by default t_MenuEventHandler. The
 // application may replace it with its own MenuHandler (which passes the item

@@ -3,11 +3,9 @@
 #include "tools/host_owned.h"
 
 namespace {
-// The desktop's pasteboard, and the headless one that stands in without it:
-// owned until the static objects go, after exit has ended every thread that
-// may use them.
-[[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<HostPasteboard> g_Pasteboard;
-[[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<HostHeadlessPasteboard> g_HeadlessPasteboard;
+// The desktop's pasteboard, and the headless one that stands in without it.
+constinit HostOwned<HostPasteboard> g_Pasteboard;
+constinit HostOwned<HostHeadlessPasteboard> g_HeadlessPasteboard;
 
 String WithLineEnds(const String& text, char end) {
   String out;
@@ -28,6 +26,11 @@ String WithLineEnds(const String& text, char end) {
 String host_DesktopLineEnds(const String& text) { return WithLineEnds(text, '\n'); }
 
 String host_SystemLineEnds(const String& text) { return WithLineEnds(text, '\r'); }
+
+void host_EndPasteboard() {
+  g_Pasteboard.End();
+  g_HeadlessPasteboard.End();
+}
 
 bool host_InstallPasteboard(std::unique_ptr<HostPasteboard> pasteboard) {
   return g_Pasteboard.Install(std::move(pasteboard));

@@ -41,6 +41,9 @@ String host_SystemLineEnds(const String& text);
 
 // Installs the desktop backend's pasteboard (once); false when one is in use.
 bool host_InstallPasteboard(std::unique_ptr<HostPasteboard> pasteboard);
+// The end of the process, after every thread has been joined: destroys the
+// pasteboards.
+void host_EndPasteboard();
 // The pasteboard in use: the installed one, else the headless one.
 HostPasteboard& host_Pasteboard();
 

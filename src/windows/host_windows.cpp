@@ -1,15 +1,20 @@
 // Installation of the window backend and the application delegate's outlets.
 #include "windows/host_windows.h"
 
+#include <mutex>
+
 #include "tools/host.h"
 #include "tools/host_owned.h"
 #include "windows/host_windows_headless.h"
 
 namespace {
 
-// Owned until the static objects go, after exit has ended every thread that
-// may touch its windows.
-[[gnu::init_priority(kHostOwnedPriority)]] constinit HostOwned<HostWindowBackend> g_WindowBackend;
+// Destroyed by the end of the process once every thread that may touch its
+// windows has been joined (the desktop's windows before the application).
+constinit HostOwned<HostWindowBackend> g_WindowBackend;
+
+std::mutex g_LastWindowClosedLock;
+std::function<void()> g_LastWindowClosedAction;  // under g_LastWindowClosedLock
 
 }  // namespace
 
@@ -33,6 +38,22 @@ HostView* AppDelegate::View(int window) const {
 
 bool host_InstallWindows(std::unique_ptr<HostWindowBackend> backend) {
   return g_WindowBackend.Install(std::move(backend));
+}
+
+void host_EndWindows() { g_WindowBackend.End(); }
+
+void host_SetLastWindowClosedAction(std::function<void()> action) {
+  const std::lock_guard lock(g_LastWindowClosedLock);
+  g_LastWindowClosedAction = std::move(action);
+}
+
+void host_LastWindowClosed() {
+  std::function<void()> action;
+  {
+    const std::lock_guard lock(g_LastWindowClosedLock);
+    action = g_LastWindowClosedAction;
+  }
+  if (action) action();
 }
 
 HostWindowBackend& host_WindowBackend() {

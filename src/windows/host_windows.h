@@ -151,6 +151,15 @@ bool host_InstallWindows(std::unique_ptr<HostWindowBackend> backend);
 // The backend in use; a headless one with all thirteen windows when none was
 // installed.
 HostWindowBackend& host_WindowBackend();
+// The end of the process, after every thread has been joined: destroys the
+// windows (the desktop's on the main thread, before the application goes).
+void host_EndWindows();
+
+// Without a visible window there is no menu bar left to quit from: the
+// backends call host_LastWindowClosed when a close box hid the last one, and
+// it runs the action the application set (its quit); nothing without one.
+void host_SetLastWindowClosedAction(std::function<void()> action);
+void host_LastWindowClosed();
 
 // The one application delegate (the outlets), from any thread.
 const AppDelegate& appDelegate();

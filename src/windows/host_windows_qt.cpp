@@ -22,9 +22,9 @@
 
 namespace {
 
-// Destroyed after the backend that owns the windows, each of which leaves
-// it when it goes.
-[[gnu::init_priority(kLastStaticPriority)]] std::vector<QtWindow*> g_QtWindows;
+// The windows that exist: each leaves it when it goes, which the end of the
+// process sees to before this list goes.
+std::vector<QtWindow*> g_QtWindows;
 
 int Points(double value) {
   if (!std::isfinite(value)) return 0;
@@ -224,7 +224,7 @@ void QtWindow::closeEvent(QCloseEvent* event) {
   if (number != 255) t_MouseEventPostCloseBoxClick(uint8_t(number));
   for (const QtWindow* window : g_QtWindows)
     if (window->isVisible()) return;
-  if (hooks_.LastWindowClosed) hooks_.LastWindowClosed();
+  host_LastWindowClosed();
 }
 
 void QtWindow::resizeEvent(QResizeEvent* event) {

@@ -27,7 +27,6 @@ inline constexpr int host_QtTitleHeight = 22;
 struct QtWindowHooks {
   std::function<void(HostWindow*)> Resized;
   std::function<void(const String&)> FileDropped;
-  std::function<void()> LastWindowClosed;
 };
 
 class QtView;

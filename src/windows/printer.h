@@ -69,7 +69,7 @@ void p_ClearPrinter();
 // runs.
 void p_InitPrinter();
 // Starts the printer task unless it runs (test and set in one step); the
-// machine initialisations call it too. It runs until exit (taskstopping).
+// machine initialisations call it too. It runs until the end of the process (taskstopping).
 void p_StartPrinterTask();
 // The body of the printer task.
 void p_PrinterAutoUpdateProcess();

@@ -7,7 +7,7 @@
 // that makes a window due (a field set directly) is seen within kIdleLook.
 // A view that can tell that its window holds nothing new takes the mark
 // without a trip to the main thread (HostView::MarkNeedsDisplay).
-// It runs until the windows stop or the process exits (taskstopping).
+// It runs until the windows stop or the process ends (taskstopping).
 #include "windows/refresh_task.h"
 
 #include <algorithm>

@@ -106,15 +106,8 @@ inline void ChooseMenuItem(const std::string& menu, const std::string& item) {
 }
 
 // For tests that start the main program thread, which does not end by itself:
-// the process ends with the test, before anything the thread uses is torn
-// down.
-class ProgramThreadTest : public testing::Test {
- protected:
-  void TearDown() override {
-    std::fflush(stdout);
-    std::_Exit(HasFailure() ? 1 : 0);
-  }
-};
+// the end of the test program (its session) stops and joins it.
+using ProgramThreadTest = testing::Test;
 
 // A 68QV64 ROM image of hand-made bytes, KorROM68.obj in folder: the reset
 // vector leads to LEA $20000,SP and then to $C03B, the place a run patches

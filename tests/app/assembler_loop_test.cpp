@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/end_process.h"
 #include "app/app_delegate.h"
 #include "app/app_test_support.h"
 #include "app/program_main.h"
@@ -220,7 +221,7 @@ TEST_P(ProgramThreadAtExit, EndsBeforeTheStaticObjectsGo) {
         UseBuiltResources();
         host_DispatchSync([] { app_DidFinishLaunching(); });
         Reach(GetParam(), folder.path());
-        std::exit(0);
+        EndProcess(0);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -12,6 +12,7 @@
 
 #include "app/app_test_support.h"
 #include "cpu65/cpu65.h"
+#include "cpu65/run_loop.h"
 #include "cpu68/core.h"
 #include "cpu68/machine.h"
 #include "memory/binary_files.h"
@@ -19,6 +20,7 @@
 #include "support/log_capture.h"
 #include "tools/conversion.h"
 #include "tools/number_text.h"
+#include "tools/threads.h"
 #include "windows/terminal_memory.h"
 #include "windows/text_output.h"
 #include "windows/window_management.h"
@@ -208,6 +210,50 @@ TEST_F(Launcher, Runs68QV64ProgramThroughThePatchedRom) {
   for (int i = 0; i < 12; ++i) EXPECT_EQ(mmu_GetByte(0xC03B + i, true), patched[i]) << i;
   EXPECT_EQ(cpu68_GetSR(cpu68_Cores[0]) & cpu68_RunningFlag, 0);
 }
+
+// Once the end of the process has begun, no run starts: the launcher refuses
+// it, and a start already under way (past the launcher's check) leaves the
+// machine stopped, so the end's stop is never undone.
+struct RefusedRun {
+  const char* name;
+  bool family68;
+  std::vector<uint8_t> bytes;
+};
+
+const RefusedRun kRefusedRuns[] = {
+    {"Forever65xx", false, kForever},
+    {"Forever68QV64", true, {0x06, 0x00, 0xFD}},  // branch to itself
+};
+
+void PrintTo(const RefusedRun& run, std::ostream* out) { *out << run.name; }
+
+class LauncherAtTheEnd : public Launcher, public testing::WithParamInterface<RefusedRun> {};
+
+TEST_P(LauncherAtTheEnd, NoRunStartsOnceTheEndHasBegun) {
+  const RefusedRun& refused = GetParam();
+  if (refused.family68) {
+    WriteRom68(folder_.path());
+    host_SetResourcesFolder(folder_.path());
+  }
+  Object("forever", refused.family68 ? 0x10000 : 0x1000, refused.bytes, refused.family68);
+  beginend();
+  run(folder_ / "forever", cpu_RunMenuEvent);
+  EXPECT_FALSE(Logged(log_, "forever starting at address"));
+  // The machines' own starts, as a run past the launcher's check makes them.
+  cpu65_StartRun();
+  EXPECT_FALSE(cpu65_Running.load());
+  cpu68_StartCore(cpu68_Cores[0]);
+  EXPECT_EQ(cpu68_GetSR(cpu68_Cores[0]) & cpu68_RunningFlag, 0);
+  if (!refused.family68) {
+    // The JMP to itself, which only a stop ends: the run returns at all
+    // because its start left the machine stopped.
+    cpu65_PC = 0x1000;
+    (void)cpu65_Run();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, LauncherAtTheEnd, testing::ValuesIn(kRefusedRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // An NMI chosen during a 68QV64 run interrupts that machine only: the idle
 // 65xx would push its PC and P into the running program's memory.

@@ -52,8 +52,9 @@ ToolRun RunToolWith(const std::vector<std::string>& arguments, const std::string
   else
     posix_spawn_file_actions_addopen(&actions, 1, standardOutput.AppendTo.c_str(), O_WRONLY | O_APPEND, 0);
   if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-  // A sanitizer build's tool leaves the machines' tasks behind on purpose.
-  std::vector<std::string> environment = {"ASAN_OPTIONS=detect_leaks=0"};
+  // The tool ends in order (its tasks joined, its objects gone): a sanitizer
+  // build reports any leak it would leave.
+  std::vector<std::string> environment = {"ASAN_OPTIONS=detect_leaks=1"};
   for (char** e = environ; *e != nullptr; ++e)
     if (std::string_view(*e).substr(0, 13) != "ASAN_OPTIONS=") environment.emplace_back(*e);
   std::vector<char*> envp;

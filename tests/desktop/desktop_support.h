@@ -22,14 +22,17 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_delegate.h"
 #include "app/app_qt.h"
 #include "app/program_launcher.h"
+#include "app/session.h"
 #include "cpu65/cpu65.h"
 #include "memory/binary_files.h"
 #include "memory/mmu.h"
 #include "support/wait_for.h"
 #include "tools/conversion.h"
 #include "tools/host.h"
+#include "tools/threads.h"
 #include "windows/cursor_screen.h"
 #include "windows/host_windows_qt.h"
 #include "windows/window_management.h"
@@ -136,17 +139,14 @@ class ProgramRun {
  public:
   explicit ProgramRun(const String& object) {
     host_SetResourcesFolder(host_ApplicationFolder() + "resources/");
-    runner_ = std::thread([object, ended = ended_] {
-      run(object, cpu_RunMenuEvent);
-      *ended = true;
-    });
-  }
-  // A run that would not stop is left to the end of the test's process.
-  ~ProgramRun() {
-    if (*ended_)
-      runner_.join();
-    else
-      runner_.detach();
+    // A thread of the system's: a run that would not stop is stopped and
+    // joined by the end of the test.
+    startprocess(
+        [object, ended = ended_] {
+          run(object, cpu_RunMenuEvent);
+          *ended = true;
+        },
+        app_ProgramStackSize, app_StopRun);
   }
 
   bool Ended() const { return *ended_; }
@@ -162,7 +162,6 @@ class ProgramRun {
 
  private:
   std::shared_ptr<std::atomic<bool>> ended_ = std::make_shared<std::atomic<bool>>(false);
-  std::thread runner_;
 };
 
 class Desktop : public testing::Test {
@@ -176,12 +175,14 @@ class Desktop : public testing::Test {
     t_TitleOffset = host_QtTitleHeight;  // as the launch measures it
   }
 
-  // The process ends here: the program thread and the refresh task still
-  // run, and nothing they use may be torn down under them.
+  // The end as the application has it: the session stops the program
+  // thread and the refresh task, joins them and destroys the windows and
+  // menus while the application stands; then the application goes.
   void TearDown() override {
     if (!app_) return;
-    std::fflush(stdout);
-    std::_Exit(HasFailure() ? 1 : 0);
+    app_CurrentSession()->End(HasFailure() ? 1 : 0);
+    delete app_;
+    app_ = nullptr;
   }
 
   // Runs steps on a thread of their own while the event loop runs here.

@@ -18,6 +18,7 @@
 #include "app/app_delegate.h"
 #include "app/program_launcher.h"
 #include "app/program_main.h"
+#include "support/end_process.h"
 #include "desktop_support.h"
 #include "memory/binary_files.h"
 #include "memory/mmu.h"
@@ -364,7 +365,8 @@ TEST(DesktopQuit, ClosingTheLastVisibleWindowEndsTheApplication) {
           std::this_thread::sleep_for(std::chrono::seconds(30));
           std::_Exit(3);  // still running
         }).detach();
-        app_RunDesktop(g_argc, g_argv);
+        QApplication application(g_argc, g_argv);
+        EndProcess(app_RunDesktop(*app_CurrentSession()));
       },
       testing::ExitedWithCode(0), "");
 }

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/end_process.h"
 #include "tools/host.h"
 #include "tools/log.h"
 #include "tools/threads.h"
@@ -144,7 +145,7 @@ TEST(HostFolders, ApplicationAndResourcesFoldersEndInASlash) {
   EXPECT_NE(host_ResourcesFolder(), "/tmp/korvel-resources/");
 }
 
-// Stopped serving (at exit), the main thread ends the work it runs; a
+// Stopped serving (at the end), the main thread ends the work it runs; a
 // synchronous call whose work has not begun reports "not done" at once and
 // its work never runs, the one whose work runs gets it done.
 TEST(HostHeadlessBackend, StoppedServingItEndsTheRunningWorkAndRunsNoMore) {
@@ -184,8 +185,8 @@ TEST(HostExit, ExitEndsCleanlyWhileThreadsStillDispatch) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        // Made before the backend: destroyed after the exit stopped its
-        // service, so its dispatch reports "not done" instead of waiting.
+        // Destroyed after the end stopped the backend's service, so its
+        // dispatch reports "not done" instead of waiting.
         static DispatchesWhenDestroyed early;
         early.Use();
         for (int i = 0; i < 4; ++i)
@@ -194,7 +195,7 @@ TEST(HostExit, ExitEndsCleanlyWhileThreadsStillDispatch) {
           });
         host_Headless()->Flush();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::exit(0);
+        EndProcess(0);
       },
       ::testing::ExitedWithCode(0), "");
 }

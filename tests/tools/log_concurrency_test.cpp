@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/end_process.h"
 #include "support/log_capture.h"
 #include "tools/bytes.h"
 #include "tools/threads.h"
@@ -41,7 +42,7 @@ TEST(Log, ExitEndsCleanlyWhileThreadsStillLog) {
               },
               nullptr);
         while (lines->load() < 1000) std::this_thread::yield();
-        std::exit(0);
+        EndProcess(0);
       },
       ::testing::ExitedWithCode(0), "");
 }

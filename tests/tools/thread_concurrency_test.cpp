@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "support/end_process.h"
 #include "support/log_capture.h"
 #include "tools/host.h"
 #include "tools/threads.h"
@@ -255,7 +256,7 @@ TEST(ThreadExitTest, ThrowingThreadExitEndsTheBodyQuietly) {
   EXPECT_EQ(*after, 0);
 }
 
-// ---- Tasks at exit ----
+// ---- Tasks at the end of the process ----
 
 namespace {
 
@@ -263,7 +264,7 @@ std::atomic<int> tasksRunning{0};
 std::atomic<bool> exitChecked{false};
 WakeSignal taskSignal;
 
-// Made before main, so destroyed after exit has dealt with the tasks: it
+// A static object: destroyed after main's session has ended the tasks; it
 // ends the child with 3 when a task still runs, 4 when a task could still
 // start or the main thread still served.
 struct CheckedAtExit {
@@ -276,9 +277,9 @@ struct CheckedAtExit {
 
 }  // namespace
 
-// Exit asks every task to stop, wakes it through its stop function and joins
-// it before any static object goes; a task that ended earlier is joined at the
-// next start. A hang ends the child after a minute.
+// The end asks every task to stop, wakes it through its stop function and
+// joins it before any static object goes; a task that ended earlier is joined
+// at the next start. A hang ends the child after a minute.
 TEST(TaskExit, ExitJoinsEveryTaskBeforeTheStaticObjectsGo) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -300,12 +301,12 @@ TEST(TaskExit, ExitJoinsEveryTaskBeforeTheStaticObjectsGo) {
         for (int t = 0; t < 2; ++t) EXPECT_TRUE(starttask(busy, nullptr));
         while (tasksRunning < 6) std::this_thread::yield();
         EXPECT_FALSE(taskstopping());
-        std::exit(0);
+        EndProcess(0);
       },
       ::testing::ExitedWithCode(0), "");
 }
 
-// ---- Threads that are not tasks, at exit ----
+// ---- Threads that are not tasks, at the end ----
 
 namespace {
 
@@ -324,7 +325,7 @@ struct RunningAtExit {
   void (*start)();  // starts one thread that still runs when exit begins
 };
 
-// Each kind of started thread that exit must ask, wake or wait for.
+// Each kind of started thread that the end must ask, wake or wait for.
 const RunningAtExit kRunningAtExit[] = {
     {"EventThreadPollingTheStopCondition",
      [] {
@@ -375,9 +376,9 @@ class NotATaskAtExit : public testing::TestWithParam<RunningAtExit> {};
 
 }  // namespace
 
-// Event threads and program threads still running when exit begins are asked
-// to stop and joined before the static objects go, as tasks are; a hang ends
-// the child after a minute.
+// Event threads and program threads still running when the end begins are
+// asked to stop and joined before the static objects go, as tasks are; a
+// hang ends the child after a minute.
 TEST_P(NotATaskAtExit, ExitEndsAndJoinsItBeforeTheStaticObjectsGo) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -386,7 +387,7 @@ TEST_P(NotATaskAtExit, ExitEndsAndJoinsItBeforeTheStaticObjectsGo) {
         exitChecked = true;
         for (int t = 0; t < 3; ++t) GetParam().start();
         while (tasksRunning < 3) std::this_thread::yield();
-        std::exit(0);
+        EndProcess(0);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -394,8 +395,8 @@ TEST_P(NotATaskAtExit, ExitEndsAndJoinsItBeforeTheStaticObjectsGo) {
 INSTANTIATE_TEST_SUITE_P(Kinds, NotATaskAtExit, testing::ValuesIn(kRunningAtExit),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A thread started by the system may call exit itself: exit does not wait
-// for it, and still ends the others in order.
+// A thread started by the system may end the process itself: the end does
+// not wait for it, and still ends the others in order.
 TEST(NotATaskAtExitCalledThere, AProgramThreadThatCallsExitEndsTheProcessInOrder) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -407,15 +408,15 @@ TEST(NotATaskAtExitCalledThere, AProgramThreadThatCallsExitEndsTheProcessInOrder
           while (!taskstopping()) std::this_thread::sleep_for(1ms);
         });
         while (tasksRunning < 1) std::this_thread::yield();
-        startprocess([] { std::exit(0); }, 1 << 20);
+        startprocess([] { EndProcess(0); }, 1 << 20);
         for (;;) std::this_thread::sleep_for(1s);
       },
       ::testing::ExitedWithCode(0), "");
 }
 
-// A thread that never looks at the stop condition cannot be asked: exit waits
-// for it within the bound, says so in the log and ends the process as a
-// failure without destroying what the thread still uses.
+// A thread that never looks at the stop condition cannot be asked: the end
+// waits for it within the bound, says so in the log and ends the process as
+// a failure without destroying what the thread still uses.
 TEST(NotATaskAtExitCalledThere, AThreadThatCannotBeAskedEndsTheProcessAfterTheBound) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -428,7 +429,47 @@ TEST(NotATaskAtExitCalledThere, AThreadThatCannotBeAskedEndsTheProcessAfterTheBo
           for (;;) std::this_thread::sleep_for(1ms);
         });
         while (tasksRunning < 1) std::this_thread::yield();
-        std::exit(0);
+        EndProcess(0);
       },
       ::testing::ExitedWithCode(EXIT_FAILURE), "exit: A task did not stop within 10 s");
+}
+
+// ---- Objects made after the first task ----
+
+namespace {
+
+// Made at its first use, after the task below has started: an end ordered
+// by an exit handler registered at the first task would destroy it before
+// the tasks stop, and the task below would read freed memory.
+const std::vector<int>& MadeLate() {
+  static const std::vector<int> numbers(4096, 7);
+  return numbers;
+}
+
+std::atomic<int64_t> lateSum{0};
+
+}  // namespace
+
+// Whenever a static object was made, every task has ended before it goes:
+// here one made after the first task is used by a task at the end.
+TEST(ProcessEnd, AnObjectMadeAfterTheFirstTaskOutlivesEveryTask) {
+  EXPECT_EXIT(
+      {
+        alarm(60);
+        exitChecked = true;
+        EXPECT_TRUE(starttask(
+            [] {
+              ++tasksRunning;
+              taskSignal.Wait(taskstopping);
+              // The end has begun: the task still reads the late object.
+              for (int round = 0; round < 200; ++round)
+                for (const int n : MadeLate()) lateSum += n;
+              --tasksRunning;
+            },
+            [] { taskSignal.Notify(); }));
+        while (tasksRunning < 1) std::this_thread::yield();
+        EXPECT_EQ(MadeLate().size(), 4096u);
+        EndProcess(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }

@@ -1,5 +1,6 @@
-// Exit while threads still use the host layer's menus, pasteboard and
-// windows, or wait for a key: exit ends them before those objects go.
+// The end of the process while threads still use the host layer's menus,
+// pasteboard and windows, or wait for a key: the end joins them before those
+// objects go.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/end_process.h"
 #include "tools/threads.h"
 #include "windows/events.h"
 #include "windows/host_menus.h"
@@ -32,9 +34,9 @@ void UseMenusAndPasteboard() {
 
 }  // namespace
 
-// The objects are destroyed with the static objects now, so a thread that
-// still touched them afterwards would be a use after free; a thread that
-// never ended would fail the exit after its bound. A hang ends the child
+// The objects are destroyed by the end and with the static objects, so a
+// thread that still touched them afterwards would be a use after free; a
+// thread that never ended would fail the end after its bound. A hang ends the child
 // after a minute.
 TEST(HostObjectsAtExit, ExitEndsTheThreadsThatStillUseThemFirst) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -61,7 +63,7 @@ TEST(HostObjectsAtExit, ExitEndsTheThreadsThatStillUseThemFirst) {
             },
             1 << 24);
         while (menuHookUses < 100 || taskUses < 100 || !programWaits) std::this_thread::yield();
-        std::exit(0);
+        EndProcess(0);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/end_process.h"
 #include "tools/host.h"
 #include "tools/threads.h"
 #include "windows/host_windows.h"
@@ -89,7 +90,7 @@ TEST(PrinterConcurrency, ExitEndsCleanlyWhileTheBufferIsBeingCopied) {
               },
               nullptr);
         while (copies < 1000) std::this_thread::yield();
-        std::exit(0);
+        EndProcess(0);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -1,0 +1,300 @@
+// The end of the process, at every moment of the program thread and in every
+// way the user or the system ends it: a headless Korvel (its own process)
+// is driven to the moment, then ended. It ends with the status asked for,
+// within the bound and without a sanitizer's report; every file holds its
+// old content or the whole new one, nothing is left beside them, and a file
+// the program holds open has its buffer written back.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/process_end_moments.h"
+#include "tools/host.h"
+#include "tools/threads.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace process_end;
+using Clock = std::chrono::steady_clock;
+
+struct Way {
+  const char* name;
+  int signal;  // sent by the test after READY; 0: the child ends by itself
+  int status;  // the status the process ends with
+};
+
+const Way kWays[] = {
+    {"return", 0, 0},
+    {"quit", 0, 0},
+    {"lastwindow", 0, 0},
+    {"sigterm", SIGTERM, 128 + SIGTERM},
+    {"sigint", SIGINT, 128 + SIGINT},
+};
+
+// Bounds of the waits for the child: far beyond what any case takes; the
+// child's own alarm ends a hang.
+constexpr auto kReadyBound = std::chrono::seconds(110);
+constexpr auto kEndBound = std::chrono::seconds(60);
+
+// What a sanitizer writes when it reports.
+const char* const kReports[] = {"ERROR: AddressSanitizer", "WARNING: ThreadSanitizer", "runtime error:",
+                                "LeakSanitizer"};
+
+// The contents the files had before the child ran.
+const std::string kOldSaved = "the old content\r";
+const std::string kOldHeld(std::string(kHeldText).size(), '-');
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Whether text is a whole hex-text file: as many data bytes as its Length line says.
+bool WholeHexText(const std::string& text) {
+  const size_t at = text.find("Length  : ");
+  const size_t data = text.find("\r\r");
+  if (at == std::string::npos || data == std::string::npos) return false;
+  const uint64_t length = std::stoull(text.substr(at + 10, 8), nullptr, 16);
+  uint64_t bytes = 0;
+  std::istringstream lines(text.substr(data + 2));
+  for (std::string line; std::getline(lines, line, '\r');) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) return false;
+    std::istringstream values(line.substr(colon + 1));
+    for (std::string value; values >> value; ++bytes)
+      if (value.size() != 2 || !std::isxdigit(static_cast<unsigned char>(value[0])) ||
+          !std::isxdigit(static_cast<unsigned char>(value[1])))
+        return false;
+  }
+  return bytes == length;
+}
+
+// A folder of its own, removed with it: in memory where the host has such a
+// folder, so that the many saves take no disk time.
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = (fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/korvel-end-XXXXXX");
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern + "/";
+  }
+  ~Folder() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The child: headless_korvel beside this program, its standard output and
+// error in files.
+class Child {
+ public:
+  Child(const std::string& moment, const std::string& way, const std::string& folder, const std::string& logs)
+      : out_(logs + "out.txt"), err_(logs + "err.txt") {
+    const std::string program = host_ApplicationFolder() + "headless_korvel";
+    std::vector<std::string> args = {program, moment, way, folder};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // The signals end the child as the system's default would, whatever
+    // this process (or whoever started the tests) made of them.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, quitSignals;
+    sigemptyset(&none);
+    sigemptyset(&quitSignals);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&quitSignals, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &quitSignals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    if (posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Child() {
+    if (running()) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  bool running() const { return pid_ > 0 && !status_; }
+  pid_t pid() const { return pid_; }
+  std::string out() const { return ReadFile(out_); }
+  std::string err() const { return ReadFile(err_); }
+
+  // Whether the child said READY before the bound (and before it ended).
+  bool WaitForReady() {
+    const auto deadline = Clock::now() + kReadyBound;
+    while (Clock::now() < deadline) {
+      const std::string text = out();
+      if (text.rfind("READY\n", 0) == 0 || text.find("\nREADY\n") != std::string::npos) return true;
+      if (Reaped()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  // The wait status once the child ended within the bound; nothing (and the
+  // child killed) when it did not.
+  std::optional<int> WaitForEnd() {
+    const auto deadline = Clock::now() + kEndBound;
+    while (!Reaped() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!status_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+    return status_;
+  }
+
+ private:
+  bool Reaped() {
+    int status = 0;
+    if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+    return status_.has_value();
+  }
+
+  std::string out_, err_;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+std::string Describe(int status) {
+  if (WIFEXITED(status)) return "exited with " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+// The names beneath the folder, relative to it.
+std::set<std::string> Entries(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    names.insert(entry.path().lexically_relative(folder).string());
+  return names;
+}
+
+struct Case {
+  const Moment* moment;
+  const Way* way;
+};
+
+std::string CaseName(const Case& c) { return std::string(c.moment->name) + "_" + c.way->name; }
+void PrintTo(const Case& c, std::ostream* out) { *out << CaseName(c); }
+
+// Every moment with every way.
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  for (const Moment& moment : Moments())
+    for (const Way& way : kWays) cases.push_back({&moment, &way});
+  return cases;
+}
+
+class ProcessEnd : public testing::TestWithParam<Case> {
+ protected:
+  const Moment& moment() const { return *GetParam().moment; }
+  const Way& way() const { return *GetParam().way; }
+
+  // The folder as the moment's program finds it.
+  void Prepare() {
+    source_ = SourceFor(moment(), folder_.path());
+    if (!source_.empty()) WriteFile(folder_.path() + kSourceName, source_);
+    fs::create_directory(folder_.path() + kReferenceFolder);
+    WriteFile(folder_.path() + kSavedName, kOldSaved);
+    WriteFile(folder_.path() + kHeldName, kOldHeld);
+  }
+
+  // Every file holds its old content or the whole new one, and nothing else is there.
+  void CheckFiles() {
+    const std::string& folder = folder_.path();
+    const std::string saved = std::string(kReferenceFolder) + "/" + kSavedName;
+    std::set<std::string> known = {kReferenceFolder, kSavedName, kHeldName, kObjectName, saved};
+    if (!source_.empty()) known.insert(kSourceName);
+    for (const std::string& name : Entries(folder)) EXPECT_TRUE(known.count(name)) << "left behind: " << name;
+    if (!source_.empty()) {
+      EXPECT_EQ(ReadFile(folder + kSourceName), source_);
+    }
+    if (fs::exists(folder + kObjectName)) {
+      EXPECT_TRUE(WholeHexText(ReadFile(folder + kObjectName)));
+    }
+    // The saving program writes the reference before it says READY.
+    const std::string target = ReadFile(folder + kSavedName);
+    if (moment().files == Files::Saves) {
+      const std::string whole = ReadFile(folder + saved);
+      EXPECT_TRUE(WholeHexText(whole));
+      EXPECT_TRUE(target == kOldSaved || target == whole) << kSavedName << " is neither old nor whole new";
+    } else {
+      EXPECT_EQ(target, kOldSaved);
+    }
+    const bool written = moment().files == Files::HoldsOpen;
+    EXPECT_EQ(ReadFile(folder + kHeldName), written ? std::string(kHeldText) : kOldHeld);
+  }
+
+  Folder folder_, logs_;
+  std::string source_;
+};
+
+TEST_P(ProcessEnd, EndsWithTheStatusInTimeWithoutReportsAndLosesNoFile) {
+  ASSERT_FALSE(folder_.path().empty());
+  ASSERT_FALSE(logs_.path().empty());
+  Prepare();
+  Child child(moment().name, way().name, folder_.path(), logs_.path());
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.WaitForReady()) << "no READY\n" << child.out() << child.err();
+  const auto then = Clock::now();
+  if (way().signal != 0) {
+    ASSERT_EQ(kill(child.pid(), way().signal), 0);
+  }
+  const std::optional<int> status = child.WaitForEnd();
+  const double seconds = std::chrono::duration<double>(Clock::now() - then).count();
+  const std::string out = child.out(), err = child.err();
+  ASSERT_TRUE(status) << "did not end within " << kEndBound.count() << " s\n" << out << err;
+
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == way().status)
+      << Describe(*status) << ", not with " << way().status << "\n" << err;
+  // The bound of the end is the real check; the time only a sanity one.
+  EXPECT_EQ(out.find("A task did not stop"), std::string::npos) << out;
+  EXPECT_LT(seconds, double(kTaskEndSeconds));
+  for (const char* report : kReports) EXPECT_EQ(err.find(report), std::string::npos) << err;
+  CheckFiles();
+}
+
+INSTANTIATE_TEST_SUITE_P(MomentsAndWays, ProcessEnd, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return CaseName(info.param); });
+
+}  // namespace
