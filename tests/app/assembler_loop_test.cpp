@@ -208,15 +208,16 @@ void PrintTo(const ExitPoint& point, std::ostream* out) { *out << point.name; }
 
 class ProgramThreadAtExit : public testing::TestWithParam<ExitPoint> {};
 
-// Exit stops the running program and ends the thread in its wait for a key,
-// before the static objects it uses go; a thread left running would fail the
-// exit after its bound, a use of a destroyed object would abort it.
+// The end of the process stops the running program and ends the thread in
+// its wait for a key, before the static objects it uses go; a thread left
+// running would fail the end after its bound, a use of a destroyed object
+// would abort it.
 TEST_P(ProgramThreadAtExit, EndsBeforeTheStaticObjectsGo) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         alarm(120);
-        // Made before exit's handler, so removed after the thread has ended.
+        // A static object: removed after the end has joined the thread.
         static TempFolder folder;
         UseBuiltResources();
         host_DispatchSync([] { app_DidFinishLaunching(); });

@@ -26,8 +26,8 @@ TEST(Log, SinkReceivesWholeLinesFromManyThreads) {
   for (const auto& l : lines) EXPECT_EQ(l.rfind("worker: line ", 0), 0u) << l;
 }
 
-// Tasks may still log while exit runs: exit stops and joins them before the
-// log's lock and sink are destroyed.
+// Tasks may still log when the end begins: it stops and joins them before
+// the log's lock and sink are destroyed.
 TEST(Log, ExitEndsCleanlyWhileThreadsStillLog) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(

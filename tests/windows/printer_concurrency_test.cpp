@@ -69,8 +69,8 @@ TEST(PrinterConcurrency, CallersFromManyThreadsEachGetTheirOwnResult) {
   EXPECT_EQ(p_GetPrinter(), "fest");
 }
 
-// At exit the printer task and other tasks may be copying the buffer: exit
-// stops and joins them before the buffer is destroyed. Tasks that keep
+// At the end the printer task and other tasks may be copying the buffer: the
+// end stops and joins them before the buffer is destroyed. Tasks that keep
 // changing and copying it until they are asked to stop stand in for a busy
 // printer; a hang ends the child after a minute.
 TEST(PrinterConcurrency, ExitEndsCleanlyWhileTheBufferIsBeingCopied) {
