@@ -11,6 +11,7 @@
 
 #include "assembler/source_reader.h"
 #include "tools/host_folder.h"
+#include "tools/log.h"
 
 namespace {
 
@@ -105,5 +106,5 @@ std::string asmtool_WriteOutput(const std::string& path, const HostContent& cont
   if (std::ranges::find(sourceFiles, asm_FileIdOf(path)) != sourceFiles.end())
     return "Objectfile would replace a source file: " + path;
   const int err = Write(path, content);
-  return err == 0 ? "" : "cannot write " + path + ": " + std::system_category().message(err);
+  return err == 0 ? "" : "cannot write " + path + ": " + errortext(err);
 }

@@ -17,6 +17,7 @@
 #include "tools/host.h"
 #include "tools/hostfile.h"
 #include "tools/log.h"
+#include "tools/paths.h"
 #include "tools/unicode_text.h"
 
 String FSPrefix;
@@ -56,11 +57,6 @@ std::set<String> gReported;
 // is closed and opened again by its path when a name needs it, so a long
 // session of picks never runs out of descriptors.
 constexpr size_t kHeldPicked = 64;
-
-String withSlash(String folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
-}
 
 AllowedFolder allowedFolder(const String& path) {
   AllowedFolder allowed{HostFolder::open(path), {}};
@@ -190,15 +186,15 @@ String cannotUse(const String& folder, const String& problem) {
 
 String FSChooseRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType,
                           const std::function<bool(const String&)>& isFolder) {
-  const String application = withSlash(places.ApplicationFolder);
+  const String application = withtrailingslash(places.ApplicationFolder);
   if (isFolder(application + "KorBasicLibrary/")) return application + "KorBasicLibrary/";
   // A build tree is the development build: its tools folder lies in the source tree.
   if (isFolder(application + "CMakeFiles/")) {
-    String folder = withSlash(places.SourceFolder) + "QV-Tools/";
+    String folder = withtrailingslash(places.SourceFolder) + "QV-Tools/";
     if (cpuType < 7) folder += cpuType < 6 ? "65x/" : "68x/";
     return folder;
   }
-  return places.DataFolder.empty() ? "" : withSlash(places.DataFolder) + "KorBasicLibrary/";
+  return places.DataFolder.empty() ? "" : withtrailingslash(places.DataFolder) + "KorBasicLibrary/";
 }
 
 void FSInitRootFolder(uint8_t cpuType) {
@@ -210,7 +206,7 @@ void FSInitRootFolder(uint8_t cpuType) {
 void FSInitRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType, std::ostream& errors) {
   const String folder =
       FSChooseRootFolder(places, cpuType, [](const String& path) { return pathkind(path) == 2; });
-  if (folder.empty() || folder == withSlash(places.DataFolder) + "KorBasicLibrary/") {
+  if (folder.empty() || folder == withtrailingslash(places.DataFolder) + "KorBasicLibrary/") {
     const String library = folder.empty() ? kLibraryWithoutHome : folder;
     if (const String standIn = standInFor(library); !standIn.empty()) {
       FSSetRootFolder(standIn);
@@ -218,7 +214,7 @@ void FSInitRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType, std::os
     }
     const String problem =
         folder.empty() ? cannotUse(library, "No home folder")
-                       : FSMakeLibraryFolder(folder, withSlash(places.ResourcesFolder) + "KorBasicLibrary/",
+                       : FSMakeLibraryFolder(folder, withtrailingslash(places.ResourcesFolder) + "KorBasicLibrary/",
                                              places.HomeFolder);
     if (!problem.empty()) {
       reportUnusable(library, problem, errors);
@@ -244,7 +240,7 @@ String FSMakeLibraryFolder(const String& folder, const String& examples, const S
 
 String FSDialogStartFolder() {
   for (const String& folder : {hostuserfolder(HostUserFolder::Desktop), hostuserfolder(HostUserFolder::Home)})
-    if (pathkind(folder) == 2) return withSlash(folder);
+    if (pathkind(folder) == 2) return withtrailingslash(folder);
   return "/";
 }
 
@@ -267,7 +263,7 @@ String FSRootFolder() {
 
 void FSAllowFolder(const String& folder) {
   if (folder.empty() || hascontrolcharacter(folder)) return;
-  const String name = withSlash(folder);
+  const String name = withtrailingslash(folder);
   if (addPicked(name)) standInForMissingLibrary(name);
 }
 

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "tools/paths.h"
 #include "tools/unicode_text.h"
 
 namespace {
@@ -29,11 +30,6 @@ constexpr int kMaxLinks = 40;
 std::atomic<bool> gUseOpenat2{true};
 // Set once openat2 turned out to be missing, so the walk is taken at once.
 std::atomic<bool> gOpenat2Missing{false};
-
-String withSlash(String path) {
-  if (path.empty() || path.back() != '/') path += '/';
-  return path;
-}
 
 std::deque<String> components(const String& path) {
   std::deque<String> parts;
@@ -98,7 +94,7 @@ int readLink(int folder, const char* name, String& target) {
 // An absolute link target as a path beneath the folder, when it points
 // inside it (by the folder's physical path or the path it was opened with).
 std::optional<String> beneathFolder(const HostFolder& folder, const String& target) {
-  const String full = withSlash(target);
+  const String full = withtrailingslash(target);
   for (const String* base : {&folder.physical(), &folder.path()})
     if (!base->empty() && full.compare(0, base->size(), *base) == 0)
       return target.substr(std::min(target.size(), base->size()));
@@ -280,8 +276,8 @@ HostFolder HostFolder::open(const String& path) {
     free(resolved);
   }
   handle->Fd = std::move(fd);
-  handle->Path = withSlash(path);
-  handle->Physical = withSlash(physical);
+  handle->Path = withtrailingslash(path);
+  handle->Physical = withtrailingslash(physical);
   HostFolder folder;
   folder.handle_ = std::move(handle);
   return folder;
@@ -361,7 +357,7 @@ String hostfdpath(int fd) {
 
 String hostfolderpath(int fd) {
   const String path = hostfdpath(fd);
-  return path.empty() ? path : withSlash(path);
+  return path.empty() ? path : withtrailingslash(path);
 }
 
 String hostdisplayname(const String& hostname) {

@@ -33,6 +33,11 @@ String parentpath(const String& path) {
   return slash == String::npos ? "" : path.substr(0, slash + 1);
 }
 
+String withtrailingslash(String path) {
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
 String fourcharstring(int64_t code) {
   uint64_t value = static_cast<uint64_t>(code);
   String out;

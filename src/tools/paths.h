@@ -10,6 +10,8 @@ String fileextension(const String& path);
 String filebasename(const String& path);
 String lastpathcomponent(const String& path);
 String parentpath(const String& path);
+// A folder path ending in "/" ("" becomes "/").
+String withtrailingslash(String path);
 // The four low bytes of the code, highest first; bytes below 32 show as "?".
 String fourcharstring(int64_t code);
 // "TEXT", "ASM ", ...; "????" for an unknown extension.

@@ -221,7 +221,6 @@ void endthreads(int status) {
 
 bool taskstopping() { return endBegun.load(); }
 
-
 void endthreadifstopping() {
   if (taskstopping() && isstartedthread()) [[unlikely]]
     throw ThreadExit{};

@@ -40,8 +40,6 @@ String homeOrTop() {
   return home.empty() ? "/" : home;
 }
 
-String withSlash(const String& folder) { return folder.back() == '/' ? folder : folder + "/"; }
-
 const char* xdgKey(HostUserFolder which) {
   switch (which) {
     case HostUserFolder::Desktop: return "XDG_DESKTOP_DIR";
@@ -90,7 +88,7 @@ String hostuserfolder(HostUserFolder which) { return hostuserfolderin(homeOrTop(
 String downloadsfolderin(const String& home) {
   const String configured = xdgFolder(home, HostUserFolder::Downloads);
   // Without a configured Downloads folder it is taken to be in the home folder.
-  if (configured.empty()) return home.back() == '/' ? home : home + "/";
+  if (configured.empty()) return withtrailingslash(home);
   return parentpath(configured);
 }
 
@@ -102,8 +100,8 @@ String hosthomefolderin(const String& homeVariable, const String& passwordHome) 
 
 String hostdatafolderin(const String& dataHomeVariable, const String& home) {
   // A relative $XDG_DATA_HOME is no data folder: it would depend on the working folder.
-  if (!dataHomeVariable.empty() && dataHomeVariable.front() == '/') return withSlash(dataHomeVariable) + "korvel/";
-  return home.empty() ? "" : withSlash(home) + ".local/share/korvel/";
+  if (!dataHomeVariable.empty() && dataHomeVariable.front() == '/') return withtrailingslash(dataHomeVariable) + "korvel/";
+  return home.empty() ? "" : withtrailingslash(home) + ".local/share/korvel/";
 }
 
 String hostdatafolder() { return hostdatafolderin(environment("XDG_DATA_HOME"), homeFolder()); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/hostfile.h"
+#include "tools/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -80,11 +81,8 @@ Bytes contentOf(size_t size, uint8_t seed) {
 class TwoSavesOfAFileWithTwoNames : public ::testing::TestWithParam<TwoSavesCase> {
  protected:
   void SetUp() override {
-    // In memory where the host has such a folder: the rounds then take no
-    // disk time.
-    String tmpl = (fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + String("/korvel-hostfile-two-XXXXXX");
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl + "/";
+    dir_ = MakeScratchFolder("korvel-hostfile-two");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     std::error_code ec;

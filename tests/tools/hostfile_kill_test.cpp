@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "tools/hostfile.h"
+#include "tools/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -69,11 +70,9 @@ HostContent inPieces(const String& text, std::vector<size_t> sizes) {
 class KilledSaves : public ::testing::TestWithParam<KillCase> {
  protected:
   void SetUp() override {
-    // In memory where the host has such a folder: the many saves then take
-    // no disk time, and a kill cuts them short just the same.
-    String tmpl = (fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + String("/korvel-hostfile-kill-XXXXXX");
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = String(tmpl) + "/";
+    // A kill cuts the saves short in memory just as on a disk.
+    dir_ = MakeScratchFolder("korvel-hostfile-kill");
+    ASSERT_FALSE(dir_.empty());
     const KillCase& c = GetParam();
     old_ = pattern(c.oldSize, 'a');
     new_ = c.kind == SaveKind::HexText ? hexText(c.newSize) : pattern(c.newSize, 'A');

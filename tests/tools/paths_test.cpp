@@ -35,6 +35,12 @@ TEST(Paths, SplittingPaths) {
   }
 }
 
+TEST(Paths, FolderPathsEndInASlash) {
+  EXPECT_EQ(withtrailingslash("/a/b"), "/a/b/");
+  EXPECT_EQ(withtrailingslash("/a/b/"), "/a/b/");
+  EXPECT_EQ(withtrailingslash(""), "/");
+}
+
 TEST(Paths, FourCharCodes) {
   EXPECT_EQ(fourcharstring(0x54455854), "TEXT");
   EXPECT_EQ(fourcharstring(0x41534D20), "ASM ");
