@@ -116,9 +116,16 @@ function(korvel_desktop)
     add_dependencies(korvel_desktop korvel_resources)
     include(GNUInstallDirs)
     install(TARGETS korvel_desktop RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korvel)
-    install(DIRECTORY ${CMAKE_BINARY_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korvel
-      FILES_MATCHING PATTERN "*.obj")
+    # The data folder holds what the program reads at run time: the ROM
+    # images, the font (with the licence it may only travel with), the
+    # window icon and the examples. The ROM sources and the desktop files
+    # have no reader there.
+    get_property(images GLOBAL PROPERTY KORVEL_ROM_IMAGES)
+    install(FILES ${images}
+      "${PROJECT_SOURCE_DIR}/resources/MenloRegular 16x32.font"
+      "${PROJECT_SOURCE_DIR}/resources/MenloRegular 16x32.font.LICENSE.txt"
+      ${PROJECT_SOURCE_DIR}/resources/korvel.svg
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/korvel)
     korvel_examples(examples)
     install(FILES ${examples} DESTINATION ${CMAKE_INSTALL_DATADIR}/korvel/KorBasicLibrary)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/korvel.desktop
