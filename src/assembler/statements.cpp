@@ -100,7 +100,9 @@ asm_LineResult Dispatch(const asm_StatementText& s, Bytes& code, Bytes& whole) {
 
 // A 65xx byte beyond the 16 MiB would be lost without a word and the object
 // file would end in bytes that were never assembled: the statement fails and
-// keeps its room, as a failed instruction does, and leaves no fix-up behind.
+// keeps its room, as a failed instruction does, and leaves no fix-up behind,
+// whatever refused it: the link phase would assemble it again, and a value it
+// then skips as out of range lets the values before it fit and stay.
 bool BeyondFamilyMemory(const asm_StatementText& s, const asm_LineResult& r) {
   return asm_cpuFamily == asm_Family65 && r.Size > 0 && !asm_FamilyMemoryHolds(s.Address, s.Address + r.Size);
 }
@@ -145,9 +147,9 @@ asm_LineResult asm_AsmLine(int64_t address, const Bytes& mnemonic, const Bytes& 
   const asm_LineResult r = Dispatch(s, code, whole);
   if (BeyondFamilyMemory(s, r)) [[unlikely]] {
     edge.Restore();
+    asm_DropFixups(fixups);
     // A statement refused for an error of its own keeps that error.
     if (!asm_errorText.empty()) return r;
-    asm_DropFixups(fixups);
     asm_errorText = "*** Error: Code beyond the memory of the CPU-family";
     code.resize(codeSize);
     whole.clear();

@@ -256,6 +256,51 @@ TEST(Driver, NoByteGoesWhereTheFamilyHasNoMemory) {
   }
 }
 
+// A statement that runs beyond the top of the 65xx memory leaves no byte
+// there, in the pass or in the link phase, whatever refused it: with forward
+// references the link phase would assemble it again, and a value it then
+// skips (out of range now that it is known) lets the values before it fit.
+TEST(Driver, ARefusedStatementAtTheTopLeavesTheMemoryAsItWas) {
+  const char* const kCode = "*** Error: Code beyond the memory of the CPU-family";
+  const char* const kPrefix = "*** Error: Illegal prefix-symbol #37 ('%') found";
+  const struct {
+    const char* source;
+    const char* failed;  // the refused statement
+    const char* error;   // its only error
+  } cases[] = {
+      // Forward references that come out too wide for their unit.
+      {"ORG $FFFFFC\nDCW 1,FWD,FWD,%\nLBL FWD", "DCW1,FWD,FWD,%", kPrefix},
+      {"ORG $FFFFFC\nDCW 1,FWD,FWD,%\nEQU FWD,$12345", "DCW1,FWD,FWD,%", kPrefix},
+      {"ORG $FFFFFE\nDCW 1,FWD\nEQU FWD,$12345", "DCW1,FWD", kCode},
+      {"ORG $FFFFF8\nDCL 1,FWD,FWD,%\nEQU FWD,$123456789", "DCL1,FWD,FWD,%", kPrefix},
+      {"ORG $FFFFF8\nDCL 1,FWD,FWD\nEQU FWD,$123456789", "DCL1,FWD,FWD", kCode},
+      // Forward references that fit.
+      {"ORG $FFFFFC\nDCW 1,FWD,FWD,%\nEQU FWD,5", "DCW1,FWD,FWD,%", kPrefix},
+      {"ORG $FFFFFE\nDCB 1,<FWD,>FWD,%\nEQU FWD,$1234", "DCB1,<FWD,>FWD,%", kPrefix},
+      {"ORG $FFFFFE\nDCB 1,<FWD,>FWD\nEQU FWD,$1234", "DCB1,<FWD,>FWD", kCode},
+      {"ORG $FFFFF8\nDCX 1,FWD\nEQU FWD,5", "DCX1,FWD", kCode},
+      {"ORG $FFFFFE\nLDI FWD\nEQU FWD,$1234", "LDIFWD", kCode},
+      // No forward reference.
+      {"ORG $FFFFFC\nDCW 1,2,3,%", "DCW1,2,3,%", kPrefix},
+      {"ORG $FFFFFE\nDCB 1,2,3", "DCB1,2,3", kCode},
+      {"ORG $FFFFFA\nDCL 1,2,%", "DCL1,2,%", kPrefix},
+      {"ORG $FFFFF8\nDCX 1,2", "DCX1,2", kCode},
+      {"ORG $FFFFFE\nSTR \"AB\",X", "STR\"AB\",X", "*** Error: Comma separator expected"},
+  };
+  const int64_t kTop = 0xFFFFF0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    asmtest::Use("6502");
+    asmtest::Fill(kTop, 16, 0x5A);
+    Assemble(c.source);
+    EXPECT_EQ(Peek(kTop, 16), Bytes8(16, 0x5A));
+    EXPECT_EQ(asm_errorCount, 1);
+    const Lines e = Entries();
+    const std::string error = std::string(c.error) + ": " + c.failed;
+    EXPECT_NE(std::find(e.begin(), e.end(), error), e.end()) << error;
+  }
+}
+
 // A 68QV64 assembly that placed code above 16 MiB, then a 65xx machine in
 // the same process: no 65xx read reaches that code, and a statement at the
 // top of the 65xx memory that is refused, for whatever error, leaves both
