@@ -177,6 +177,12 @@ void standInForMissingLibrary(const String& picked) {
   FSSetRootFolder(picked);
 }
 
+// A name in one of the places; "" when the place is not known, since the name
+// alone would be looked for in the working folder.
+String inPlace(const String& place, const char* name) {
+  return place.empty() ? "" : withtrailingslash(place) + name;
+}
+
 String cannotUse(const String& folder, const String& problem) {
   printlog("FSMakeLibraryFolder: Folder „" + folder + "“ cannot be used: " + problem + ".");
   return problem;
@@ -186,15 +192,14 @@ String cannotUse(const String& folder, const String& problem) {
 
 String FSChooseRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType,
                           const std::function<bool(const String&)>& isFolder) {
-  const String application = withtrailingslash(places.ApplicationFolder);
-  if (isFolder(application + "KorBasicLibrary/")) return application + "KorBasicLibrary/";
+  const String beside = inPlace(places.ApplicationFolder, "KorBasicLibrary/");
+  if (!beside.empty() && isFolder(beside)) return beside;
   // A build tree is the development build: its tools folder lies in the source tree.
-  if (isFolder(application + "CMakeFiles/")) {
-    String folder = withtrailingslash(places.SourceFolder) + "QV-Tools/";
-    if (cpuType < 7) folder += cpuType < 6 ? "65x/" : "68x/";
-    return folder;
-  }
-  return places.DataFolder.empty() ? "" : withtrailingslash(places.DataFolder) + "KorBasicLibrary/";
+  const String buildTree = inPlace(places.ApplicationFolder, "CMakeFiles/");
+  const String tools = inPlace(places.SourceFolder, "QV-Tools/");
+  if (!buildTree.empty() && !tools.empty() && isFolder(buildTree))
+    return cpuType < 7 ? tools + (cpuType < 6 ? "65x/" : "68x/") : tools;
+  return inPlace(places.DataFolder, "KorBasicLibrary/");
 }
 
 void FSInitRootFolder(uint8_t cpuType) {
@@ -206,7 +211,7 @@ void FSInitRootFolder(uint8_t cpuType) {
 void FSInitRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType, std::ostream& errors) {
   const String folder =
       FSChooseRootFolder(places, cpuType, [](const String& path) { return pathkind(path) == 2; });
-  if (folder.empty() || folder == withtrailingslash(places.DataFolder) + "KorBasicLibrary/") {
+  if (folder.empty() || folder == inPlace(places.DataFolder, "KorBasicLibrary/")) {
     const String library = folder.empty() ? kLibraryWithoutHome : folder;
     if (const String standIn = standInFor(library); !standIn.empty()) {
       FSSetRootFolder(standIn);
@@ -214,7 +219,7 @@ void FSInitRootFolder(const FSRootFolderPlaces& places, uint8_t cpuType, std::os
     }
     const String problem =
         folder.empty() ? cannotUse(library, "No home folder")
-                       : FSMakeLibraryFolder(folder, withtrailingslash(places.ResourcesFolder) + "KorBasicLibrary/",
+                       : FSMakeLibraryFolder(folder, inPlace(places.ResourcesFolder, "KorBasicLibrary/"),
                                              places.HomeFolder);
     if (!problem.empty()) {
       reportUnusable(library, problem, errors);

@@ -34,7 +34,7 @@ String parentpath(const String& path) {
 }
 
 String withtrailingslash(String path) {
-  if (path.empty() || path.back() != '/') path += '/';
+  if (!path.empty() && path.back() != '/') path += '/';
   return path;
 }
 

@@ -10,7 +10,7 @@ String fileextension(const String& path);
 String filebasename(const String& path);
 String lastpathcomponent(const String& path);
 String parentpath(const String& path);
-// A folder path ending in "/" ("" becomes "/").
+// A folder path ending in "/"; "" stays "": no folder is not the top folder.
 String withtrailingslash(String path);
 // The four low bytes of the code, highest first; bytes below 32 show as "?".
 String fourcharstring(int64_t code);

@@ -27,11 +27,13 @@ String passwordEntryHome() {
   return "";
 }
 
+bool isAbsolute(const String& path) { return !path.empty() && path.front() == '/'; }
+
 // The home folder; "" when there is none. The password database is asked
-// only without $HOME: it may be a network service.
+// only without an absolute $HOME: it may be a network service.
 String homeFolder() {
   const String home = environment("HOME");
-  return hosthomefolderin(home, home.empty() ? passwordEntryHome() : "");
+  return hosthomefolderin(home, isAbsolute(home) ? "" : passwordEntryHome());
 }
 
 // The folders that fall back to home start at "/" without one.
@@ -94,13 +96,16 @@ String downloadsfolderin(const String& home) {
 
 String downloadsfolder() { return downloadsfolderin(homeOrTop()); }
 
+// A relative home would put every folder of the user where the working folder
+// happens to be.
 String hosthomefolderin(const String& homeVariable, const String& passwordHome) {
-  return homeVariable.empty() ? passwordHome : homeVariable;
+  if (isAbsolute(homeVariable)) return homeVariable;
+  return isAbsolute(passwordHome) ? passwordHome : "";
 }
 
 String hostdatafolderin(const String& dataHomeVariable, const String& home) {
   // A relative $XDG_DATA_HOME is no data folder: it would depend on the working folder.
-  if (!dataHomeVariable.empty() && dataHomeVariable.front() == '/') return withtrailingslash(dataHomeVariable) + "korvel/";
+  if (isAbsolute(dataHomeVariable)) return withtrailingslash(dataHomeVariable) + "korvel/";
   return home.empty() ? "" : withtrailingslash(home) + ".local/share/korvel/";
 }
 

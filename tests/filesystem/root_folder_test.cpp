@@ -38,6 +38,10 @@ TEST(RootFolderChoice, FollowsLibraryThenBuildTreeThenTheUsersData) {
       {"/opt/korvel/", {}, 6, "/home/u/.local/share/korvel/KorBasicLibrary/"},
       {"/opt/korvel", {}, 5, "/home/u/.local/share/korvel/KorBasicLibrary/"},
       {"/opt/korvel/", {"/usr/share/korvel/KorBasicLibrary/"}, 5, "/home/u/.local/share/korvel/KorBasicLibrary/"},
+      // An unknown application folder is neither the top folder nor the
+      // working folder.
+      {"", {"/KorBasicLibrary/", "KorBasicLibrary/"}, 5, "/home/u/.local/share/korvel/KorBasicLibrary/"},
+      {"", {"/CMakeFiles/", "CMakeFiles/"}, 5, "/home/u/.local/share/korvel/KorBasicLibrary/"},
   };
   for (const ChoiceCase& c : cases) {
     const FSRootFolderPlaces places{c.application, "/usr/share/korvel/", "/src", "/home/u/.local/share/korvel", "/home/u"};

@@ -645,6 +645,11 @@ TEST(HostHomeFolder, TheHomeVariableComesBeforeThePasswordEntry) {
       {"HomeUnsetWithAnEntry", "", "/home/entry", "/home/entry", "/home/entry/.local/share/korvel/"},
       {"HomeUnsetWithoutAnEntry", "", "", "", ""},
       {"HomeSetWithoutAnEntry", "/home/set/", "", "/home/set/", "/home/set/.local/share/korvel/"},
+      // A relative one would make every folder depend on the working folder.
+      {"HomeRelativeWithAnEntry", "rel", "/home/entry", "/home/entry", "/home/entry/.local/share/korvel/"},
+      {"HomeRelativeWithoutAnEntry", "rel", "", "", ""},
+      {"HomeDotWithAnEntry", ".", "/home/entry", "/home/entry", "/home/entry/.local/share/korvel/"},
+      {"HomeUnsetWithARelativeEntry", "", "rel", "", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(hosthomefolderin(c.variable, c.entry), c.home) << c.what;
@@ -682,6 +687,7 @@ TEST(HostHomeFolder, TheProcessTakesItsHomeVariableFirst) {
   const Case cases[] = {
       {"/tmp/korvel-home", "/tmp/korvel-home", "/tmp/korvel-home/.local/share/korvel/"},
       {"", entry.empty() ? "/" : entry, entry.empty() ? "" : hostdatafolderin("", entry)},
+      {"rel", entry.empty() ? "/" : entry, entry.empty() ? "" : hostdatafolderin("", entry)},
       {nullptr, entry.empty() ? "/" : entry, entry.empty() ? "" : hostdatafolderin("", entry)},
   };
   for (const Case& c : cases) {

@@ -36,9 +36,18 @@ TEST(Paths, SplittingPaths) {
 }
 
 TEST(Paths, FolderPathsEndInASlash) {
-  EXPECT_EQ(withtrailingslash("/a/b"), "/a/b/");
-  EXPECT_EQ(withtrailingslash("/a/b/"), "/a/b/");
-  EXPECT_EQ(withtrailingslash(""), "/");
+  const struct {
+    const char* path;
+    const char* folder;
+  } cases[] = {
+      {"/a/b", "/a/b/"},
+      {"/a/b/", "/a/b/"},
+      {"/", "/"},
+      {"a", "a/"},
+      // No folder is not the top folder: a name appended to it stays a name.
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(withtrailingslash(c.path), c.folder) << c.path;
 }
 
 TEST(Paths, FourCharCodes) {
