@@ -94,6 +94,8 @@ const Answer kAnswers[] = {
     {"ControlCharactersShownOnOneLine", {"--a\nb"}, 2, "", "korvel: Unknown option 'a\\x0Ab'." + kHint},
 };
 
+void PrintTo(const Answer& answer, std::ostream* os) { *os << answer.Name; }
+
 class CommandLineAnswer : public testing::TestWithParam<Answer> {};
 
 TEST_P(CommandLineAnswer, WithoutADisplay) {
@@ -132,6 +134,8 @@ const Names kNames[] = {
     {"QtsOptionsWithTwoDashes", {"korvel", "--display", ":1", "a.asm"}, {"a.asm"}},
     {"ADashedNameAfterTheEnd", {"korvel", "--", "-a.asm"}, {"-a.asm"}},
 };
+
+void PrintTo(const Names& names, std::ostream* os) { *os << names.Name; }
 
 class CommandLineNames : public testing::TestWithParam<Names> {};
 
