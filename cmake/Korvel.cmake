@@ -14,6 +14,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # of size 0). The sanitizer build checks those reads for real.
   target_compile_options(korvel_base INTERFACE -Wno-stringop-overread)
   target_link_options(korvel_base INTERFACE -Wno-stringop-overread)
+else()
+  # The interpreters' loops are tuned on GCC's code: others build them slower
+  # (Clang runs the 65xx loop at 113.5 host instructions per emulated
+  # instruction, GCC at 25.25), which a build should not do unseen.
+  message(NOTICE "Korvel: built with ${CMAKE_CXX_COMPILER_ID}, not GCC: the 65xx loop runs about "
+    "4.5 times as many host instructions per emulated instruction (113.5 against 25.25 with GCC)")
 endif()
 target_compile_definitions(korvel_base INTERFACE
   KORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -10,8 +10,10 @@
 #include <QTimer>
 #include <QTranslator>
 #include <iostream>
+#include <sstream>
 
 #include "app/app_delegate.h"
+#include "app/command_line_qt.h"
 #include "app/program_main.h"
 #include "app/session.h"
 #include "tools/host_qt.h"
@@ -120,9 +122,9 @@ int app_RunDesktop(app_Session& session) {
     QMetaObject::invokeMethod(qApp, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
   });
   app_InstallDesktop();
-  std::vector<String> names;
-  for (const QString& argument : QApplication::arguments().mid(1))
-    if (!argument.startsWith('-')) names.push_back(host_String(argument));
-  app_LaunchDesktop(app_CommandLineDocuments(names, std::cerr));
+  // main has answered the options already: what counts here is the names.
+  std::ostringstream answered;
+  const app_CommandLine line = app_ReadCommandLine(QApplication::arguments(), answered, answered);
+  app_LaunchDesktop(app_CommandLineDocuments(line.Names, std::cerr));
   return QApplication::exec();
 }

@@ -29,6 +29,8 @@ constexpr app_PanelAction kPanelActions[] = {{100, "Datei öffnen"}, {101, "Date
 
 }  // namespace
 
+String app_VersionLine() { return String(app_ProgramTag) + " " + t_VersionText(app_ProgramVersion); }
+
 void app_AddFileMenuActions() {
   for (const app_PanelAction& panel : kPanelActions) {
     if (t_MenuActionFind(panel.Tag) >= 0) continue;
@@ -45,8 +47,8 @@ void asm_ProgramMain() {
   t_WindowTitle(9, "Virtueller Drucker");
   t_WindowCenter(0);
   t_WindowFront(0);
-  g_Version = 411;
-  g_ProgramTag = "Korvel";
+  g_Version = app_ProgramVersion;
+  g_ProgramTag = app_ProgramTag;
   g_ProgramName = "Assembler";
   g_BannerNote = g_ProgramInfo;
   app_InstallAssemblerHooks();

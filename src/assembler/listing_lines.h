@@ -3,7 +3,7 @@
 // buffer, found by its offset and length. The buffer and the table of
 // stretches keep their room from one assembly to the next, so a listing of
 // 100,000 entries costs no allocation per entry. The buffer is a mapping of
-// its own (assembler/text_buffer.h).
+// its own (tools/mapped_buffer.h).
 #pragma once
 
 #include <cstddef>
@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "assembler/text_buffer.h"
 #include "tools/bytes.h"
+#include "tools/mapped_buffer.h"
 
 class asm_Listing {
  public:
@@ -80,6 +80,6 @@ class asm_Listing {
   // Stores the bytes at the end of the buffer and returns their span.
   Span Store(std::string_view entry);
 
-  asm_TextBuffer text_;
+  MappedBuffer text_;
   std::vector<Span> spans_;
 };

@@ -13,8 +13,8 @@
 #include "assembler/listing.h"
 #include "assembler/options.h"
 #include "assembler/symbols.h"
-#include "assembler/text_buffer.h"
 #include "tools/conversion.h"
+#include "tools/mapped_buffer.h"
 #include "tools/number_text.h"
 #include "tools/paths.h"
 #include "windows/events.h"
@@ -195,13 +195,13 @@ Bytes StatisticReport(const asm_AssemblyFacts& facts, const String& objectFileNa
 // Built straight as the printer's UTF-8: the report's bytes become their
 // characters on the way, so the long text is written once.
 
-void AppendUtf8(asm_TextBuffer& report, std::string_view bytes) {
+void AppendUtf8(MappedBuffer& report, std::string_view bytes) {
   report.Reserve(2 * bytes.size());
   uint8_t* end = writeutf8frombytes(report.end(), bytes);
   report.Extend(static_cast<size_t>(end - report.end()));
 }
 
-void SourceReport(asm_TextBuffer& report, const Bytes& source) {
+void SourceReport(MappedBuffer& report, const Bytes& source) {
   AppendUtf8(report, asm_View(asm_ReportHeading(kSourceTitle)));
   report.push_back(kCR);
   if (source.empty() || source.front() != kCR) report.push_back(kCR);
@@ -215,13 +215,13 @@ void SourceReport(asm_TextBuffer& report, const Bytes& source) {
 // The report is written into room of its own that the assembly keeps from
 // one assembly to the next, and the printer copies it into its own: a
 // repeated assembly writes both texts into pages it already has.
-asm_TextBuffer reportText;
+MappedBuffer reportText;
 
 // Room made once from the parts, so the long text is written without moving.
-asm_TextBuffer& ReportText(const Bytes& source) {
+MappedBuffer& ReportText(const Bytes& source) {
   size_t size = source.size() + 512;
   for (const std::string_view entry : asm_listingLines) size += entry.size() + 1;
-  asm_TextBuffer& report = reportText;
+  MappedBuffer& report = reportText;
   report.Clear();
   report.Reserve(size + size / 8);
   if (asm_optSource) SourceReport(report, source);
@@ -233,7 +233,7 @@ asm_TextBuffer& ReportText(const Bytes& source) {
 }
 
 // The object file's text, appended as it is made: no copy of it is held.
-void BinaryReport(asm_TextBuffer& report, const String& objectFileName) {
+void BinaryReport(MappedBuffer& report, const String& objectFileName) {
   if (!report.empty()) report.push_back(kCR);
   AppendUtf8(report, asm_View(asm_ReportHeading(kBinaryTitle)));
   report.push_back(kCR);
@@ -249,7 +249,7 @@ void BinaryReport(asm_TextBuffer& report, const String& objectFileName) {
 // Appended in one piece with a closing CR. The printer's text is given room
 // to spare, so that the report of a slightly longer source next time still
 // fits the room it has.
-void Print(asm_TextBuffer& report) {
+void Print(MappedBuffer& report) {
   report.push_back(kCR);
   p_PrinterBuffer.Modify([&report](Bytes& text) {
     if (text.capacity() - text.size() < report.size()) text.reserve(text.size() + report.size() + report.size() / 8);
@@ -284,7 +284,7 @@ asm_AssemblyResult asm_Report(const asm_AssemblyFacts& facts) {
     result.ObjectPath = asm_WriteObjectFile(facts.SourcePath, objectFileName, facts.SourceFiles);
   result.ConsoleText = StatisticReport(facts, objectFileName, endTime);
   if (!asm_optPrinter) return result;
-  asm_TextBuffer& report = ReportText(facts.Source);
+  MappedBuffer& report = ReportText(facts.Source);
   // Only the printer shows the binary report: up to 243 MB that nobody would see.
   if (asm_optBinary && clean) BinaryReport(report, objectFileName);
   Print(report);

@@ -91,11 +91,3 @@ uint8_t* growbuffer(uint8_t* p, size_t size, size_t newSize) {
 void unmapbuffer(uint8_t* p, size_t size) {
   if (p != nullptr) munmap(p, size);
 }
-
-void hugepagehint(void* block, size_t size) {
-  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
-  const auto start = reinterpret_cast<uintptr_t>(block);
-  const uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
-  const uintptr_t end = (start + size) & ~(kHuge - 1);
-  if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-}

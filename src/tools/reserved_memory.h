@@ -30,8 +30,3 @@ void fillreservedmemory(uint8_t* p, size_t size);
 uint8_t* mapbuffer(size_t size);
 uint8_t* growbuffer(uint8_t* p, size_t size, size_t newSize);
 void unmapbuffer(uint8_t* p, size_t size);
-
-// Asks for huge pages in the whole 2 MiB pages of a large block of one's own
-// that is about to be written from end to end (only a hint), so that writing
-// it takes a fault per 2 MiB.
-void hugepagehint(void* block, size_t size);

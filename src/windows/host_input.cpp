@@ -38,11 +38,7 @@ void host_ClickCloseBox(uint8_t window) {
   host_DispatchSync([&] {
     const int64_t number = t_WindowNumber(t_GetNSWindow(window));
     t_MouseEventPostCloseBoxClick(static_cast<uint8_t>(number));
-    last = true;
-    for (uint8_t w = 0; w <= 12; ++w) {
-      const HostWindow* host = t_GetNSWindow(w);
-      if (host && host->IsVisible()) last = false;
-    }
+    last = !t_AnyWindowVisible();
   });
   if (last) host_LastWindowClosed();
 }

@@ -222,9 +222,7 @@ void QtWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   const Int number = t_WindowNumber(this);
   if (number != 255) t_MouseEventPostCloseBoxClick(uint8_t(number));
-  for (const QtWindow* window : g_QtWindows)
-    if (window->isVisible()) return;
-  host_LastWindowClosed();
+  if (!t_AnyWindowVisible()) host_LastWindowClosed();
 }
 
 void QtWindow::resizeEvent(QResizeEvent* event) {

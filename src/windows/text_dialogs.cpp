@@ -125,8 +125,10 @@ void t_DrawBanner(uint8_t window, const String& line1, const String& line2, bool
   t_Cr(window);
 }
 
-String t_VersionText() {
-  return replacestring(formatnumber(32, 1, 2, false, static_cast<double>(g_Version) / 100), ",", ".", true);
+String t_VersionText() { return t_VersionText(g_Version); }
+
+String t_VersionText(int64_t version) {
+  return replacestring(formatnumber(32, 1, 2, false, static_cast<double>(version) / 100), ",", ".", true);
 }
 
 void t_ShowStartBanner(uint8_t window) {

@@ -28,6 +28,8 @@ void t_DrawBanner(uint8_t window, const String& line1, const String& line2, bool
 void t_ShowStartBanner(uint8_t window);
 // g_Version as the banner shows it: 411 is "4.11".
 String t_VersionText();
+// A version (times 100) as the banner shows it.
+String t_VersionText(int64_t version);
 // Asks for one of two keys; true for the first.
 bool t_AskKey(uint8_t window, const String& prompt, int64_t firstkey, const String& separator,
               int64_t secondkey, bool firstisdefault, const String& closing, bool echo);

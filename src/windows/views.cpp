@@ -5,6 +5,7 @@
 #include <bit>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tools/log.h"
@@ -109,34 +110,36 @@ bool viewTakeBlock(const t_Geometry& g, std::vector<uint64_t>& words) {
 
 // Looks at the window's block now; true when the view's picture is older
 // than what the window holds. Nothing is shown, and nothing compared, while
-// the window is not ready or hidden. contentsMutex is held.
-bool viewSeeChanges(int64_t window, viewState& v) {
+// the window is not ready or hidden. Take keeps what was seen (the draw's
+// look); without it nothing changes (the idle path's question), as only the
+// draw may take the block, or a change it has not shown yet would count as
+// shown. One body for both, so that the idle path never skips a picture the
+// draw would build. contentsMutex is held.
+template <bool Take>
+bool viewSeeChanges(int64_t window, std::conditional_t<Take, viewState&, const viewState&> v) {
   if (!t_Ready.load(std::memory_order_acquire)) return false;
   const t_Geometry g = t_WindowGeometry(static_cast<uint8_t>(window));
-  const bool visible = t_WindowTable[window].Visible;
-  if (!g.Initialized || !visible) {
-    v.Visible = false;
-    return false;
+  const bool shown = g.Initialized && t_WindowTable[window].Visible;
+  const bool moved = shown && (g != v.Geometry || !v.Visible);
+  if constexpr (Take) {
+    v.Visible = shown;
+    if (moved) {
+      v.Geometry = g;
+      v.Words.clear();
+    }
   }
-  if (g != v.Geometry || !v.Visible) {
-    v.Geometry = g;
-    v.Visible = true;
-    v.Words.clear();
-    v.Stale = true;
+  if (!shown) return false;
+  const bool stale = moved || v.Stale || !v.Contents;
+  if (!Take && stale) return true;  // the block need not be compared
+  bool differs = false;
+  if (t_BlockInsideMemory(g)) {
+    if constexpr (Take)
+      differs = viewTakeBlock(g, v.Words);
+    else
+      differs = viewBlockDiffers(g, v.Words);
   }
-  if (t_BlockInsideMemory(g) && viewTakeBlock(g, v.Words)) v.Stale = true;
-  return v.Stale || !v.Contents;
-}
-
-// What viewSeeChanges would answer, without taking anything: only the draw
-// itself may take the block, or a change it has not shown yet would count
-// as shown. contentsMutex is held.
-bool viewLookForChanges(int64_t window, const viewState& v) {
-  if (!t_Ready.load(std::memory_order_acquire)) return false;
-  const t_Geometry g = t_WindowGeometry(static_cast<uint8_t>(window));
-  if (!g.Initialized || !t_WindowTable[window].Visible) return false;
-  if (g != v.Geometry || !v.Visible || v.Stale || !v.Contents) return true;
-  return t_BlockInsideMemory(g) && viewBlockDiffers(g, v.Words);
+  if constexpr (Take) v.Stale = v.Stale || moved || differs;
+  return stale || differs;
 }
 
 bool viewKnown(int64_t window) { return window >= 0 && window <= 7; }
@@ -198,13 +201,13 @@ std::optional<t_Image> viewDrawRect(int64_t window) { return viewPicture(window)
 bool viewNeedsPicture(int64_t window) {
   if (!viewKnown(window)) return false;
   std::lock_guard lock(contentsMutex);
-  return viewSeeChanges(window, views[window]);
+  return viewSeeChanges<true>(window, views[window]);
 }
 
 bool viewMayNeedPicture(int64_t window) {
   if (!viewKnown(window)) return false;
   std::lock_guard lock(contentsMutex);
-  return viewLookForChanges(window, views[window]);
+  return viewSeeChanges<false>(window, views[window]);
 }
 
 void viewDraw(int64_t window) {

@@ -251,6 +251,16 @@ Int t_WindowNumber(HostWindow* window) {
   return t_OnMain([window] { return Int(t_WindowNumberOf(window)); });
 }
 
+bool t_AnyWindowVisible() {
+  return t_OnMain([] {
+    for (uint8_t w = 0; w <= 12; ++w) {
+      const HostWindow* host = t_LookUpWindow(w);
+      if (host && host->IsVisible()) return true;
+    }
+    return false;
+  });
+}
+
 Int t_MainWindowNumber() {
   return t_OnMain([] { return Int(t_WindowNumberOf(host_WindowBackend().MainWindow())); });
 }

@@ -19,3 +19,6 @@ HostView* t_GetView(uint8_t window);
 HostWindow* t_GetNSWindow(uint8_t window);
 HostTextView* t_GetTextView(uint8_t window);
 Int t_MainWindowNumber();
+// Whether any of windows 0 to 12 is visible: without one there is no menu
+// bar left to quit from, so a close box that hid the last one quits.
+bool t_AnyWindowVisible();

@@ -1,7 +1,9 @@
-// One text written from end to end and kept from one use to the next (the
-// listing, the report): a mapping of its own (tools/reserved_memory.h),
-// filled in huge pages and grown by moving the mapping, so growing copies no
-// byte and a repeated use writes into pages it already has.
+// A byte buffer written from end to end and kept from one use to the next
+// (the assembler's listing and report): a mapping of its own
+// (tools/reserved_memory.h), filled in huge pages and grown by moving the
+// mapping, so growing copies no byte and a repeated use writes into pages it
+// already has. (The host text buffer of the text services is another thing:
+// TextBuffer, tools/text_buffer.h.)
 #pragma once
 
 #include <cstddef>
@@ -9,12 +11,12 @@
 #include <cstring>
 #include <string_view>
 
-class asm_TextBuffer {
+class MappedBuffer {
  public:
-  asm_TextBuffer() = default;
-  ~asm_TextBuffer();
-  asm_TextBuffer(asm_TextBuffer&& other) noexcept;
-  asm_TextBuffer& operator=(asm_TextBuffer&& other) noexcept;
+  MappedBuffer() = default;
+  ~MappedBuffer();
+  MappedBuffer(MappedBuffer&& other) noexcept;
+  MappedBuffer& operator=(MappedBuffer&& other) noexcept;
 
   uint8_t* data() { return text_; }
   const uint8_t* data() const { return text_; }

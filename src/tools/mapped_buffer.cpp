@@ -1,4 +1,4 @@
-#include "assembler/text_buffer.h"
+#include "tools/mapped_buffer.h"
 
 #include <algorithm>
 #include <new>
@@ -13,21 +13,21 @@ constexpr size_t kFirstRoom = size_t{2} << 20;
 
 }  // namespace
 
-asm_TextBuffer::~asm_TextBuffer() { unmapbuffer(text_, room_); }
+MappedBuffer::~MappedBuffer() { unmapbuffer(text_, room_); }
 
-asm_TextBuffer::asm_TextBuffer(asm_TextBuffer&& other) noexcept
+MappedBuffer::MappedBuffer(MappedBuffer&& other) noexcept
     : text_(std::exchange(other.text_, nullptr)),
       used_(std::exchange(other.used_, 0)),
       room_(std::exchange(other.room_, 0)) {}
 
-asm_TextBuffer& asm_TextBuffer::operator=(asm_TextBuffer&& other) noexcept {
+MappedBuffer& MappedBuffer::operator=(MappedBuffer&& other) noexcept {
   std::swap(text_, other.text_);
   std::swap(used_, other.used_);
   std::swap(room_, other.room_);
   return *this;
 }
 
-void asm_TextBuffer::Grow(size_t bytes) {
+void MappedBuffer::Grow(size_t bytes) {
   const size_t room = std::max({kFirstRoom, 2 * room_, bytes});
   uint8_t* p = text_ == nullptr ? mapbuffer(room) : growbuffer(text_, room_, room);
   if (p == nullptr) throw std::bad_alloc();
