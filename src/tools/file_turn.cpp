@@ -14,7 +14,7 @@ using FileKey = std::pair<dev_t, ino_t>;
 
 struct FileTurn::Turn {
   FileKey Key;
-  std::timed_mutex Mutex;
+  std::mutex Mutex;
   int Users = 0;  // writers holding or waiting for the turn
 };
 
@@ -58,8 +58,10 @@ FileTurn::FileTurn(int fd, const struct stat& st) : fd_(fd) {
 
 int FileTurn::take() {
   const auto deadline = std::chrono::steady_clock::now() + kBound;
-  while (!turn_->Mutex.try_lock_for(kPause))
+  while (!turn_->Mutex.try_lock()) {
     if (const int err = givenUp(deadline)) return err;
+    std::this_thread::sleep_for(kPause);
+  }
   for (;;) {
     if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return 0;
     // Without a lock from the file system (ENOLCK, EOPNOTSUPP) the turn holds
