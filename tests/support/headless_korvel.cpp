@@ -90,13 +90,29 @@ class LogTee {
 const char* g_launchStep = nullptr;
 std::atomic<bool> g_launchStepReached{false};
 
-// The launcher's step hook: at the moment's step, after the set-up looked
-// at the stop, it waits for the end to begin (bounded: a failed script must
-// not hang it) and lets the step go on, which then meets the end's own work
-// (the stop of the machines) at once.
+// Bounded: a failed script must not hang the program thread.
+template <class F>
+void WaitOnProgramThread(F done) {
+  for (int i = 0; i < 60000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// The launcher's step hook. At the moment's step, after the set-up looked
+// at the stop, it waits for the end to begin and lets the step go on along
+// with the end. At the initialisation it waits only for the quit to be asked
+// for: the end follows the request while the initialisation runs, and its
+// stop of the machines meets the reset of core 0. Each step after the
+// moment's waits for the end, so that no run starts before it.
 void AtLaunchStep(const char* step) {
-  if (g_launchStep == nullptr || std::strcmp(step, g_launchStep) != 0 || g_launchStepReached.exchange(true)) return;
-  for (int i = 0; i < 60000 && !taskstopping(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (g_launchStep == nullptr) return;
+  if (!g_launchStepReached.load()) {
+    if (std::strcmp(step, g_launchStep) != 0) return;
+    g_launchStepReached.store(true);
+    if (std::strcmp(step, process_end::kStepInit) == 0) {
+      WaitOnProgramThread([] { return taskstopping() || app_CurrentSession()->QuitRequested(); });
+      return;
+    }
+  }
+  WaitOnProgramThread([] { return taskstopping(); });
 }
 
 // The script's steps; each false with a line on standard error when the

@@ -229,6 +229,10 @@ enum class Files {
 };
 inline constexpr const char* kLinkSuffix = ".link";
 
+// The step of a run's set-up that initialises the machine, as the launcher
+// names it to its step hook (app_LaunchStepHook).
+inline constexpr const char* kStepInit = "init";
+
 // The file whose lock the test holds while the child runs; nullptr for none.
 inline const char* LockedFile(Files files) {
   return files == Files::SavesLocked ? kSavedName : files == Files::HoldsOpenLocked ? kHeldName : nullptr;
@@ -245,7 +249,8 @@ struct Moment {
   std::vector<const char*> logged = {};  // log lines that have come by READY
   // Launching: the step of the run's set-up at which the end begins: the
   // set-up looked at the stop before, waits there for the end, then goes on
-  // with the step along with the end.
+  // with the step along with the end. At kStepInit it waits only for the
+  // quit to be asked for, so that the end meets the initialisation amid it.
   const char* step = nullptr;
 };
 
@@ -291,7 +296,7 @@ inline const std::vector<Moment>& Moments() {
       {"LaunchInsideClear", Stage::Launching, true, Files::None, [] { return std::string(kCores68); }, "", {},
        "clearing"},
       {"LaunchInsideInit", Stage::Launching, true, Files::None, [] { return std::string(kCores68); }, "", {},
-       "init"},
+       kStepInit},
       {"LaunchLoad", Stage::Launching, true, Files::None, [] { return std::string(kCores68); }, "", {}, "load"},
       {"LaunchReset", Stage::Launching, true, Files::None, [] { return std::string(kCores68); }, "", {}, "reset"},
       {"SaveWhileLockedElsewhere", Stage::Running, false, Files::SavesLocked,
