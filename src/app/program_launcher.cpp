@@ -27,6 +27,8 @@
 #include "windows/window_management.h"
 #include "windows/window_table.h"
 
+void (*app_LaunchStepHook)(const char* step) = nullptr;
+
 namespace {
 
 constexpr int64_t kProgramMemory = 0x1000000;  // what a run clears of the terminal memory
@@ -57,7 +59,7 @@ struct Family {
   const char* MissingRom;
   const char* WrongCpu;
   const char* StatisticsPrefix;
-  void (*ClearMemory)();
+  bool (*ClearMemory)();  // false: given up at the end of the process
   bool (*Init)();
   void (*InitCoprocessor)();
   void (*LogStart)(const String& base, int64_t start);
@@ -69,13 +71,24 @@ struct Family {
   void (*Finish)();
 };
 
+// Between the steps of a run's set-up: whether the end of the process has
+// begun. From then on nothing more is set up and no instruction runs: the
+// end waits for this thread. The end may also begin right after the look,
+// which the test hook makes happen: the step then runs along with the end
+// and must be safe with it, and the next look, or the run's start, sees it.
+bool Stopping(const char* step) {
+  if (taskstopping()) return true;
+  if (app_LaunchStepHook) [[unlikely]]
+    app_LaunchStepHook(step);
+  return false;
+}
+
+// Asked by the memory clears every mmu_ClearChunk bytes.
+bool KeepClearing() { return !Stopping("clearing"); }
+
 // The terminal memory as a run finds it: 0 up to the 16 MiB the 65xx family
 // addresses. The views may be reading it, hence the atomic stores.
-void ClearProgramMemory() {
-  auto* words = reinterpret_cast<uint64_t*>(t_memory);
-  for (int64_t i = 0; i < kProgramMemory / 8; ++i)
-    std::atomic_ref<uint64_t>(words[i]).store(0, std::memory_order_relaxed);
-}
+bool ClearProgramMemory() { return mmu_ClearBytes(t_memory, kProgramMemory, KeepClearing); }
 
 const Family kFamily65 = {
     5,
@@ -112,10 +125,7 @@ const Family kFamily68 = {
     "*** Could not run 68QV64 program, KorROM68 file not found",
     "*** Could not run 68QV64 program, program has wrong cpu-type",
     "CPU 68QV64: ",
-    [] {
-      ClearProgramMemory();
-      mmu_ClearMemory();
-    },
+    [] { return ClearProgramMemory() && mmu_ClearMemory(KeepClearing); },
     [] { return cpu68_Init(true); },
     cpu68_InitCoprocessor,
     [](const String& base, int64_t start) {
@@ -156,9 +166,10 @@ void RunProgram(const Family& f, String name, const app_MenuCallback& menuCallba
   const String base = filebasename(name);
   const String title = t_WindowTitle(0);
   t_WindowTitle(0, base + " (Zum Abbrechen bitte Befehlstaste-[Esc] drücken)");
-  f.ClearMemory();
+  if (Stopping("clear") || !f.ClearMemory() || Stopping("init")) return;
   if (!f.Init()) return Say(f.MissingRom);
   f.InitCoprocessor();
+  if (Stopping("load")) return;
   const cpu_LoadResult loaded = cpu_LoadBinary(name, -1, f.Type);
   if (loaded.cpuName != f.CpuName) return Say(f.WrongCpu);
   f.LogStart(base, loaded.start);
@@ -167,6 +178,7 @@ void RunProgram(const Family& f, String name, const app_MenuCallback& menuCallba
   // A "Stop" chosen while nothing ran belongs to no run: it would end this
   // one before its first instruction.
   t_MenuQueue.Clear();
+  if (Stopping("reset")) return;
   f.Reset();
   const double t0 = absolutetime();
   runningType.store(f.Type);

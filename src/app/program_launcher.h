@@ -24,5 +24,13 @@ void app_StopRun();
 // machines, whichever of them runs.
 void cpu_RunMenuEvent();
 
+// Tests: called on the program thread at each step of a run's set-up with
+// its name ("clear", "init", "load", "reset"), and with "clearing" every
+// mmu_ClearChunk bytes of the memory clears, right after the set-up looked
+// at the stop and before the step, so that a test can make the end of the
+// process begin exactly there. nullptr (the application): no call. Set
+// before any run starts.
+extern void (*app_LaunchStepHook)(const char* step);
+
 // The statistics line a run logs for n instructions in us microseconds.
 String app_RunStatistics(const String& prefix, int64_t n, int64_t us);

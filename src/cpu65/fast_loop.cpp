@@ -22,6 +22,7 @@
 #include "cpu65ext/ext_handlers.h"
 #include "cpu65ext/ext_slots.h"
 #include "cpu65ext/prefix_dispatch.h"
+#include "tools/threads.h"
 #include "windows/events.h"
 
 namespace {
@@ -308,6 +309,9 @@ int64_t cpu65_RunFor(int64_t limit) {
   cpu65_StartRun();
   cpu65_FullAccessPending = false;  // a run that an exception ended may have left it set
   int64_t n = 0;
+  // A start that the end of the process refused runs nothing.
+  if (taskstopping()) [[unlikely]]
+    return n;
   // The start-up read made a full access, in which an io handler may have
   // run: the first instruction is stepped, so that what the handler did (a
   // stop among it) is seen right after it, and the loop starts from there.

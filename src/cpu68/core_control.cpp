@@ -52,6 +52,11 @@ void cpu68_StopCore(cpu68_Core& core) {
   cpu68_CoreSignal.Notify();
 }
 
+void cpu68_UnderControlLock(const std::function<void()>& change) {
+  const std::lock_guard lock(cpu68_ControlLock);
+  change();
+}
+
 void cpu68_StartCore(cpu68_Core& core) {
   const std::lock_guard lock(cpu68_ControlLock);
   // Once the end of the process has begun it stops the cores under this

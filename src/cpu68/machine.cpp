@@ -60,10 +60,14 @@ bool cpu68_Init(bool loadROM) {
   const bool loaded = loadROM && loadROMImage();
   cpu68_Core& core = cpu68_Cores[0];
   cpu68_InitCommands();
-  cpu68_ClearRegisters(core);
   printlogpiece("cpu65_Init: Resetting CPU Core 0");
-  cpu68_PutSR(core, kResetSR);
-  core.Registers[cpu68_PC] = mmu_GetExtended(kResetVector, true).first;
+  const int64_t start = mmu_GetExtended(kResetVector, true).first;
+  // The end of the process may be stopping the core meanwhile.
+  cpu68_UnderControlLock([&core, start] {
+    cpu68_ClearRegisters(core);
+    cpu68_PutSR(core, kResetSR);
+    core.Registers[cpu68_PC] = start;
+  });
   printlog("cpu65_Init: Starting core processes");
   cpu68_WaitForCoreTasks();
   // The secondary cores execute the same instructions as core 0; their tables

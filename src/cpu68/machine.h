@@ -78,6 +78,10 @@ void cpu68_CORECONT(int64_t core);
 // request that the core's loop honours even if its own flag update wrote the
 // flag back.
 void cpu68_StopCore(cpu68_Core& core);
+// Runs change under the lock that stops and starts take: a change of a
+// core's SR and registers as a whole that a stop from another thread (the
+// end of the process) must come before or after, never amid.
+void cpu68_UnderControlLock(const std::function<void()>& change);
 // A start from any thread: the stop request withdrawn, the Running-Flag set;
 // nothing once the end of the process has begun.
 void cpu68_StartCore(cpu68_Core& core);

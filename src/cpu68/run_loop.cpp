@@ -98,7 +98,9 @@ int64_t cpu68_Run(cpu68_Core& core) {
   if (!startRun(core, "cpu68_Run")) return 0;
   int64_t count = 0;
   int64_t pc = core.Registers[cpu68_PC], sr = cpu68_GetSR(core);
-  do {
+  // A start that the end of the process refused (or a stop that came before
+  // the first instruction) runs nothing.
+  while (cpu68_KeepRunning(core, sr)) {
     pc = cpu68_FetchAndDispatch<-3>(core, pc, sr);
     if (eventsWaiting()) [[unlikely]] {
       cpu68_HandEvents();
@@ -106,7 +108,7 @@ int64_t cpu68_Run(cpu68_Core& core) {
     }
     ++count;
     sr = cpu68_GetSR(core);
-  } while (cpu68_KeepRunning(core, sr));
+  }
   return endRun(core, "cpu68_Run: " + cpu68_CoreTag(core) + " stopped on Running-Flag cleared", count);
 }
 

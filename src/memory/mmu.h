@@ -110,8 +110,14 @@ bool mmu_Init(uint8_t cpu, int64_t pageBits);
 // nothing a 68QV64 mapped above the 65xx memory stays reachable.
 void mmu_UnmapFrom(int64_t firstPage);
 
-// Sets every byte of cpu_memory to 0.
-void mmu_ClearMemory();
+// Sets every byte of cpu_memory to 0. keepOn, when given, is asked after each
+// mmu_ClearChunk bytes whether to go on: a run's set-up gives up the clear
+// (false returned, the memory partly cleared) once the end of the process
+// has begun, so that the end never waits for tens of megabytes of stores.
+inline constexpr int64_t mmu_ClearChunk = 0x100000;
+bool mmu_ClearMemory(bool (*keepOn)() = nullptr);
+// The same for the size bytes at memory (a multiple of eight).
+bool mmu_ClearBytes(uint8_t* memory, int64_t size, bool (*keepOn)() = nullptr);
 
 // ---- Accessors -------------------------------------------------------------------
 inline int64_t mmu_GetByte(int64_t address, bool supervisor);

@@ -59,12 +59,19 @@ uint8_t* mmu_Memory(uint32_t type) {
   return base ? base : mmu_detail::createdBase(type);
 }
 
-void mmu_ClearMemory() {
-  // Cores may still be reading: clear through atomic stores, eight bytes at a time.
-  auto* words = reinterpret_cast<uint64_t*>(mmu_Memory(mmu_TypeCPU));
-  for (int64_t i = 0; i < cpu_memorySize / 8; ++i)
-    std::atomic_ref<uint64_t>(words[i]).store(0, std::memory_order_relaxed);
+bool mmu_ClearBytes(uint8_t* memory, int64_t size, bool (*keepOn)()) {
+  // Cores and views may still be reading: clear through atomic stores, eight
+  // bytes at a time.
+  auto* words = reinterpret_cast<uint64_t*>(memory);
+  for (int64_t at = 0; at < size / 8; at += mmu_ClearChunk / 8) {
+    if (keepOn && !keepOn()) return false;
+    const int64_t end = std::min(size / 8, at + mmu_ClearChunk / 8);
+    for (int64_t i = at; i < end; ++i) std::atomic_ref<uint64_t>(words[i]).store(0, std::memory_order_relaxed);
+  }
+  return true;
 }
+
+bool mmu_ClearMemory(bool (*keepOn)()) { return mmu_ClearBytes(mmu_Memory(mmu_TypeCPU), cpu_memorySize, keepOn); }
 
 namespace {
 

@@ -448,6 +448,7 @@ class WholeFileWrite {
     if (fstat(fd.get(), &now) != 0) return errno;
     if (!S_ISREG(now.st_mode) || now.st_dev != old.st_dev || now.st_ino != old.st_ino) return EAGAIN;
     const FileTurn turn(fd.get(), now);
+    if (turn.error() != 0) return turn.error();
     if (fstat(fd.get(), &now) != 0) return errno;  // as the writer before left it
     Backups backups(folder(), entry_.Name, now);
     backups.findLeftovers();

@@ -74,9 +74,12 @@ int readfilepieces(const HostFile& file, const HostPiece& take, const String& pr
 // cut short (the log line names it when a failure leaves it). Writers of such
 // a file take turns, in this process and in others, so that one rewrite
 // never mixes with another: each save that reports success wrote the whole
-// file, and it holds what the last of them wrote. A backup left by a killed
-// save goes once a later save has written the file whole; the user's own
-// files under such names are never touched.
+// file, and it holds what the last of them wrote. A save that does not get
+// the turn within a few seconds (another process holds the file's lock), or
+// waits for it when the end of the process begins, writes nothing and fails
+// (EBUSY, ECANCELED). A backup left by a killed save goes once a later save
+// has written the file whole; the user's own files under such names are
+// never touched.
 int64_t setstringtofile(const HostFile& file, const String& text);
 int64_t setbinarytofile(const HostFile& file, const Bytes& bytes);
 

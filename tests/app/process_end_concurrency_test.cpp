@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,6 +202,28 @@ std::string Describe(int status) {
   return "status " + std::to_string(status);
 }
 
+// The numbers of instructions in the statistics lines that runs logged.
+std::vector<std::string> InstructionCounts(const std::string& out) {
+  std::vector<std::string> counts;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t from = line.find(" MIPS, "), to = line.find(" instructions, ");
+    if (line.rfind("CPU ", 0) == 0 && from != std::string::npos && to != std::string::npos && from < to)
+      counts.push_back(line.substr(from + 7, to - from - 7));
+  }
+  return counts;
+}
+
+// What a run left in the folder for data that could not be written back.
+std::vector<std::string> Recovered(const std::string& dataHome) {
+  std::vector<std::string> contents;
+  const fs::path folder = fs::path(dataHome) / "korvel" / "Recovered";
+  std::error_code ec;
+  if (fs::is_directory(folder, ec))
+    for (const auto& entry : fs::directory_iterator(folder)) contents.push_back(ReadFile(entry.path()));
+  return contents;
+}
+
 // The names beneath the folder, relative to it.
 std::set<std::string> Entries(const std::string& folder) {
   std::set<std::string> names;
@@ -237,6 +260,18 @@ class ProcessEnd : public testing::TestWithParam<Case> {
     fs::create_directory(folder_.path() + kReferenceFolder);
     WriteFile(folder_.path() + kSavedName, kOldSaved);
     WriteFile(folder_.path() + kHeldName, kOldHeld);
+    if (const char* locked = LockedFile(moment().files)) {
+      const std::string path = folder_.path() + locked;
+      fs::create_hard_link(path, path + kLinkSuffix);
+      lock_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(lock_, 0);
+      ASSERT_EQ(flock(lock_, LOCK_EX), 0);
+      // What the end cannot write back goes beside the logs, not into the home folder.
+      setenv("XDG_DATA_HOME", logs_.path().c_str(), 1);
+    }
+  }
+  void TearDown() override {
+    if (lock_ >= 0) close(lock_);
   }
 
   // Every file holds its old content or the whole new one, and nothing else is there.
@@ -245,6 +280,8 @@ class ProcessEnd : public testing::TestWithParam<Case> {
     const std::string saved = std::string(kReferenceFolder) + "/" + kSavedName;
     std::set<std::string> known = {kReferenceFolder, kSavedName, kHeldName, kObjectName, saved};
     if (!source_.empty()) known.insert(kSourceName);
+    const char* locked = LockedFile(moment().files);
+    if (locked) known.insert(locked + std::string(kLinkSuffix));
     for (const std::string& name : Entries(folder)) EXPECT_TRUE(known.count(name)) << "left behind: " << name;
     if (!source_.empty()) {
       EXPECT_EQ(ReadFile(folder + kSourceName), source_);
@@ -259,14 +296,23 @@ class ProcessEnd : public testing::TestWithParam<Case> {
       EXPECT_TRUE(WholeHexText(whole));
       EXPECT_TRUE(target == kOldSaved || target == whole) << kSavedName << " is neither old nor whole new";
     } else {
+      // A locked file is never written: no save gets its turn.
       EXPECT_EQ(target, kOldSaved);
     }
     const bool written = moment().files == Files::HoldsOpen;
     EXPECT_EQ(ReadFile(folder + kHeldName), written ? std::string(kHeldText) : kOldHeld);
+    if (locked) {
+      EXPECT_EQ(ReadFile(folder + locked + kLinkSuffix), ReadFile(folder + locked)) << "two names, two contents";
+    }
+    // The buffer the end could not write back is kept, whole.
+    if (moment().files == Files::HoldsOpenLocked) {
+      EXPECT_EQ(Recovered(logs_.path()), std::vector<std::string>{kHeldText});
+    }
   }
 
   Folder folder_, logs_;
   std::string source_;
+  int lock_ = -1;  // held while the child runs (LockedFile)
 };
 
 TEST_P(ProcessEnd, EndsWithTheStatusInTimeWithoutReportsAndLosesNoFile) {
@@ -291,6 +337,10 @@ TEST_P(ProcessEnd, EndsWithTheStatusInTimeWithoutReportsAndLosesNoFile) {
   EXPECT_EQ(out.find("A task did not stop"), std::string::npos) << out;
   EXPECT_LT(seconds, double(kTaskEndSeconds));
   for (const char* report : kReports) EXPECT_EQ(err.find(report), std::string::npos) << err;
+  // An end that begins while the run is set up lets no instruction run.
+  if (moment().stage == Stage::Launching) {
+    for (const std::string& count : InstructionCounts(out)) EXPECT_EQ(count, "0") << out;
+  }
   CheckFiles();
 }
 

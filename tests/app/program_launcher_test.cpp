@@ -15,6 +15,7 @@
 #include "cpu65/run_loop.h"
 #include "cpu68/core.h"
 #include "cpu68/machine.h"
+#include "cpu68/run_loop.h"
 #include "memory/binary_files.h"
 #include "memory/mmu.h"
 #include "support/log_capture.h"
@@ -244,11 +245,13 @@ TEST_P(LauncherAtTheEnd, NoRunStartsOnceTheEndHasBegun) {
   EXPECT_FALSE(cpu65_Running.load());
   cpu68_StartCore(cpu68_Cores[0]);
   EXPECT_EQ(cpu68_GetSR(cpu68_Cores[0]) & cpu68_RunningFlag, 0);
-  if (!refused.family68) {
-    // The JMP to itself, which only a stop ends: the run returns at all
-    // because its start left the machine stopped.
-    cpu65_PC = 0x1000;
-    (void)cpu65_Run();
+  // The run returns at all because its start left the machine stopped; and
+  // it runs no instruction, not even the first.
+  if (refused.family68) {
+    EXPECT_EQ(cpu68_Run(), 0);
+  } else {
+    cpu65_PC = 0x1000;  // the JMP to itself, which only a stop ends
+    EXPECT_EQ(cpu65_Run(), 0);
   }
 }
 

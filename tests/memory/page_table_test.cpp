@@ -182,4 +182,30 @@ TEST(MmuClearMemory, ZeroesTheWholeCpuMemory) {
   EXPECT_EQ(mmu_GetExtended(0x3FFFFF8, true), std::make_pair(int64_t{0}, int64_t{0}));
 }
 
+// The clear asks before each chunk whether to go on (a run's set-up gives it
+// up once the end of the process begins): what it cleared is 0, the rest is
+// as it was.
+int gChunksLeft = 0;
+bool CountDown() { return gChunksLeft-- > 0; }
+
+TEST(MmuClearMemory, GivesUpBetweenChunksWhenAskedTo) {
+  struct Row {
+    int chunks;  // how many chunks the clear may clear
+    bool whole;
+  };
+  const Row table[] = {{0, false}, {3, false}, {int(cpu_memorySize / mmu_ClearChunk) - 1, false},
+                       {int(cpu_memorySize / mmu_ClearChunk), true}};
+  LogCapture log;
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.chunks);
+    ASSERT_TRUE(mmu_Init(6, 16));
+    for (int64_t at = 0; at < cpu_memorySize; at += mmu_ClearChunk / 2) mmu_SetByte(at, 0x5A, true);
+    gChunksLeft = row.chunks;
+    EXPECT_EQ(mmu_ClearMemory(CountDown), row.whole);
+    const int64_t cleared = row.chunks * mmu_ClearChunk;
+    for (int64_t at = 0; at < cpu_memorySize; at += mmu_ClearChunk / 2)
+      ASSERT_EQ(mmu_GetByte(at, true), at < cleared ? 0 : 0x5A) << at;
+  }
+}
+
 }  // namespace

@@ -15,7 +15,10 @@
 // program ends with kScriptFailed.
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,10 +26,12 @@
 
 #include "app/app_delegate.h"
 #include "app/app_test_support.h"
+#include "app/program_launcher.h"
 #include "app/session.h"
 #include "support/process_end_moments.h"
 #include "tools/host.h"
 #include "tools/log.h"
+#include "tools/threads.h"
 #include "windows/host_input.h"
 #include "windows/host_menus.h"
 #include "windows/host_windows.h"
@@ -80,6 +85,36 @@ class LogTee {
   std::vector<std::string> lines_;
 };
 
+// The step of the run's set-up at which the end begins (Stage::Launching),
+// and whether the set-up got there.
+const char* g_launchStep = nullptr;
+std::atomic<bool> g_launchStepReached{false};
+
+// Bounded: a failed script must not hang the program thread.
+template <class F>
+void WaitOnProgramThread(F done) {
+  for (int i = 0; i < 60000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// The launcher's step hook. At the moment's step, after the set-up looked
+// at the stop, it waits for the end to begin and lets the step go on along
+// with the end. At the initialisation it waits only for the quit to be asked
+// for: the end follows the request while the initialisation runs, and its
+// stop of the machines meets the reset of core 0. Each step after the
+// moment's waits for the end, so that no run starts before it.
+void AtLaunchStep(const char* step) {
+  if (g_launchStep == nullptr) return;
+  if (!g_launchStepReached.load()) {
+    if (std::strcmp(step, g_launchStep) != 0) return;
+    g_launchStepReached.store(true);
+    if (std::strcmp(step, process_end::kStepInit) == 0) {
+      WaitOnProgramThread([] { return taskstopping() || app_CurrentSession()->QuitRequested(); });
+      return;
+    }
+  }
+  WaitOnProgramThread([] { return taskstopping(); });
+}
+
 // The script's steps; each false with a line on standard error when the
 // program thread does not get there.
 bool Failed(const std::string& what) {
@@ -126,6 +161,9 @@ bool Reach(const Moment& moment, const std::string& folder, const LogTee& log) {
   if (moment.stage == Stage::Assembling) return true;
   if (!Answer("Assembliertes Programm starten", 'J')) return false;
   if (moment.stage == Stage::Starting) return WaitForKeysTaken() || Failed("the run's key was not taken");
+  if (moment.stage == Stage::Launching)
+    return WaitFor([] { return g_launchStepReached.load(); }) ||
+           Failed(std::string("the run's set-up did not reach ") + moment.step);
   return ShowsWhenRunning(moment, log);
 }
 
@@ -188,6 +226,10 @@ int main(int argc, char** argv) {
 
   LogTee log;
   UseBuiltResources();
+  if (moment->stage == Stage::Launching) {
+    g_launchStep = moment->step;
+    app_LaunchStepHook = AtLaunchStep;
+  }
   host_DispatchSync([] { app_DidFinishLaunching(); });
   bool ok = false;
   std::thread script([&] { Script(*moment, way->way, folder, log, ok); });

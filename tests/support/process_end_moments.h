@@ -19,6 +19,7 @@ enum class Stage {
   Assembling,  // the last option is answered: the source is being assembled
   Starting,    // the run is answered with J and the key taken: load, initialisation, reset
   Running,     // the program runs and shows Moment::shown
+  Launching,   // the run is answered with J and its set-up is at Moment::step
 };
 
 // The program every source assembles ({program}), its source, which the
@@ -220,7 +221,22 @@ enum class Files {
   None,
   Saves,      // kSavedName, over and over
   HoldsOpen,  // kHeldName, written and open
+  // As Saves and HoldsOpen, while another process holds the lock of the
+  // file, which has a second name (kLinkSuffix appended) and so is written
+  // in place in its turn.
+  SavesLocked,
+  HoldsOpenLocked,
 };
+inline constexpr const char* kLinkSuffix = ".link";
+
+// The step of a run's set-up that initialises the machine, as the launcher
+// names it to its step hook (app_LaunchStepHook).
+inline constexpr const char* kStepInit = "init";
+
+// The file whose lock the test holds while the child runs; nullptr for none.
+inline const char* LockedFile(Files files) {
+  return files == Files::SavesLocked ? kSavedName : files == Files::HoldsOpenLocked ? kHeldName : nullptr;
+}
 
 struct Moment {
   const char* name;
@@ -231,6 +247,11 @@ struct Moment {
   std::string (*source)();
   const char* shown = "";                // in the console once the program runs
   std::vector<const char*> logged = {};  // log lines that have come by READY
+  // Launching: the step of the run's set-up at which the end begins: the
+  // set-up looked at the stop before, waits there for the end, then goes on
+  // with the step along with the end. At kStepInit it waits only for the
+  // quit to be asked for, so that the end meets the initialisation amid it.
+  const char* step = nullptr;
 };
 
 // The moment's source for the folder (ending in "/"); "" without one.
@@ -270,6 +291,17 @@ inline const std::vector<Moment>& Moments() {
       {"DuringSave", Stage::Running, false, Files::Saves, [] { return std::string(kSaver65) + kFailure65; },
        "Sichern laeuft"},
       {"FileHeldOpenWritten", Stage::Running, false, Files::HoldsOpen,
+       [] { return std::string(kHeld65) + kFailure65; }, "Datei offen"},
+      {"LaunchBeforeClear", Stage::Launching, true, Files::None, [] { return std::string(kCores68); }, "", {}, "clear"},
+      {"LaunchInsideClear", Stage::Launching, true, Files::None, [] { return std::string(kCores68); }, "", {},
+       "clearing"},
+      {"LaunchInsideInit", Stage::Launching, true, Files::None, [] { return std::string(kCores68); }, "", {},
+       kStepInit},
+      {"LaunchLoad", Stage::Launching, true, Files::None, [] { return std::string(kCores68); }, "", {}, "load"},
+      {"LaunchReset", Stage::Launching, true, Files::None, [] { return std::string(kCores68); }, "", {}, "reset"},
+      {"SaveWhileLockedElsewhere", Stage::Running, false, Files::SavesLocked,
+       [] { return std::string(kSaver65) + kFailure65; }, "Sichern laeuft"},
+      {"FileHeldOpenLockedElsewhere", Stage::Running, false, Files::HoldsOpenLocked,
        [] { return std::string(kHeld65) + kFailure65; }, "Datei offen"},
   };
   return moments;
