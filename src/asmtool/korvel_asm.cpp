@@ -73,13 +73,15 @@ int Assemble(const std::string& sourceName, const std::string& object, const app
   // are found beside it, and it and they are known by device and inode.
   asm_LibraryFolder65 = asm_LibraryFolder68 = source.parent_path().string() + "/";
   const asm_AssemblyResult result = asm_Assemble(text, source.string(), 139);
+  // A quit asked for meanwhile (a signal) ends the tool without a word.
+  if (const std::optional<int> quit = session.QuitRequested()) return *quit;
 
   if (asm_errorCount != 0) return FailWithErrors(std::to_string(asm_errorCount) + " errors in " + source.string());
   const HostContent content = asm_ObjectContent(std::filesystem::path(object).filename().string());
   if (!content) return Fail("no code in " + source.string());
-  // A quit asked for meanwhile (a signal) ends the tool before it writes.
+  const auto quitting = [&session] { return session.QuitRequested().has_value(); };
+  const std::string refused = asmtool_WriteOutput(object, content, result.SourceFiles, quitting);
   if (const std::optional<int> quit = session.QuitRequested()) return *quit;
-  const std::string refused = asmtool_WriteOutput(object, content, result.SourceFiles);
   return refused.empty() ? 0 : Fail(refused);
 }
 
