@@ -10,6 +10,11 @@
 // The object is written as command-line tools write their output (see
 // asmtool/object_output.h), and nothing else is: no object beside the
 // source, whatever BINARYSAVE says.
+//
+// SIGINT, SIGTERM and SIGHUP ask the session to quit: the assembly stops at
+// its next line, a wait for the output gives up within milliseconds, no
+// output is put in place after that, and the tool ends by the signal, so
+// that a shell loop around it stops too.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -91,6 +96,9 @@ int main(int argc, char** argv) {
   // Owns the machines while the tool runs: its end stops and joins their
   // tasks (the printer's) before main returns and the objects they use go.
   app_Session session;
+  // The assembly looks at the quit once per line (one asked for before this
+  // line runs the action here).
+  session.SetQuitAction([](int) { asm_StopAssemblies(); });
   if (argc != 3 || *argv[1] == '\0' || *argv[2] == '\0') {
     std::fprintf(stderr, "usage: korvel_asm SOURCE OBJECT (neither name empty)\n");
     return session.End(2);
