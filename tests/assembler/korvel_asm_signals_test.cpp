@@ -19,6 +19,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -55,6 +56,12 @@ pid_t StartChild(const Start& start, const std::string& errors) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   if (start.OwnGroup) setpgid(0, 0);
+  // As a terminal's job has them, whatever the test was started with (a
+  // background job ignores SIGINT, and its children keep that).
+  struct sigaction standard = {};
+  standard.sa_handler = SIG_DFL;
+  sigaction(SIGINT, &standard, nullptr);
+  sigaction(SIGTERM, &standard, nullptr);
   const int in = open("/dev/null", O_RDONLY);
   const int out = start.StandardOutput >= 0 ? start.StandardOutput : open("/dev/null", O_WRONLY);
   const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -310,17 +317,32 @@ TEST(KorvelAsmShellLoop, StopsAtCtrlC) {
 }
 
 // Whether the process has a file open in the folder other than the
-// source: what it writes the object into.
+// source: what it writes the object into. Cheap, so that it is looked at
+// often: readlink of the first descriptors.
 bool WritesIn(pid_t pid, const std::string& folder, const std::string& source) {
-  // The process may end meanwhile: no step may throw.
-  std::error_code ec;
-  std::filesystem::directory_iterator fd("/proc/" + std::to_string(pid) + "/fd", ec);
-  for (; !ec && fd != std::filesystem::directory_iterator(); fd.increment(ec)) {
-    std::error_code linkError;
-    const std::string target = std::filesystem::read_symlink(fd->path(), linkError).string();
-    if (!linkError && target.rfind(folder, 0) == 0 && target != folder + source) return true;
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd/";
+  char target[4096];
+  for (int fd = 3; fd < 32; ++fd) {
+    const ssize_t n = readlink((fds + std::to_string(fd)).c_str(), target, sizeof target);
+    if (n <= 0) continue;
+    const std::string_view path(target, static_cast<size_t>(n));
+    if (path.starts_with(folder) && path != folder + source) return true;
   }
   return false;
+}
+
+// Runs the tool on a.asm in the folder and kills it (SIGKILL) once it is
+// seen writing; false when it never was (it ended first).
+bool KillWhileWriting(const std::string& folder, const std::string& errors) {
+  const pid_t pid = StartChild({{ToolPath(), "a.asm", "out.obj"}, folder}, errors);
+  if (pid <= 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + kReachBound;
+  bool caught = false;
+  while (!caught && std::chrono::steady_clock::now() < deadline && waitpid(pid, nullptr, WNOHANG) == 0)
+    caught = WritesIn(pid, folder + "/", "a.asm");
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return caught;
 }
 
 // The tool killed (SIGKILL) while it writes its object: what it wrote was
@@ -330,7 +352,8 @@ TEST(KorvelAsmKill, KilledWhileWritingLeavesNothingBesideTheOutput) {
     const char* name;
     const char* old;  // the old output's content; nullptr for none
   } cases[] = {{"new output", nullptr}, {"old output", "old"}};
-  // A 2 MB object text: long enough to be caught in its writing.
+  // A 2 MB object text: long enough to be caught in its writing, mostly at
+  // the first try.
   const std::string source = LoadLines(300'000);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -339,14 +362,12 @@ TEST(KorvelAsmKill, KilledWhileWritingLeavesNothingBesideTheOutput) {
     folder.Write("src/a.asm", source);
     if (c.old) folder.Write("src/out.obj", c.old);
     const std::vector<std::string> before = Entries(folder.Path());
-    const pid_t pid = StartChild({{ToolPath(), "a.asm", "out.obj"}, src}, folder.Path() + "stderr.txt");
-    ASSERT_GT(pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + kReachBound;
     bool caught = false;
-    while (!caught && std::chrono::steady_clock::now() < deadline && waitpid(pid, nullptr, WNOHANG) == 0)
-      caught = WritesIn(pid, src + "/", "a.asm");
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    for (int run = 0; run < 5 && !caught; ++run) {
+      caught = KillWhileWriting(src, folder.Path() + "stderr.txt");
+      if (!caught && c.old) folder.Write("src/out.obj", c.old);  // written whole: again
+      if (!caught && !c.old) std::filesystem::remove(src + "/out.obj");
+    }
     ASSERT_TRUE(caught) << "never seen writing";
     std::vector<std::string> after = Entries(folder.Path());
     std::erase(after, "stderr.txt");
