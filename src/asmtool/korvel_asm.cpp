@@ -10,6 +10,11 @@
 // The object is written as command-line tools write their output (see
 // asmtool/object_output.h), and nothing else is: no object beside the
 // source, whatever BINARYSAVE says.
+//
+// SIGINT, SIGTERM and SIGHUP ask the session to quit: the assembly stops at
+// its next line, a wait for the output gives up within milliseconds, no
+// output is put in place after that, and the tool ends by the signal, so
+// that a shell loop around it stops too.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -73,13 +78,15 @@ int Assemble(const std::string& sourceName, const std::string& object, const app
   // are found beside it, and it and they are known by device and inode.
   asm_LibraryFolder65 = asm_LibraryFolder68 = source.parent_path().string() + "/";
   const asm_AssemblyResult result = asm_Assemble(text, source.string(), 139);
+  // A quit asked for meanwhile (a signal) ends the tool without a word.
+  if (const std::optional<int> quit = session.QuitRequested()) return *quit;
 
   if (asm_errorCount != 0) return FailWithErrors(std::to_string(asm_errorCount) + " errors in " + source.string());
   const HostContent content = asm_ObjectContent(std::filesystem::path(object).filename().string());
   if (!content) return Fail("no code in " + source.string());
-  // A quit asked for meanwhile (a signal) ends the tool before it writes.
+  const auto quitting = [&session] { return session.QuitRequested().has_value(); };
+  const std::string refused = asmtool_WriteOutput(object, content, result.SourceFiles, quitting);
   if (const std::optional<int> quit = session.QuitRequested()) return *quit;
-  const std::string refused = asmtool_WriteOutput(object, content, result.SourceFiles);
   return refused.empty() ? 0 : Fail(refused);
 }
 
@@ -89,6 +96,9 @@ int main(int argc, char** argv) {
   // Owns the machines while the tool runs: its end stops and joins their
   // tasks (the printer's) before main returns and the objects they use go.
   app_Session session;
+  // The assembly looks at the quit once per line (one asked for before this
+  // line runs the action here).
+  session.SetQuitAction([](int) { asm_StopAssemblies(); });
   if (argc != 3 || *argv[1] == '\0' || *argv[2] == '\0') {
     std::fprintf(stderr, "usage: korvel_asm SOURCE OBJECT (neither name empty)\n");
     return session.End(2);

@@ -2,9 +2,11 @@
 // written as command-line tools write theirs. The user chose it, so, unlike
 // the application's confined paths, a device, a FIFO, standard output and a
 // link into any folder are written; only the source and its includes are
-// refused, under any name or link.
+// refused, under any name or link. No folder is made for it: a missing one
+// is an error, as for any tool.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 
@@ -12,6 +14,9 @@
 #include "tools/hostfile.h"
 
 // Writes the content to the output named by path: "" when written, else
-// the reason, one line. Missing folders of a new file are made.
+// the reason, one line. Every wait (a FIFO without a reader, a pipe that is
+// not read) looks at quitting every few milliseconds: once it holds, the
+// write gives up, and a new file that is not yet in place is dropped without
+// a trace.
 std::string asmtool_WriteOutput(const std::string& path, const HostContent& content,
-                                std::span<const asm_FileId> sourceFiles);
+                                std::span<const asm_FileId> sourceFiles, const std::function<bool()>& quitting);

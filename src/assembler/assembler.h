@@ -32,6 +32,7 @@ struct asm_AssemblyResult {
   // The source file and every file it included: a writer of the object
   // elsewhere must not replace any of them.
   std::vector<asm_FileId> SourceFiles;
+  bool Stopped = false;  // ended by asm_StopAssemblies: nothing else is set
 };
 
 // Assembles the source (bytes of the program's character set) in one pass,
@@ -42,3 +43,9 @@ struct asm_AssemblyResult {
 // offers to run the object file when asm_errorCount is 0 and the path is
 // not empty.
 asm_AssemblyResult asm_Assemble(const Bytes& source, const String& sourcePath, int64_t pageWidth);
+
+// Ends the running assembly at its next line, and every later one at its
+// first, from any thread: a command-line tool whose quit was asked for (a
+// signal) does not wait for the rest of a long source. asm_Assemble then
+// returns with Stopped set, without link phase, reports or object file.
+void asm_StopAssemblies();

@@ -5,6 +5,7 @@
 #include "assembler/assembler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,9 @@
 #include "windows/events.h"
 
 namespace {
+
+// Set once for the rest of the process; one relaxed load per line.
+std::atomic<bool> g_stopAssemblies{false};
 
 // One source line on its way through the pass. Kept from line to line, so
 // its buffers are reused.
@@ -337,13 +341,16 @@ void HandleLine(Pass& p, Statement& st) {
   if (!asm_errorText.empty()) ErrorEntry(st.Code, st.Line, asm_errorText);
 }
 
-void RunPass(Pass& p) {
+// False when the assembly was stopped before the end of the source.
+bool RunPass(Pass& p) {
   Statement st;
   std::string_view raw;
   while (p.Reader.NextLine(raw)) {
     // A long source must not hold the end of the process beyond its bound:
     // the program thread ends here, and no object file is written.
     endthreadifstopping();
+    if (g_stopAssemblies.load(std::memory_order_relaxed)) [[unlikely]]
+      return false;
     asm_StripComment(raw, st.Line);
     if (st.Line.empty()) continue;
     // A module without MDE at the end of an include ends there: the
@@ -355,6 +362,7 @@ void RunPass(Pass& p) {
     }
     HandleLine(p, st);
   }
+  return true;
 }
 
 // The number of CR and LF bytes.
@@ -371,10 +379,16 @@ asm_AssemblyResult asm_Assemble(const Bytes& source, const String& sourcePath, i
   // About one entry per line: the listing's table grows without moving.
   asm_listingLines.Reserve(LineEnds(source) + 64);
   Pass p{asm_SourceReader(source, sourcePath), lastpathcomponent(sourcePath)};
-  RunPass(p);
+  if (!RunPass(p)) {
+    asm_AssemblyResult stopped;
+    stopped.Stopped = true;
+    return stopped;
+  }
   if (!asm_fixups.empty()) asm_LinkPhase();
   asm_AssemblyResult result =
       asm_Report({source, sourcePath, p.ObjectName, p.Reader.SourceBytes(), startTime, p.Reader.FilesRead()});
   result.SourceFiles = p.Reader.FilesRead();
   return result;
 }
+
+void asm_StopAssemblies() { g_stopAssemblies.store(true, std::memory_order_relaxed); }

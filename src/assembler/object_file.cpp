@@ -7,6 +7,7 @@
 #include "assembler/assembly_state.h"
 #include "assembler/cpu_directive.h"
 #include "assembler/listing.h"
+#include "assembler/options.h"
 #include "assembler/reports.h"
 #include "assembler/source_reader.h"
 #include "memory/binary_files.h"
@@ -58,8 +59,6 @@ HostContent asm_ObjectContent(const String& objectFileName) {
   // The name stands in the header as byte codes; the data lines are ASCII.
   return cpu_BinHexContent(stringfrombytes(header), asm_startAddress, length, family65 ? 5 : 6);
 }
-
-bool asm_objectFileBesideSource = true;
 
 String asm_WriteObjectFile(const String& sourcePath, const String& objectFileName,
                            std::span<const asm_FileId> sourceFiles) {

@@ -18,6 +18,7 @@ bool asm_optBinarySave = true;
 bool asm_optPrinter = true;
 bool asm_optModulesAuto = true;
 bool asm_optDecimal = true;
+bool asm_objectFileBesideSource = true;
 int64_t asm_unresolvedBits = 16;
 int64_t asm_linkSizeCode = -1;
 int64_t asm_listCodeWidth = 100;
@@ -74,6 +75,7 @@ void asm_ResetOptions() {
   asm_optSource = asm_optList = asm_optSymbols = asm_optStatistic = true;
   asm_optBinary = asm_optBinarySave = asm_optPrinter = true;
   asm_optModulesAuto = asm_optDecimal = true;
+  asm_objectFileBesideSource = true;
   asm_unresolvedBits = 16;
   asm_linkSizeCode = -1;
   asm_listCodeWidth = 100;

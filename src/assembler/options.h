@@ -16,6 +16,10 @@ extern bool asm_optBinarySave;   // write the object file
 extern bool asm_optPrinter;      // send the reports to the virtual printer
 extern bool asm_optModulesAuto;  // skip modules that nothing refers to
 extern bool asm_optDecimal;      // plain decimal numbers allowed in terms
+// Whether the object file is written beside the source (the application's
+// assembly). The command-line assembler turns it off after the reset: it
+// writes only the output its command line names, whatever BINARYSAVE says.
+extern bool asm_objectFileBesideSource;
 
 // Width in bits assumed for a value not yet known: 16, 24, 32 or 64.
 extern int64_t asm_unresolvedBits;

@@ -48,7 +48,4 @@ HostContent asm_ObjectContent(const String& objectFileName);
 // another name, an include, a link to either) is refused, as an error.
 String asm_WriteObjectFile(const String& sourcePath, const String& objectFileName,
                            std::span<const asm_FileId> sourceFiles);
-// Whether asm_WriteObjectFile writes (true, the application's assembly);
-// the command-line assembler turns it off: it writes only the output its
-// command line names, whatever BINARYSAVE says.
-extern bool asm_objectFileBesideSource;
+// It writes only while asm_objectFileBesideSource (assembler/options.h) holds.

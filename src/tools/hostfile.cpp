@@ -365,7 +365,8 @@ class Backups {
 // target.
 class WholeFileWrite {
  public:
-  WholeFileWrite(HostEntry entry, const HostContent& content) : entry_(std::move(entry)), content_(content) {}
+  WholeFileWrite(int folder, String name, const HostContent& content, const HostWriteStyle& style)
+      : folder_(folder), name_(std::move(name)), content_(content), style_(style) {}
 
   // 0 or an errno value; the name of a kept backup goes to kept.
   int run(String& kept) {
@@ -378,19 +379,23 @@ class WholeFileWrite {
       if (exists) {
         if (S_ISDIR(old.st_mode)) return EISDIR;
         if (!S_ISREG(old.st_mode)) return EINVAL;
-        if (isLocked(old)) return EPERM;
+        if (isLocked(old) && !style_.NewFile) return EPERM;
       }
       StagedFile fresh(folder());
-      if (const int err = writeNew(fresh, exists ? &old : nullptr)) return err;
-      const int err = !exists ? moveNew(fresh) : old.st_nlink > 1 ? writeInPlace(fresh, old, kept) : exchange(fresh);
+      if (const int err = writeNew(fresh, exists && !style_.NewFile ? &old : nullptr)) return err;
+      // Dropped unnamed, nothing is left of it.
+      if (style_.Cancelled && style_.Cancelled()) return ECANCELED;
+      const int err = !exists                               ? moveNew(fresh)
+                      : old.st_nlink > 1 && !style_.NewFile ? writeInPlace(fresh, old, kept)
+                                                            : exchange(fresh);
       if (err != EAGAIN) return err;
     }
     return EAGAIN;
   }
 
  private:
-  int folder() const { return entry_.Folder.get(); }
-  const char* name() const { return entry_.Name.c_str(); }
+  int folder() const { return folder_; }
+  const char* name() const { return name_.c_str(); }
 
   // The new content, complete and on disk, with the old file's permissions.
   int writeNew(StagedFile& fresh, const struct stat* old) {
@@ -424,7 +429,7 @@ class WholeFileWrite {
   }
 
   int moveNew(StagedFile& fresh) {
-    const int err = fresh.publish(entry_.Name);
+    const int err = fresh.publish(name_);
     if (err == EEXIST) return EAGAIN;
     if (err == 0) syncFolder(folder());
     return err;
@@ -450,7 +455,7 @@ class WholeFileWrite {
     const FileTurn turn(fd.get(), now);
     if (turn.error() != 0) return turn.error();
     if (fstat(fd.get(), &now) != 0) return errno;  // as the writer before left it
-    Backups backups(folder(), entry_.Name, now);
+    Backups backups(folder(), name_, now);
     backups.findLeftovers();
     StagedFile backup(folder());
     String backupName;
@@ -488,8 +493,10 @@ class WholeFileWrite {
     return err != 0 ? err : whole ? 0 : EIO;
   }
 
-  HostEntry entry_;
+  int folder_;
+  String name_;
   const HostContent& content_;
+  const HostWriteStyle& style_;
 };
 
 int writeWholeFile(const HostFile& file, const HostContent& content, std::string_view prefix) {
@@ -498,7 +505,7 @@ int writeWholeFile(const HostFile& file, const HostContent& content, std::string
   String folder, kept;
   if (err == 0) {
     folder = hostfolderpath(entry.Folder.get());
-    err = WholeFileWrite(std::move(entry), content).run(kept);
+    err = WholeFileWrite(entry.Folder.get(), entry.Name, content, {}).run(kept);
   }
   if (err != 0) logError(prefix, err);
   if (!kept.empty())
@@ -707,6 +714,14 @@ int64_t setstringtofile(const HostFile& file, const HostContent& content) {
 int64_t setbinarytofile(const HostFile& file, const Bytes& bytes) {
   const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return writeWholeFile(file, [view](const HostPiece& put) { return put(view); }, "setbinarytofile: Error #");
+}
+
+int writecontentat(int folder, const String& name, const HostContent& content, const HostWriteStyle& style) {
+  String kept;  // a file with several names is rewritten in itself only as the system saves
+  const int err = WholeFileWrite(folder, name, content, style).run(kept);
+  if (!kept.empty())
+    printlog("writecontentat: The old content is kept in „" + hostfolderpath(folder) + kept + "“.");
+  return err;
 }
 
 void hostuseunnamedfiles(bool use) { gUseUnnamedFiles.store(use, std::memory_order_relaxed); }

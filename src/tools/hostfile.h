@@ -90,6 +90,25 @@ using HostContent = std::function<bool(const HostPiece& put)>;
 // setstringtofile for such content.
 int64_t setstringtofile(const HostFile& file, const HostContent& content);
 
+// How writecontentat treats the file it replaces.
+struct HostWriteStyle {
+  // false: as the system saves (a locked file refused, the old file's
+  // permissions kept, a file with several names rewritten in itself). true:
+  // as a command-line tool writes its output: a new file takes the name,
+  // with the mode the umask gives, whatever the old file's mode; the old
+  // file's other names keep the old content.
+  bool NewFile = false;
+  // Looked at once the new content is complete, just before it takes the
+  // name: true drops it, and the write gives ECANCELED.
+  std::function<bool()> Cancelled;
+};
+// setstringtofile for the entry name in the open folder, which the caller
+// has already located (hostlocatetarget) and may have looked at there: a
+// link in its place is refused (EINVAL), never followed. 0 or an errno
+// value, which the caller reports; a backup that a failed rewrite of a file
+// with several names keeps is named in a log line.
+int writecontentat(int folder, const String& name, const HostContent& content, const HostWriteStyle& style);
+
 // Tests: false makes the new content under a hidden name, as on a file
 // system without unnamed files; true (the default) uses unnamed files where
 // the file system has them.

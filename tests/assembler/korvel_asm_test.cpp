@@ -115,6 +115,7 @@ TEST(KorvelAsm, RefusesAnObjectThatWouldReplaceASourceFile) {
     folder.Write("a.asm", kSource);
     folder.Write("inc.asm", kInclude);
     std::filesystem::create_directory(folder.Path() + "sub");
+    std::filesystem::create_directory(folder.Path() + "out");
     std::filesystem::create_symlink(folder.Path() + "a.asm", folder.Path() + "link.obj");
     std::filesystem::create_hard_link(folder.Path() + "inc.asm", folder.Path() + "hard.obj");
     const ToolRun run = RunTool(folder, "a.asm", c.object);
@@ -277,8 +278,20 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"NewFile", "a.obj", Before::Nothing, 0, "", "a.obj", {"src/a.obj:f"}},
         OutputCase{"OldFileReplaced", "a.obj", Before::OldOutput, 0, "", "a.obj", {}},
         OutputCase{"EmptyName", "", Before::Nothing, 2, "usage", "", {}},
-        OutputCase{"NewFolders", "new/sub/a.obj", Before::Nothing, 0, "", "new/sub/a.obj",
-                   {"src/new:d", "src/new/sub:d", "src/new/sub/a.obj:f"}},
+        // No folder is made for the output, and ".." after a missing folder
+        // leads nowhere, least of all back to the source.
+        OutputCase{"MissingFolders", "new/sub/a.obj", Before::Nothing, 1,
+                   "cannot write new/sub/a.obj: No such file or directory", "", {}},
+        OutputCase{"MissingFolderNamedAsFolder", "newdir/", Before::Nothing, 1,
+                   "cannot write newdir/: No such file or directory", "", {}},
+        OutputCase{"FolderNamedAsFolder", "sub/", Before::Folder, 1, "cannot write sub/: Is a directory", "", {}},
+        OutputCase{"TheSourceBehindAMissingFolder", "nosub/../a.asm", Before::Nothing, 1,
+                   "cannot write nosub/../a.asm: No such file or directory", "", {}},
+        OutputCase{"AnIncludeBehindMissingFolders", "x/y/../../inc.asm", Before::Nothing, 1,
+                   "cannot write x/y/../../inc.asm: No such file or directory", "", {}},
+        OutputCase{"TheSourceBehindAFolder", "sub/../a.asm", Before::Folder, 1,
+                   "Objectfile would replace a source file", "", {}},
+        OutputCase{"IntoAFolder", "sub/a.obj", Before::Folder, 0, "", "sub/a.obj", {"src/sub/a.obj:f"}},
         OutputCase{"DevNull", "/dev/null", Before::Nothing, 0, "", "", {}},
         OutputCase{"StandardOutputPipe", "/dev/stdout", Before::Nothing, 0, "", "<stdout>", {}},
         // The log that standard output appends to keeps what it held.

@@ -15,14 +15,15 @@ namespace {
 using asmtest::Reset;
 
 TEST(ResetOptions, EveryReportOnAndNoProcessor) {
-  asm_optList = asm_optSource = asm_optBinarySave = asm_optDecimal = false;
+  asm_optList = asm_optSource = asm_optBinarySave = asm_optDecimal = asm_objectFileBesideSource = false;
   asm_unresolvedBits = 64;
   asm_linkSizeCode = 128;
   asm_listCodeWidth = 3;
   asm_SetCPU("68QV64");
   asm_ResetOptions();
   EXPECT_TRUE(asm_optSource && asm_optList && asm_optSymbols && asm_optStatistic && asm_optBinary &&
-              asm_optBinarySave && asm_optPrinter && asm_optModulesAuto && asm_optDecimal);
+              asm_optBinarySave && asm_optPrinter && asm_optModulesAuto && asm_optDecimal &&
+              asm_objectFileBesideSource);
   EXPECT_EQ(asm_unresolvedBits, 16);
   EXPECT_EQ(asm_linkSizeCode, -1);
   EXPECT_EQ(asm_listCodeWidth, 100);

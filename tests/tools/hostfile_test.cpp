@@ -1,5 +1,6 @@
 #include "tools/hostfile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -565,6 +566,49 @@ TEST_P(HostFileWriters, ContentMadeInPiecesIsWrittenWhole) {
   EXPECT_EQ(content("new"), big);
   EXPECT_EQ(log.lines(), std::vector<String>{"setstringtofile: Error #Input/output error"});
   EXPECT_EQ(names(), (std::vector<String>{"a", "b", "new"}));
+}
+
+// A command-line tool's output written into a folder handle: a new file
+// takes the name, with the umask's mode, whatever the old file was (locked,
+// or with a second name, which keeps the old content); a write cancelled
+// before its rename leaves the folder as it was.
+TEST_P(HostFileWriters, ANewFileWrittenAtAFolderHandle) {
+  enum class Old { None, Plain, Locked, SecondName };
+  const struct {
+    const char* name;
+    Old old;
+    bool cancelled;
+    int result;
+  } cases[] = {
+      {"new", Old::None, false, 0},           {"plain", Old::Plain, false, 0},
+      {"locked", Old::Locked, false, 0},      {"second name", Old::SecondName, false, 0},
+      {"new cancelled", Old::None, true, ECANCELED}, {"locked cancelled", Old::Locked, true, ECANCELED},
+  };
+  const mode_t mask = umask(022);
+  umask(mask);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    if (c.old != Old::None) make("out", "old");
+    if (c.old == Old::Locked) chmod(path("out").c_str(), 0444);
+    if (c.old == Old::SecondName) fs::create_hard_link(path("out"), path("other"));
+    const std::vector<String> before = names();
+    const HostFd folder(open(dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const HostWriteStyle style{true, [&c] { return c.cancelled; }};
+    EXPECT_EQ(writecontentat(folder.get(), "out", [](const HostPiece& put) { return put("new"); }, style),
+              c.result);
+    EXPECT_EQ(names(), before.empty() && !c.cancelled ? std::vector<String>{"out"} : before);
+    if (c.old == Old::SecondName) {
+      EXPECT_EQ(content("other"), "old");
+    }
+    if (c.cancelled) {
+      EXPECT_EQ(content("out"), c.old == Old::None ? "" : "old");
+      continue;
+    }
+    EXPECT_EQ(content("out"), "new");
+    EXPECT_EQ(mode("out"), 0666 & ~mask);
+  }
 }
 
 // A file read a piece at a time: the pieces make the whole file, the reader
