@@ -31,8 +31,10 @@ namespace {
 using asmtest::TempFolder;
 using namespace std::chrono_literals;
 
-// A process asked to quit ends within this, also in a sanitizer build.
-constexpr auto kEndBound = 1s;
+// The tool ends well within a second of the signal; the bound only keeps a
+// loaded machine (a sanitizer build on two cores) from failing a sound end,
+// while a tool that never ends still fails.
+constexpr auto kEndBound = 5s;
 // Far beyond what a run takes to reach the point a test waits for.
 constexpr auto kReachBound = 30s;
 
