@@ -181,6 +181,15 @@ function(korvel_module_tests)
   if(TARGET test_app_concurrency)
     add_dependencies(test_app_concurrency headless_korvel)
   endif()
+  # A test program whose status the tests of the session check; its own
+  # tests are not the suite's (one of them fails on purpose).
+  add_executable(test_main_status ${PROJECT_SOURCE_DIR}/tests/support/test_main_status.cpp ${KORVEL_TEST_MAIN})
+  target_link_libraries(test_main_status PRIVATE korvel GTest::gtest)
+  target_include_directories(test_main_status PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  korvel_test_code(test_main_status)
+  if(TARGET test_app)
+    add_dependencies(test_app test_main_status)
+  endif()
 endfunction()
 
 # korvel_build_tests(): tests/build/*_test.cmake, checks of the build's own

@@ -1,3 +1,5 @@
+// The host layer's base: the one backend in use and the calls that forward
+// to it, its end, and the application and resources folders.
 #include "tools/host.h"
 
 #include <unistd.h>
@@ -8,14 +10,16 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <vector>
 
 #include "tools/host_headless.h"
 #include "tools/host_owned.h"
+#include "tools/never_destroyed.h"
 
 namespace {
 
 // The backend in use. The end stops its service, joins its main thread and
-// destroys it before main returns.
+// takes it out of use before main returns.
 constinit HostOwned<HostBackend> g_hostBackend;
 // The end has stopped the service: a backend asked for later (by a thread
 // that asked first then, or a static object's destructor) is one that
@@ -46,8 +50,14 @@ void useBackend(HostBackend& backend) {
   if (hostStopped) backend.StopServing();
 }
 
-std::mutex g_resourcesMutex;
-String g_resourcesOverride;
+// Backends taken out of use: kept, never freed, for a caller that read one
+// before the end.
+NeverDestroyed<std::mutex> g_retiredMutex;
+NeverDestroyed<std::vector<std::unique_ptr<HostBackend>>> g_retired;  // under g_retiredMutex
+
+// Never destroyed: a thread may still ask for the folder after an exit().
+NeverDestroyed<std::mutex> g_resourcesMutex;
+NeverDestroyed<String> g_resourcesOverride;  // under g_resourcesMutex
 
 bool isFolder(const String& path) {
   std::error_code ec;
@@ -96,6 +106,7 @@ void HostBackend::StopServing() {
   {
     const std::lock_guard lock(syncMutex_);
     serving_ = false;
+    servingFlag_.store(false, std::memory_order_release);
   }
   syncDone_.notify_all();
   EndService();
@@ -124,7 +135,10 @@ bool host_DispatchSync(std::function<void()> work) {
 }
 
 void host_DispatchAsync(std::function<void()> work) {
-  host_Backend().DispatchAsync(std::move(work));
+  // After the end the work would never run, and the desktop's application
+  // may be gone.
+  HostBackend& backend = host_Backend();
+  if (backend.Serving()) backend.DispatchAsync(std::move(work));
 }
 
 void host_StopServing() {
@@ -135,7 +149,17 @@ void host_StopServing() {
   if (b) b->StopServing();
 }
 
-void host_EndBackend() { g_hostBackend.End(); }
+void host_EndBackend() {
+  std::unique_ptr<HostBackend> retired = g_hostBackend.Release();
+  if (!retired) return;
+  const std::lock_guard lock(*g_retiredMutex);
+  g_retired->push_back(std::move(retired));
+}
+
+void host_Reopen() {
+  host_EndBackend();  // a stopped answer made meanwhile
+  g_hostBackend.Locked([](HostBackend*) { hostStopped = false; });
+}
 
 bool host_WaitUntilStopped(std::chrono::steady_clock::time_point deadline) {
   HostBackend* b = g_hostBackend.Get();
@@ -143,19 +167,19 @@ bool host_WaitUntilStopped(std::chrono::steady_clock::time_point deadline) {
 }
 
 String host_ApplicationFolder() {
-  static const String folder = [] {
+  static const NeverDestroyed<String> folder([] {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return String("./");
     return exe.parent_path().string() + "/";
-  }();
-  return folder;
+  }());
+  return *folder;
 }
 
 String host_ResourcesFolder() {
   {
-    std::lock_guard lock(g_resourcesMutex);
-    if (!g_resourcesOverride.empty()) return g_resourcesOverride;
+    std::lock_guard lock(*g_resourcesMutex);
+    if (!g_resourcesOverride->empty()) return *g_resourcesOverride;
   }
   const String app = host_ApplicationFolder();
   const String beside = app + "resources/";
@@ -167,8 +191,7 @@ String host_ResourcesFolder() {
 }
 
 void host_SetResourcesFolder(const String& folder) {
-  std::lock_guard lock(g_resourcesMutex);
-  g_resourcesOverride = folder;
-  if (!g_resourcesOverride.empty() && g_resourcesOverride.back() != '/')
-    g_resourcesOverride += '/';
+  std::lock_guard lock(*g_resourcesMutex);
+  *g_resourcesOverride = folder;
+  if (!g_resourcesOverride->empty() && g_resourcesOverride->back() != '/') *g_resourcesOverride += '/';
 }

@@ -12,6 +12,7 @@
 // main thread through host_DispatchSync / host_DispatchAsync.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -72,6 +73,8 @@ class HostBackend {
   // begun get false at once, those whose work runs wait for its end. Then
   // the backend ends its own service (EndService).
   void StopServing();
+  // Whether StopServing has not come yet.
+  bool Serving() const { return servingFlag_.load(std::memory_order_acquire); }
   // Waits until the deadline at most until the backend's main thread runs no
   // work any more; whether it came to that. True where the main thread is
   // not the backend's own.
@@ -98,6 +101,7 @@ class HostBackend {
   std::mutex syncMutex_;
   std::condition_variable syncDone_;
   bool serving_ = true;  // under syncMutex_
+  std::atomic<bool> servingFlag_{true};  // serving_, read without the lock
 };
 
 // Installs the backend; call once at start-up before any other host call.
@@ -114,15 +118,20 @@ bool host_DispatchSync(std::function<void()> work);
 // Queues work for the main thread and returns at once (also on the main thread).
 void host_DispatchAsync(std::function<void()> work);
 
-// The end (endthreads): the backend in use stops serving, and the wait,
-// bounded, until its main thread runs no more work. Nothing, and true, when
-// no backend was made.
+// The end: the backend in use stops serving, and the wait, bounded, until
+// its main thread runs no more work. Nothing, and true, when no backend was
+// made. From then on every host call gets the stopped answer: no work runs
+// (host_DispatchSync says false), no panel opens.
 void host_StopServing();
 bool host_WaitUntilStopped(std::chrono::steady_clock::time_point deadline);
-// The last step of the end, once every thread has been joined: destroys the
-// backend (the desktop's while its application stands). From then on the
-// host layer serves nothing: no work runs, no panel opens.
+// The last step of the end, once every thread has been joined: the backend
+// is taken out of use (the desktop's while its application stands). It is
+// never freed: a thread outside the system's list may have read it just
+// before and still ask it, and gets the stopped answer.
 void host_EndBackend();
+// For test fixtures that need a fresh system per test: after the end's
+// steps, lets the next backend installed or made serve again.
+void host_Reopen();
 
 // Folder of the running executable, ending in "/".
 String host_ApplicationFolder();

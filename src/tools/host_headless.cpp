@@ -1,3 +1,5 @@
+// The headless host backend: its main thread, the work queue it serves,
+// and the scripted panels and counted bells of the tests.
 #include "tools/host_headless.h"
 
 #include <fstream>
@@ -26,7 +28,7 @@ HostHeadless::HostHeadless() : main_([this] { MainLoop(); }) {}
 HostHeadless::~HostHeadless() {
   {
     std::lock_guard lock(mutex_);
-    stopping_ = true;
+    destroying_ = true;
   }
   wake_.notify_all();
   if (main_.joinable()) {
@@ -45,8 +47,8 @@ void HostHeadless::MainLoop() {
     std::function<void()> work;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || halted_ || !queue_.empty(); });
-      if (halted_ || (stopping_ && queue_.empty())) break;
+      wake_.wait(lock, [this] { return destroying_ || halted_ || !queue_.empty(); });
+      if (halted_ || (destroying_ && queue_.empty())) break;
       work = std::move(queue_.front());
       queue_.pop_front();
     }

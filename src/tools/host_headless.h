@@ -65,7 +65,7 @@ class HostHeadless : public HostBackend {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;
-  bool stopping_ = false;  // destroyed: ends after the queued work
+  bool destroying_ = false;  // being destroyed: ends after the queued work
   bool halted_ = false;    // stopped serving: ends after the running work
   bool ended_ = false;     // the main loop has returned
 

@@ -49,14 +49,18 @@ class HostOwned {
   // Destroys the object in use; the next GetOrMake makes a new one. Only once
   // no other thread can use it: the end calls it after joining them.
   void End() {
-    std::unique_ptr<T> ending;
-    {
-      const std::lock_guard lock(mutex_);
-      current_.store(nullptr, std::memory_order_release);
-      ending.reset(owned_);
-      owned_ = nullptr;
-    }
-    // Outside the lock: the object's destructor may still ask the host layer.
+    // Destroyed outside the lock: its destructor may still ask the host layer.
+    Release();
+  }
+
+  // Takes the object in use out, for the caller to keep or destroy; the next
+  // GetOrMake makes a new one.
+  std::unique_ptr<T> Release() {
+    const std::lock_guard lock(mutex_);
+    current_.store(nullptr, std::memory_order_release);
+    std::unique_ptr<T> released(owned_);
+    owned_ = nullptr;
+    return released;
   }
 
   // Runs f(object in use, or nullptr) under the lock, so that no object is

@@ -1,3 +1,5 @@
+// The thread starters and the list of every thread they started, which the
+// end of the process asks, wakes and joins; thread numbers and names.
 #include "tools/threads.h"
 
 #include <pthread.h>
@@ -18,7 +20,7 @@
 #include "tools/host.h"
 #include "tools/log.h"
 
-std::function<void()> g_StartProcessBody = [] {};
+NeverDestroyed<std::function<void()>> g_StartProcessBody{[] {}};
 std::atomic<bool> g_StartProcessBusy{false};
 std::atomic<int64_t> g_StartProcessStackSize{0};
 
@@ -29,9 +31,10 @@ thread_local bool tl_startedBody = false;
 std::atomic<int64_t> g_nextThreadNumber{3};
 std::atomic<bool> g_secondNumberTaken{false};
 
-// Full names of the running named threads, by thread number.
-std::mutex g_threadNamesMutex;
-std::map<int64_t, String> g_threadNames;  // under g_threadNamesMutex
+// Full names of the running named threads, by thread number. Never
+// destroyed: a thread that ends after an exit() still takes its name out.
+NeverDestroyed<std::mutex> g_threadNamesMutex;
+NeverDestroyed<std::map<int64_t, String>> g_threadNames;  // under g_threadNamesMutex
 
 // Removes the thread's name from the table when the thread ends.
 struct ThreadNameEntry {
@@ -39,8 +42,8 @@ struct ThreadNameEntry {
   int64_t number = 0;
   ~ThreadNameEntry() {
     if (number == 0) return;
-    std::lock_guard lock(g_threadNamesMutex);
-    g_threadNames.erase(number);
+    std::lock_guard lock(*g_threadNamesMutex);
+    g_threadNames->erase(number);
   }
 };
 thread_local ThreadNameEntry tl_threadName;
@@ -65,7 +68,7 @@ void runBody(const std::function<void()>& body) {
 // The body of a startprocess thread: the stored request's.
 void takeStartProcessBody() {
   if (!g_secondNumberTaken.exchange(true)) tl_threadNumber = 2;
-  std::function<void()> body = g_StartProcessBody;
+  std::function<void()> body = *g_StartProcessBody;
   g_StartProcessBusy.store(false, std::memory_order_release);
   body();
 }
@@ -83,31 +86,34 @@ struct Task {
   pthread_t thread{};
   std::function<void()> body;
   std::optional<StopCallback> stop;  // the thread's stop function, called when the end begins
+  bool program = false;              // a thread of startprocess
   bool ended = false;                // under taskMutex
 };
 
 // The threads started so far; an ended one is joined and dropped at the next
 // start, the rest at the end. Elements stay where they are (a list), so a
-// running thread may hold on to its own.
-std::mutex taskMutex;
-std::condition_variable taskEnded;
-std::list<Task> taskList;  // under taskMutex
+// running thread may hold on to its own. Never destroyed: after an exit()
+// that bypassed the end, the threads still run and report their end here.
+NeverDestroyed<std::mutex> taskMutex;
+NeverDestroyed<std::condition_variable> taskEnded;
+NeverDestroyed<std::list<Task>> taskList;  // under taskMutex
 
 // The end has begun. Sequentially consistent, not the stop source's own
 // flag: a run's start marks itself running and then reads it, the end sets
 // it and then stops the run, so one of the two always sees the other.
 std::atomic<bool> endBegun{false};
-// Its request calls every thread's stop function.
-std::stop_source endSource;
+// Its request calls every thread's stop function. Under taskMutex; replaced
+// only by reopenthreads.
+NeverDestroyed<std::stop_source> endSource;
 
 void* taskEntry(void* argument) {
   Task& task = *static_cast<Task*>(argument);
   runBody(task.body);
   {
-    const std::lock_guard lock(taskMutex);
+    const std::lock_guard lock(*taskMutex);
     task.ended = true;
   }
-  taskEnded.notify_all();
+  taskEnded->notify_all();
   return nullptr;
 }
 
@@ -130,13 +136,13 @@ int createThread(Task& task, int64_t stacksize) {
 }
 
 void joinEndedTasks() {
-  for (auto it = taskList.begin(); it != taskList.end();) {
+  for (auto it = taskList->begin(); it != taskList->end();) {
     if (!it->ended) {
       ++it;
       continue;
     }
     pthread_join(it->thread, nullptr);
-    it = taskList.erase(it);
+    it = taskList->erase(it);
   }
 }
 
@@ -144,17 +150,19 @@ constexpr int kEndBegun = -1;
 
 // Starts body on a thread of the list: 0; the pthread error code, or
 // kEndBegun, with nothing started.
-int startListed(std::function<void()> body, std::function<void()> stop, int64_t stacksize) {
-  const std::lock_guard lock(taskMutex);
+int startListed(std::function<void()> body, std::function<void()> stop, int64_t stacksize,
+                bool program = false) {
+  const std::lock_guard lock(*taskMutex);
   if (endBegun.load()) return kEndBegun;
   joinEndedTasks();
-  Task& task = taskList.emplace_back();
+  Task& task = taskList->emplace_back();
   task.body = std::move(body);
+  task.program = program;
   // Registered before the thread runs; should the end begin right now, the
   // stop function runs here, at once, and the body finds taskstopping().
-  if (stop) task.stop.emplace(endSource.get_token(), std::move(stop));
+  if (stop) task.stop.emplace(endSource->get_token(), std::move(stop));
   const int rc = createThread(task, stacksize);
-  if (rc != 0) taskList.pop_back();
+  if (rc != 0) taskList->pop_back();
   return rc;
 }
 
@@ -165,58 +173,69 @@ bool started(int rc, const char* function) {
   return rc == 0;
 }
 
-// A thread that ends the process itself cannot wait for its own end.
+// A thread that ends the process itself (an exit() there) cannot wait for
+// its own end.
 bool isCallingThread(const Task& task) { return pthread_equal(task.thread, pthread_self()) != 0; }
 
-bool allTasksEnded() {
-  return std::all_of(taskList.begin(), taskList.end(),
-                     [](const Task& task) { return task.ended || isCallingThread(task); });
-}
+bool endedOrCalling(const Task& task) { return task.ended || isCallingThread(task); }
 
-// The bounded case: a thread that never looked at the stop still runs and
-// may use any object, so none may be destroyed. The only end that skips the
-// destructors.
-[[noreturn]] void endWithoutDestroying(int status) {
-  printlog("exit: A task did not stop within " + std::to_string(kTaskEndSeconds) +
-           " s, the process ends without destroying its objects.");
-  std::fflush(stdout);
-  // The process did not end in order: its caller learns it even when the
-  // program itself succeeded.
-  std::_Exit(status != 0 ? status : EXIT_FAILURE);
+// Under taskMutex.
+bool allTasksEnded() { return std::all_of(taskList->begin(), taskList->end(), endedOrCalling); }
+
+// Under taskMutex.
+bool allProgramsEnded() {
+  return std::all_of(taskList->begin(), taskList->end(),
+                     [](const Task& task) { return !task.program || endedOrCalling(task); });
 }
 
 }  // namespace
 
 void beginend() {
+  std::stop_source source;
   {
     // Under the list's lock, so that a start either is refused or has its
     // stop function registered before the request below calls it.
-    const std::lock_guard lock(taskMutex);
+    const std::lock_guard lock(*taskMutex);
     endBegun.store(true);
+    source = *endSource;
   }
-  endSource.request_stop();
+  source.request_stop();
 }
 
-void endthreads(int status) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTaskEndSeconds);
-  beginend();
-  host_StopServing();
-  bool ended = false;
-  {
-    std::unique_lock lock(taskMutex);
-    ended = taskEnded.wait_until(lock, deadline, allTasksEnded);
+ThreadsJoined jointhreads(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(*taskMutex);
+  ThreadsJoined joined;
+  joined.all = taskEnded->wait_until(lock, deadline, allTasksEnded);
+  joined.programsEnded = joined.all || allProgramsEnded();
+  if (!joined.all) [[unlikely]]
+    return joined;
+  // The calling thread's entry stays: the thread still runs (in its exit()).
+  for (auto it = taskList->begin(); it != taskList->end();) {
+    if (isCallingThread(*it)) {
+      ++it;
+      continue;
+    }
+    pthread_join(it->thread, nullptr);
+    it = taskList->erase(it);
   }
-  const bool served = host_WaitUntilStopped(deadline);
-  if (!ended || !served) [[unlikely]]
-    endWithoutDestroying(status);
-  const std::lock_guard lock(taskMutex);
-  for (Task& task : taskList) {
-    if (isCallingThread(task))
-      pthread_detach(task.thread);
-    else
-      pthread_join(task.thread, nullptr);
-  }
-  taskList.clear();
+  return joined;
+}
+
+void endwithoutdestroying(int status) {
+  printlog("exit: A task did not stop within " + std::to_string(kTaskEndSeconds) +
+           " s, the process ends without destroying its objects.");
+  std::fflush(nullptr);
+  // The process did not end in order: its caller learns it even when the
+  // program itself succeeded.
+  std::_Exit(status != 0 ? status : EXIT_FAILURE);
+}
+
+bool reopenthreads() {
+  const std::lock_guard lock(*taskMutex);
+  if (!taskList->empty()) return false;
+  *endSource = std::stop_source();
+  endBegun.store(false);
+  return true;
 }
 
 bool taskstopping() { return endBegun.load(); }
@@ -237,11 +256,11 @@ void startprocess(std::function<void()> body, int64_t stacksize, std::function<v
     sleepMilliseconds(1);
   }
   g_StartProcessStackSize.store(stacksize, std::memory_order_relaxed);
-  g_StartProcessBody = std::move(body);
+  *g_StartProcessBody = std::move(body);
   sleepMilliseconds(10);
   // The thread is created right here, not on the main thread: a caller that the
   // main thread waits for would deadlock there.
-  if (!started(startListed(takeStartProcessBody, std::move(stop), stacksize), "startprocess"))
+  if (!started(startListed(takeStartProcessBody, std::move(stop), stacksize, true), "startprocess"))
     [[unlikely]] g_StartProcessBusy.store(false, std::memory_order_release);
 }
 
@@ -263,8 +282,8 @@ void setthreadname(const String& name) {
   tl_threadName.name = name;
   tl_threadName.number = number;
   {
-    std::lock_guard lock(g_threadNamesMutex);
-    g_threadNames[number] = name;
+    std::lock_guard lock(*g_threadNamesMutex);
+    (*g_threadNames)[number] = name;
   }
   pthread_setname_np(pthread_self(), osThreadName(name).c_str());
 }
@@ -272,8 +291,8 @@ void setthreadname(const String& name) {
 String threadname() { return tl_threadName.name; }
 
 std::vector<String> threadnames() {
-  std::lock_guard lock(g_threadNamesMutex);
+  std::lock_guard lock(*g_threadNamesMutex);
   std::vector<String> names;
-  for (const auto& [number, name] : g_threadNames) names.push_back(name);
+  for (const auto& [number, name] : *g_threadNames) names.push_back(name);
   return names;
 }

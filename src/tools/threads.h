@@ -2,16 +2,18 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "tools/bytes.h"
+#include "tools/never_destroyed.h"
 
 // The one pending start request of startprocess, shared by all callers.
 // Busy is set from the moment a request is stored until the new thread has
 // taken the body; the body stays stored until the next request replaces it.
-extern std::function<void()> g_StartProcessBody;
+extern NeverDestroyed<std::function<void()>> g_StartProcessBody;
 extern std::atomic<bool> g_StartProcessBusy;
 extern std::atomic<int64_t> g_StartProcessStackSize;
 
@@ -40,13 +42,14 @@ void startasyncprocess(std::function<void()> body);
 // Every thread the system starts (tasks, the threads of startprocess and of
 // startasyncprocess) waits on its work and on one stop, taskstopping(), and
 // returns from its body once that holds. The end is an order that one object
-// made at the start of main owns (the application's session): it begins the
-// end (beginend: from then on no thread and no run starts), stops the run,
-// then endthreads asks every thread to stop, wakes it through its stop
-// function and joins it, and the main thread's own thread where the backend
-// has one. Only then are open files written back, the host objects destroyed
-// and main returns; so no thread runs while a static object is destroyed,
-// whenever that object was made.
+// made at the start of main owns (the application's session, which lists
+// the steps): it begins the end (beginend: from then on no thread and no run
+// starts), stops the run and the main thread's service, then jointhreads
+// joins every thread. Only then are open files written back, the host
+// objects destroyed and main returns; so no thread runs while a static
+// object is destroyed, whenever that object was made. The objects a thread
+// may use here are never destroyed, so an exit() that bypasses the owner
+// frees nothing under a thread either.
 
 // Far beyond what a thread takes to notice the stop and leave its wait, also
 // on a loaded machine.
@@ -72,15 +75,29 @@ void endthreadifstopping();
 // itself running), so a stop that follows this call is never undone.
 void beginend();
 
-// Ends every started thread: begins the end where that has not happened,
-// stops the main thread's service (host_StopServing), then joins every
-// thread, the main thread's own thread where the backend has one, within
-// kTaskEndSeconds. A thread that does not end within it (a body that never
-// looks at the stop) would find the objects it uses destroyed under it: the
-// process then ends at once, logging why, with status (a failure where it
-// is 0), destroying nothing. Called by a started thread, it does not wait
-// for that thread.
-void endthreads(int status);
+// What jointhreads came to.
+struct ThreadsJoined {
+  bool all = false;          // every started thread has ended and is joined
+  bool programsEnded = false;  // every thread of startprocess has ended
+};
+
+// Joins every started thread once it has ended, until the deadline at most
+// (call beginend first). The calling thread, should it be one of them (an
+// exit() on a started thread), counts as ended and is not waited for. A
+// thread that does not end by the deadline is not joined, and nothing is.
+ThreadsJoined jointhreads(std::chrono::steady_clock::time_point deadline);
+
+// The end when a thread did not end within the bound (a body that never
+// looks at the stop): that thread may still use any object, so the process
+// ends at once, logging why, with status (a failure where it is 0),
+// destroying nothing.
+[[noreturn]] void endwithoutdestroying(int status);
+
+// For test fixtures that need a fresh system per test while the process's
+// one session goes on: once every thread has been joined, lets threads
+// start again (taskstopping() is false again). False, and nothing changed,
+// while a started thread is still listed.
+bool reopenthreads();
 
 // 1 on the main thread, 2 on the first thread startprocess started, 3 and up
 // on every other thread (each thread keeps its number).

@@ -47,7 +47,9 @@ HostTextView* t_LookUpTextView(uint8_t window) {
 // The host window of a number, or nullptr after the "does not exist" line.
 HostWindow* t_ExistingWindow(const char* function, uint8_t window) {
   HostWindow* host = t_GetNSWindow(window);
-  if (!host) printlog(String(function) + ": Window does not exist.");
+  // Once the main thread no longer serves (the end) nobody could look: the
+  // window may well exist.
+  if (!host && host_Backend().Serving()) printlog(String(function) + ": Window does not exist.");
   return host;
 }
 

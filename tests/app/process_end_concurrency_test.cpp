@@ -39,16 +39,36 @@ using Clock = std::chrono::steady_clock;
 struct Way {
   const char* name;
   int signal;  // sent by the test after READY; 0: the child ends by itself
-  int status;  // the status the process ends with
+  int status;  // the status the process exits with; or, for a signal way, the signal that ends it
+  bool again = false;  // the signal is sent a second time, while the end runs
+  bool quits = true;   // ends by a quit, which logs kWillTerminate
 };
 
 const Way kWays[] = {
-    {"return", 0, 0},
+    {"return", 0, 0, false, false},
     {"quit", 0, 0},
     {"lastwindow", 0, 0},
-    {"sigterm", SIGTERM, 128 + SIGTERM},
-    {"sigint", SIGINT, 128 + SIGINT},
+    {"sigterm", SIGTERM, SIGTERM},
+    {"sigint", SIGINT, SIGINT},
+    {"sigtermtwice", SIGTERM, SIGTERM, true},
+    {"siginttwice", SIGINT, SIGINT, true},
+    // exit() bypasses the session's End, as a library's does (Qt's exit(1)
+    // when the display goes away): the exit handler ends the system.
+    {"exitthread", 0, 1, false, false},
+    {"exitmain", 0, 1, false, false},
 };
+
+constexpr const char* kWillTerminate = "applicationWillTerminate: Called.";
+// What a window call logs when it finds no window: never because the main
+// thread no longer serves at the end.
+constexpr const char* kNoWindow = "Window does not exist.";
+
+// The second signal of a way that sends two comes 0 to 300 ms after the
+// first: spread over the moments, so that it meets the end at its
+// different steps.
+std::chrono::milliseconds SecondSignalDelay(size_t momentIndex) {
+  return std::chrono::milliseconds(momentIndex * 137 % 301);
+}
 
 // Bounds of the waits for the child: far beyond what any case takes; the
 // child's own alarm ends a hang.
@@ -280,13 +300,24 @@ TEST_P(ProcessEnd, EndsWithTheStatusInTimeWithoutReportsAndLosesNoFile) {
   if (way().signal != 0) {
     ASSERT_EQ(kill(child.pid(), way().signal), 0);
   }
+  if (way().again) {
+    std::this_thread::sleep_for(SecondSignalDelay(size_t(&moment() - Moments().data())));
+    kill(child.pid(), way().signal);  // the child may have ended already
+  }
   const std::optional<int> status = child.WaitForEnd();
   const double seconds = std::chrono::duration<double>(Clock::now() - then).count();
   const std::string out = child.out(), err = child.err();
   ASSERT_TRUE(status) << "did not end within " << kEndBound.count() << " s\n" << out << err;
 
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == way().status)
-      << Describe(*status) << ", not with " << way().status << "\n" << err;
+  // A process that a signal ended ends by that signal, so parents and shells see it.
+  if (way().signal != 0)
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == way().status)
+        << Describe(*status) << ", not by signal " << way().status << "\n" << err;
+  else
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == way().status)
+        << Describe(*status) << ", not with " << way().status << "\n" << err;
+  EXPECT_EQ(out.find(kWillTerminate) != std::string::npos, way().quits) << out;
+  EXPECT_EQ(out.find(kNoWindow), std::string::npos) << out;
   // The bound of the end is the real check; the time only a sanity one.
   EXPECT_EQ(out.find("A task did not stop"), std::string::npos) << out;
   EXPECT_LT(seconds, double(kTaskEndSeconds));

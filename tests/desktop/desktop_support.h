@@ -175,12 +175,13 @@ class Desktop : public testing::Test {
     t_TitleOffset = host_QtTitleHeight;  // as the launch measures it
   }
 
-  // The end as the application has it: the session stops the program
-  // thread and the refresh task, joins them and destroys the windows and
-  // menus while the application stands; then the application goes.
+  // The end as the application has it, but for the process's one session,
+  // which goes on to the next test: the program thread and the refresh task
+  // are stopped and joined, the windows and menus go while the application
+  // stands; then the application goes.
   void TearDown() override {
     if (!app_) return;
-    app_CurrentSession()->End(HasFailure() ? 1 : 0);
+    EXPECT_TRUE(app_CurrentSession()->ResetSystem());
     delete app_;
     app_ = nullptr;
   }

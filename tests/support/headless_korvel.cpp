@@ -8,14 +8,20 @@
 //   return      main returns 0; only the session's destructor ends it
 //   quit        "Korvel beenden" in the menu "Korvel"
 //   lastwindow  the close box of every visible window
-//   sigterm, sigint
-//               nothing: the parent sends the signal after READY
-// Every way but return ends with session.End(session.WaitForQuit()).
+//   sigterm, sigint, sigtermtwice, siginttwice
+//               nothing: the parent sends the signal (or two) after READY
+//   exitthread  exit(kExitStatus) on the script's thread, a plain
+//               std::thread the system did not start
+//   exitmain    main calls exit(kExitStatus) without the session's End
+// Every quit logs "applicationWillTerminate: Called." on the main thread, as
+// the desktop does when its event loop ends, and ends with
+// session.End(session.WaitForQuit()).
 // A script that cannot reach the moment says why on standard error, and the
 // program ends with kScriptFailed.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,18 +44,21 @@ using process_end::Moment;
 using process_end::Stage;
 
 constexpr int kScriptFailed = 70;
+// The status of the exit() ways, as Qt's when the display goes away.
+constexpr int kExitStatus = 1;
 // Far beyond any case; a hang must not hold the test run.
 constexpr unsigned kAlarmSeconds = 120;
 
-enum class Way { Return, Quit, LastWindow, Signal };
+enum class Way { Return, Quit, LastWindow, Signal, ExitThread, ExitMain };
 
 struct WayName {
   const char* name;
   Way way;
 };
-constexpr WayName kWays[] = {{"return", Way::Return},         {"quit", Way::Quit},
-                             {"lastwindow", Way::LastWindow}, {"sigterm", Way::Signal},
-                             {"sigint", Way::Signal}};
+constexpr WayName kWays[] = {
+    {"return", Way::Return},         {"quit", Way::Quit},           {"lastwindow", Way::LastWindow},
+    {"sigterm", Way::Signal},        {"sigint", Way::Signal},       {"sigtermtwice", Way::Signal},
+    {"siginttwice", Way::Signal},    {"exitthread", Way::ExitThread}, {"exitmain", Way::ExitMain}};
 
 // Every log line still goes to standard output; the script also looks at them.
 class LogTee {
@@ -154,6 +163,10 @@ bool Perform(Way way) {
   switch (way) {
     case Way::Quit: return host_ChooseMenuItem("Korvel", "Korvel beenden") || Failed("no quit item");
     case Way::LastWindow: return CloseEveryWindow();
+    case Way::ExitThread:
+      std::fflush(nullptr);
+      std::exit(kExitStatus);
+    case Way::ExitMain: app_RequestQuit(kExitStatus); return true;
     case Way::Return:
     case Way::Signal: return true;
   }
@@ -197,5 +210,10 @@ int main(int argc, char** argv) {
   }
   const int status = session.WaitForQuit();
   script.join();
+  if (way->way == Way::ExitMain) {
+    std::fflush(nullptr);
+    std::exit(status);
+  }
+  host_DispatchSync([] { app_WillTerminate(); });
   return session.End(status);
 }

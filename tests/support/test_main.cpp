@@ -12,5 +12,8 @@ int main(int argc, char** argv) {
   // The system starts threads of its own: a death test's child is a fresh
   // run of the program (with a session of its own), never a fork of this one.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  return session.End(RUN_ALL_TESTS());
+  const int status = RUN_ALL_TESTS();
+  // A test that ended the session itself must not hide a later failure.
+  const int ended = session.End(status);
+  return status != 0 ? status : ended;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <memory>
@@ -395,8 +396,9 @@ TEST_P(NotATaskAtExit, ExitEndsAndJoinsItBeforeTheStaticObjectsGo) {
 INSTANTIATE_TEST_SUITE_P(Kinds, NotATaskAtExit, testing::ValuesIn(kRunningAtExit),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A thread started by the system may end the process itself: the end does
-// not wait for it, and still ends the others in order.
+// A thread started by the system may end the process itself with exit():
+// the session's exit handler does not wait for it, and still ends the
+// others in order.
 TEST(NotATaskAtExitCalledThere, AProgramThreadThatCallsExitEndsTheProcessInOrder) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -408,7 +410,12 @@ TEST(NotATaskAtExitCalledThere, AProgramThreadThatCallsExitEndsTheProcessInOrder
           while (!taskstopping()) std::this_thread::sleep_for(1ms);
         });
         while (tasksRunning < 1) std::this_thread::yield();
-        startprocess([] { EndProcess(0); }, 1 << 20);
+        startprocess(
+            [] {
+              std::fflush(nullptr);
+              std::exit(0);
+            },
+            1 << 20);
         for (;;) std::this_thread::sleep_for(1s);
       },
       ::testing::ExitedWithCode(0), "");
