@@ -6,7 +6,7 @@
 #include "tools/bytes.h"
 
 // An information text for the banner and window 0's title.
-extern String g_ProgramInfo;
+extern String& g_ProgramInfo;
 
 // Gives the items of the "Ablage" menu (tags 100 and 101) their open and save
 // panels; once the window system has started, before the menus are used.

@@ -214,8 +214,9 @@ void SourceReport(asm_TextBuffer& report, const Bytes& source) {
 
 // The report is written into room of its own that the assembly keeps from
 // one assembly to the next, and the printer copies it into its own: a
-// repeated assembly writes both texts into pages it already has.
-asm_TextBuffer reportText;
+// repeated assembly writes both texts into pages it already has. Never
+// destroyed: the program thread may still assemble while exit() runs.
+asm_TextBuffer& reportText = *new asm_TextBuffer();
 
 // Room made once from the parts, so the long text is written without moving.
 asm_TextBuffer& ReportText(const Bytes& source) {

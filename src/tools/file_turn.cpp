@@ -7,6 +7,8 @@
 #include <mutex>
 #include <utility>
 
+#include "tools/never_destroyed.h"
+
 using FileKey = std::pair<dev_t, ino_t>;
 
 struct FileTurn::Turn {
@@ -19,8 +21,9 @@ namespace {
 
 std::mutex gTurnsGuard;
 // The files whose turn some writer holds or waits for; a map, whose entries
-// stay where they are while others come and go.
-std::map<FileKey, FileTurn::Turn> gTurns;
+// stay where they are while others come and go. Never destroyed: a writer
+// may still hold its turn while exit() runs.
+NeverDestroyed<std::map<FileKey, FileTurn::Turn>> gTurns;
 
 }  // namespace
 
@@ -28,7 +31,7 @@ FileTurn::FileTurn(int fd, const struct stat& st) : fd_(fd) {
   {
     const std::lock_guard<std::mutex> guard(gTurnsGuard);
     const FileKey key{st.st_dev, st.st_ino};
-    turn_ = &gTurns[key];
+    turn_ = &(*gTurns)[key];
     turn_->Key = key;
     ++turn_->Users;
   }
@@ -43,5 +46,5 @@ FileTurn::~FileTurn() {
   (void)flock(fd_, LOCK_UN);
   turn_->Mutex.unlock();
   const std::lock_guard<std::mutex> guard(gTurnsGuard);
-  if (--turn_->Users == 0) gTurns.erase(turn_->Key);
+  if (--turn_->Users == 0) gTurns->erase(turn_->Key);
 }
