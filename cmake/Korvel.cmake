@@ -173,6 +173,16 @@ function(korvel_module_tests)
   foreach(folder IN LISTS folders)
     korvel_tests(${folder})
   endforeach()
+  # The application under a main that makes no session and returns while
+  # the system's threads run, which a test of the end starts as its child.
+  add_executable(sessionless_korvel ${PROJECT_SOURCE_DIR}/tests/support/sessionless_korvel.cpp)
+  add_dependencies(sessionless_korvel korvel_resources)
+  target_link_libraries(sessionless_korvel PRIVATE korvel GTest::gtest)
+  target_include_directories(sessionless_korvel PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  korvel_test_code(sessionless_korvel)
+  if(TARGET test_app_concurrency)
+    add_dependencies(test_app_concurrency sessionless_korvel)
+  endif()
   # The application on the headless backend with a script for a user, which
   # the tests of the end of the process start as their child; the
   # ThreadSanitizer build builds it with them.

@@ -22,7 +22,8 @@
 
 std::atomic<bool> app_LaunchFinished{false};
 std::atomic<bool> app_Active{false};
-std::function<void()> app_TerminateHook = [] {};
+// Never destroyed: the end may still run it while exit() runs.
+std::function<void()>& app_TerminateHook = *new std::function<void()>([] {});
 
 namespace {
 

@@ -17,7 +17,7 @@ extern std::atomic<bool> app_LaunchFinished;
 // True while the application is the active one.
 extern std::atomic<bool> app_Active;
 // Called when the application terminates; does nothing unless replaced.
-extern std::function<void()> app_TerminateHook;
+extern std::function<void()>& app_TerminateHook;
 
 // The stack of the main program thread: the assembler and the monitors
 // recurse deeply on large sources.

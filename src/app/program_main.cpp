@@ -15,7 +15,8 @@
 #include "windows/window_management.h"
 #include "windows/window_startup.h"
 
-String g_ProgramInfo = "für 65xx und 68QV64";
+// Never destroyed: the program thread may still show it while exit() runs.
+String& g_ProgramInfo = *new String("für 65xx und 68QV64");
 
 namespace {
 

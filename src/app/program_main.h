@@ -6,7 +6,7 @@
 #include "tools/bytes.h"
 
 // An information text for the banner and window 0's title.
-extern String g_ProgramInfo;
+extern String& g_ProgramInfo;
 // The program's tag and version (times 100): the banner and the About box
 // show them once the program has started, --version before anything starts.
 inline constexpr const char* app_ProgramTag = "Korvel";

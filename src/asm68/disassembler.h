@@ -18,11 +18,11 @@
 extern int64_t cpu68_DisAsmAddress;
 // The bytes of the current instruction: two hex digits per byte ("--" for a
 // byte that cannot be read), a blank after each group of bytes read together.
-extern String cpu68_DisAsmBytes;
+extern String& cpu68_DisAsmBytes;
 // Mnemonic field and operands of the current instruction.
-extern String cpu68_DisAsmText;
+extern String& cpu68_DisAsmText;
 // The targets of PC-relative operands, appended to the text at the end.
-extern String cpu68_DisAsmComment;
+extern String& cpu68_DisAsmComment;
 
 // The monitor's assemble mode, and the byte it saved from address 51 when it
 // entered the mode; the line assembler ends the mode and puts the byte back.

@@ -6,9 +6,11 @@
 #include "memory/mmu.h"
 
 int64_t cpu68_DisAsmAddress = 0;
-String cpu68_DisAsmBytes;
-String cpu68_DisAsmText;
-String cpu68_DisAsmComment;
+// Never destroyed: the monitor on the program thread may still disassemble
+// while exit() runs.
+String& cpu68_DisAsmBytes = *new String();
+String& cpu68_DisAsmText = *new String();
+String& cpu68_DisAsmComment = *new String();
 bool cpu68_AssembleMode = false;
 uint8_t cpu68_SavedPrompt = 0;
 

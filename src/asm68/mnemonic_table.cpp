@@ -97,7 +97,8 @@ std::vector<cpu68_Mnemonic> Build() {
 }  // namespace
 
 const std::vector<cpu68_Mnemonic>& cpu68_Mnemonics() {
-  static const std::vector<cpu68_Mnemonic> list = Build();
+  // Never destroyed: the program thread may still assemble while exit() runs.
+  static const std::vector<cpu68_Mnemonic>& list = *new const std::vector<cpu68_Mnemonic>(Build());
   return list;
 }
 

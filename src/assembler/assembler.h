@@ -13,8 +13,8 @@
 // The library folders that includes are looked up in (each ending in "/"):
 // the file-system root folders that the 65xx and the 68QV64 machine chose at
 // start-up, set there by the application. An empty one is skipped.
-extern String asm_LibraryFolder65;
-extern String asm_LibraryFolder68;
+extern String& asm_LibraryFolder65;
+extern String& asm_LibraryFolder68;
 
 // A host file by device and inode, whatever name or link reaches it.
 struct asm_FileId {

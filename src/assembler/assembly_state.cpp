@@ -5,10 +5,11 @@
 int64_t asm_address = 0;
 int64_t asm_startAddress = 0;
 bool asm_skipModule = false;
-String asm_errorText;
+// Never destroyed: the program thread may still assemble while exit() runs.
+String& asm_errorText = *new String();
 int64_t asm_errorCount = 0;
 int64_t asm_pageWidth = 139;
-asm_Listing asm_listingLines;
+asm_Listing& asm_listingLines = *new asm_Listing();
 int64_t asm_listingShift = 0;
 asm_StatementView asm_statement;
 

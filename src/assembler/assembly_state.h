@@ -21,7 +21,7 @@ extern bool asm_skipModule;
 // Error of the statement being handled, "" when none. A host text: bytes of
 // the source that it quotes are carried as their code points (stringfrombytes),
 // so bytesfromstring gives them back unchanged for the listing.
-extern String asm_errorText;
+extern String& asm_errorText;
 
 // Errors of this assembly.
 extern int64_t asm_errorCount;
@@ -31,7 +31,7 @@ extern int64_t asm_pageWidth;
 
 // The listing: one entry per listed statement (several lines joined by CR),
 // plus blank and error entries.
-extern asm_Listing asm_listingLines;
+extern asm_Listing& asm_listingLines;
 
 // Entries inserted by asm_InsertErrorLine so far; the link phase adds it to
 // the entry index a fix-up record took before those insertions.

@@ -9,10 +9,11 @@
 #include "tools/log.h"
 
 cpu_CPUType asm_cpuType = cpu_TypeNone;
-Bytes asm_cpuName;
+// Never destroyed: the program thread may still assemble while exit() runs.
+Bytes& asm_cpuName = *new Bytes();
 uint8_t asm_cpuFamily = asm_Family65;
-std::function<void()> asm_InitCoprocessor65Hook;
-std::function<void()> asm_InitMachine68Hook;
+std::function<void()>& asm_InitCoprocessor65Hook = *new std::function<void()>();
+std::function<void()>& asm_InitMachine68Hook = *new std::function<void()>();
 
 namespace {
 

@@ -16,7 +16,7 @@
 // 6 the 68QV64, 255 none selected).
 extern cpu_CPUType asm_cpuType;
 // The name the statistics show ("65c02" in lower case); empty when none.
-extern Bytes asm_cpuName;
+extern Bytes& asm_cpuName;
 // 1 the 65xx family, 0 the 68QV64: byte order of the data directives, the
 // statement form of the listing, the macros and the link phase's branch.
 extern uint8_t asm_cpuFamily;
@@ -44,6 +44,6 @@ void asm_MapOrigin68();
 void asm_ClearCPU();
 
 // cpu65_InitCoprocessor: called after every 65xx machine initialisation.
-extern std::function<void()> asm_InitCoprocessor65Hook;
+extern std::function<void()>& asm_InitCoprocessor65Hook;
 // cpu68_Init(false) followed by cpu68_InitCoprocessor.
-extern std::function<void()> asm_InitMachine68Hook;
+extern std::function<void()>& asm_InitMachine68Hook;

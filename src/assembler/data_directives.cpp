@@ -110,7 +110,8 @@ struct ListLine {
   size_t HexStart = 0;
   Bytes& Values;
 };
-Bytes lineValues;
+// Never destroyed: the program thread may still assemble while exit() runs.
+Bytes& lineValues = *new Bytes();
 
 // Evaluates, checks and writes one term of a value list and shows it in the
 // line; false when the term is skipped (its message is in asm_errorText).

@@ -152,8 +152,9 @@ bool Store(int64_t address, const uint8_t* bytes, int count) {
   return plain;
 }
 
-// The instruction's disassembly, kept from statement to statement.
-Bytes disassembly;
+// The instruction's disassembly, kept from statement to statement; never
+// destroyed, as the program thread may still assemble while exit() runs.
+Bytes& disassembly = *new Bytes();
 
 // The bytes as written, then the disassembler's mnemonic in an
 // eight-column field and its operand. Bytes in plain memory read back as

@@ -12,16 +12,17 @@
 #include "tools/conversion.h"
 #include "tools/log.h"
 
-asm_FixupLinker asm_Link68Hook;
+// Never destroyed: the program thread may still assemble while exit() runs.
+asm_FixupLinker& asm_Link68Hook = *new asm_FixupLinker();
 
 namespace {
 
 // The errors found so far, inserted when the last record is done.
-std::vector<asm_ListingError> pendingErrors;
+std::vector<asm_ListingError>& pendingErrors = *new std::vector<asm_ListingError>();
 // The entry being rebuilt, as a code column or as whole lines; their room is
 // kept from record to record.
-Bytes rebuiltEntry;
-Bytes rebuiltLines;
+Bytes& rebuiltEntry = *new Bytes();
+Bytes& rebuiltLines = *new Bytes();
 
 const char* const kUnresolved = "*** Linker Error: Symbol could not be resolved";
 

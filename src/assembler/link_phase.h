@@ -35,4 +35,4 @@ String asm_LinkerErrorText(const String& message);
 // installed by the module of the 68QV64 encoder. Without it a 68QV64 record
 // gets a linker error.
 using asm_FixupLinker = std::function<void(const AsmFixup&)>;
-extern asm_FixupLinker asm_Link68Hook;
+extern asm_FixupLinker& asm_Link68Hook;

@@ -21,7 +21,8 @@ void Repeat(Bytes& out, uint8_t b, int64_t n) {
 
 }  // namespace
 
-const Bytes asm_BannerMnemonic = {'B', 'A', 'S'};
+// Never destroyed: the program thread may still assemble while exit() runs.
+const Bytes& asm_BannerMnemonic = *new const Bytes{'B', 'A', 'S'};
 
 void asm_AppendHex(Bytes& out, uint64_t value, int digits) {
   if (digits <= 0) return;

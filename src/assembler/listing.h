@@ -29,7 +29,7 @@ Bytes asm_ListingLine(const Bytes& code, const Bytes& mnemonic, const Bytes& ope
 // The same on the code part in place.
 void asm_CompleteListingLine(Bytes& line, const Bytes& mnemonic, const Bytes& operand);
 // The mnemonic of a banner line, "BAS" in upper case.
-extern const Bytes asm_BannerMnemonic;
+extern const Bytes& asm_BannerMnemonic;
 
 // Appends an empty entry unless the listing is empty or ends with one.
 void asm_ListingBlankLine();

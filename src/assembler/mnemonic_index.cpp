@@ -39,7 +39,8 @@ struct Index {
     Version = cpu65_OpcodeTableVersion;
   }
 };
-Index slotIndex;
+// Never destroyed: the program thread may still assemble while exit() runs.
+Index& slotIndex = *new Index();
 
 }  // namespace
 

@@ -214,8 +214,9 @@ void SourceReport(MappedBuffer& report, const Bytes& source) {
 
 // The report is written into room of its own that the assembly keeps from
 // one assembly to the next, and the printer copies it into its own: a
-// repeated assembly writes both texts into pages it already has.
-MappedBuffer reportText;
+// repeated assembly writes both texts into pages it already has. Never
+// destroyed: the program thread may still assemble while exit() runs.
+MappedBuffer& reportText = *new MappedBuffer();
 
 // Room made once from the parts, so the long text is written without moving.
 MappedBuffer& ReportText(const Bytes& source) {

@@ -11,8 +11,9 @@
 #include "tools/paths.h"
 #include "tools/word_scan.h"
 
-String asm_LibraryFolder65;
-String asm_LibraryFolder68;
+// Never destroyed: the program thread may still assemble while exit() runs.
+String& asm_LibraryFolder65 = *new String();
+String& asm_LibraryFolder68 = *new String();
 
 namespace {
 

@@ -13,7 +13,8 @@
 #include "assembler/symbols.h"
 #include "memory/mmu.h"
 
-asm_Encoder asm_Asm68CommandHook;
+// Never destroyed: the program thread may still assemble while exit() runs.
+asm_Encoder& asm_Asm68CommandHook = *new asm_Encoder();
 
 namespace {
 

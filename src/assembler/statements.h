@@ -43,4 +43,4 @@ asm_LineResult asm_AsmLine(int64_t address, const Bytes& mnemonic, const Bytes& 
 // that has it. Until then a 68QV64 instruction gets an assembler error.
 using asm_Encoder = std::function<asm_CommandResult(int64_t address, const Bytes& mnemonic,
                                                     const Bytes& operand)>;
-extern asm_Encoder asm_Asm68CommandHook;
+extern asm_Encoder& asm_Asm68CommandHook;

@@ -119,12 +119,13 @@ struct SymbolTable {
   std::vector<int64_t> Values;
   TextIndex First;  // index of the first entry of each name, over Text
 };
-SymbolTable symbols;
+// Never destroyed: the program thread may still assemble while exit() runs.
+SymbolTable& symbols = *new SymbolTable();
 
-std::deque<AsmFixup> fixups;
+std::deque<AsmFixup>& fixups = *new std::deque<AsmFixup>();
 // The recorded terms and the symbol names they contain.
-CountedTexts fixupTerms;
-CountedTexts referencedNames;
+CountedTexts& fixupTerms = *new CountedTexts();
+CountedTexts& referencedNames = *new CountedTexts();
 
 }  // namespace
 

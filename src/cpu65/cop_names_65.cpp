@@ -2,7 +2,9 @@
 
 namespace {
 
-const String kUnnamed = "???";
+// Never destroyed: the monitor on the program thread may still name a
+// command while exit() runs.
+const String& kUnnamed = *new const String("???");
 
 std::array<String, 256> UnnamedTable() {
   std::array<String, 256> names;
@@ -12,7 +14,7 @@ std::array<String, 256> UnnamedTable() {
 
 }  // namespace
 
-std::array<String, 256> cpu65_COPNames = UnnamedTable();
+std::array<String, 256>& cpu65_COPNames = *new std::array<String, 256>(UnnamedTable());
 
 void cpu65_ResetCOPNames() { cpu65_COPNames.fill(kUnnamed); }
 

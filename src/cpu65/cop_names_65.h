@@ -8,7 +8,7 @@
 
 // 256 names; "???" for every command without a name. The coprocessor set-up
 // writes the names of the defined commands.
-extern std::array<String, 256> cpu65_COPNames;
+extern std::array<String, 256>& cpu65_COPNames;
 
 // Every entry back to "???" (each 65xx machine initialisation does this).
 void cpu65_ResetCOPNames();

@@ -43,9 +43,9 @@ extern bool cpu65_SizedMnemonics;
 
 // Hooks: callables without arguments and result, replaced by assignment.
 using cpu65_Hook = std::function<void()>;
-extern cpu65_Hook cpu65_CoprocessorHook;  // COP; default steps over the command byte
-extern cpu65_Hook cpu65_MenuEventHook;    // after the run loop took a menu event
-extern cpu65_Hook cpu65_MouseEventHook;   // after the run loop took a window event
+extern cpu65_Hook& cpu65_CoprocessorHook; // COP; default steps over the command byte
+extern cpu65_Hook& cpu65_MenuEventHook;   // after the run loop took a menu event
+extern cpu65_Hook& cpu65_MouseEventHook;  // after the run loop took a window event
 void cpu65_CoprocessorHookDefault();
 
 // Builds the machine for a processor type (0-5): opcode table, registers,

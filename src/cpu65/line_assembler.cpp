@@ -18,12 +18,12 @@ namespace {
 constexpr int64_t kAddressMask = 0xFFFFFF;
 constexpr int kSlots = 1024;
 
-const String kEmptyLine = "*** Empty line";
-const String kUnknownMnemonic = "*** Unknown mnemonic";
-const String kModeNotPossible = "*** Addressing mode not possible for this mnemonic";
-const String kTooFar = "*** Address too far away for branch";
-const String kIllegalBit = "*** Illegal bit number";
-const String kNotStored = "*** Memory cannot be written at $";
+constexpr const char* kEmptyLine = "*** Empty line";
+constexpr const char* kUnknownMnemonic = "*** Unknown mnemonic";
+constexpr const char* kModeNotPossible = "*** Addressing mode not possible for this mnemonic";
+constexpr const char* kTooFar = "*** Address too far away for branch";
+constexpr const char* kIllegalBit = "*** Illegal bit number";
+constexpr const char* kNotStored = "*** Memory cannot be written at $";
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 int HexValue(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }

@@ -6,7 +6,8 @@
 #include "cpu65/opcode_rows_ext.h"
 #include "cpu65ext/ext_handlers.h"
 
-cpu65_OpcodeColumns cpu65_OpcodeTable;
+NeverDestroyed<cpu65_OpcodeColumns> cpu65_OpcodeTable;
+constinit std::array<cpu65_Handler, cpu65_SlotCount> cpu65_OpHandler{};
 uint64_t cpu65_OpcodeTableVersion = 0;
 
 namespace {
@@ -18,7 +19,7 @@ Bytes textBytes(std::string_view text) { return Bytes(text.begin(), text.end());
 
 void setRow(int slot, std::string_view mnemonic, std::string_view sizedMnemonic, uint8_t level,
             std::string_view prefix, std::string_view suffix, uint8_t operandCode) {
-  auto& t = cpu65_OpcodeTable;
+  auto& t = *cpu65_OpcodeTable;
   ++cpu65_OpcodeTableVersion;
   t.Mnemonic[slot] = textBytes(mnemonic);
   t.MnemonicSized[slot] = textBytes(sizedMnemonic);
@@ -73,11 +74,11 @@ void cpu65_InitDispatch() {
 // Rebuilds every column: all rows of the four pages and their handlers, then
 // disables what the processor type lacks. COP (slot 2) exists on every type.
 void cpu65_BuildOpcodeTable(cpu_CPUType cpuType) {
-  auto& t = cpu65_OpcodeTable;
+  auto& t = *cpu65_OpcodeTable;
   nextRow = 0;
   for (int slot = 0; slot < cpu65_SlotCount; ++slot) {
     setRow(slot, "", "", 0, "", "", 0);
-    t.Handler[slot] = cpu65_EmptyHandler;
+    cpu65_OpHandler[slot] = cpu65_EmptyHandler;
   }
   cpu65_InitOpcodes0();
   cpu65_InitOpcodes1();
@@ -87,7 +88,7 @@ void cpu65_BuildOpcodeTable(cpu_CPUType cpuType) {
   for (int slot = 0; slot < cpu65_SlotCount; ++slot) {
     if (t.Level[slot] <= cpuType || slot == 0x02) continue;
     setRow(slot, "???", "???", cpuType, "", "", 0);
-    t.Handler[slot] = cpu65_NOP;
+    cpu65_OpHandler[slot] = cpu65_NOP;
   }
   if (cpuType == cpu_Type65QV24) cpu65_Patch65QV24();
   if (cpuType == cpu_Type6502Bits || cpuType == cpu_Type65C02Bits)

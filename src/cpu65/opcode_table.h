@@ -12,6 +12,7 @@
 #include "cpu65/cpu_type.h"
 #include "cpu65/modes.h"
 #include "tools/bytes.h"
+#include "tools/never_destroyed.h"
 
 // An instruction handler: cpu65_PC points after the opcode on entry; the
 // handler fetches its own operands.
@@ -31,6 +32,10 @@ struct cpu65_OpcodeRow {
 };
 
 // The table: seven parallel columns of 1024 entries. Rebuilt by every cpu65_Init.
+// The text columns are never destroyed: the disassembler and the assemblers
+// on the program thread may still read them while exit() runs. The handler
+// column, which the run loop executes from, is a plain array of its own, so
+// the loop reaches it at a fixed address.
 struct cpu65_OpcodeColumns {
   std::array<Bytes, cpu65_SlotCount> Mnemonic;
   std::array<Bytes, cpu65_SlotCount> MnemonicSized;
@@ -38,18 +43,17 @@ struct cpu65_OpcodeColumns {
   std::array<Bytes, cpu65_SlotCount> Prefix;
   std::array<Bytes, cpu65_SlotCount> Suffix;
   std::array<uint8_t, cpu65_SlotCount> OperandCode{};
-  std::array<cpu65_Handler, cpu65_SlotCount> Handler{};
 };
-extern cpu65_OpcodeColumns cpu65_OpcodeTable;
+extern NeverDestroyed<cpu65_OpcodeColumns> cpu65_OpcodeTable;
 
 // The columns under their own names.
-inline auto& cpu65_OpMnemonic = cpu65_OpcodeTable.Mnemonic;
-inline auto& cpu65_OpMnemonicSized = cpu65_OpcodeTable.MnemonicSized;
-inline auto& cpu65_OpLevel = cpu65_OpcodeTable.Level;
-inline auto& cpu65_OpPrefix = cpu65_OpcodeTable.Prefix;
-inline auto& cpu65_OpSuffix = cpu65_OpcodeTable.Suffix;
-inline auto& cpu65_OpOperandCode = cpu65_OpcodeTable.OperandCode;
-inline auto& cpu65_OpHandler = cpu65_OpcodeTable.Handler;
+inline auto& cpu65_OpMnemonic = cpu65_OpcodeTable->Mnemonic;
+inline auto& cpu65_OpMnemonicSized = cpu65_OpcodeTable->MnemonicSized;
+inline auto& cpu65_OpLevel = cpu65_OpcodeTable->Level;
+inline auto& cpu65_OpPrefix = cpu65_OpcodeTable->Prefix;
+inline auto& cpu65_OpSuffix = cpu65_OpcodeTable->Suffix;
+inline auto& cpu65_OpOperandCode = cpu65_OpcodeTable->OperandCode;
+extern std::array<cpu65_Handler, cpu65_SlotCount> cpu65_OpHandler;
 
 // A row whose operand texts and code are those of its mode.
 constexpr cpu65_OpcodeRow cpu65_MakeRow(std::string_view mnemonic, std::string_view sizedMnemonic,

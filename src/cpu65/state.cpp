@@ -31,9 +31,10 @@ bool cpu65_SizedMnemonics = true;
 
 void cpu65_CoprocessorHookDefault() { cpu65_PC = cpu65_PC + 1; }
 
-cpu65_Hook cpu65_CoprocessorHook = cpu65_CoprocessorHookDefault;
-cpu65_Hook cpu65_MenuEventHook = [] {};
-cpu65_Hook cpu65_MouseEventHook = [] {};
+// Never destroyed: the program thread may still call them while exit() runs.
+cpu65_Hook& cpu65_CoprocessorHook = *new cpu65_Hook(cpu65_CoprocessorHookDefault);
+cpu65_Hook& cpu65_MenuEventHook = *new cpu65_Hook([] {});
+cpu65_Hook& cpu65_MouseEventHook = *new cpu65_Hook([] {});
 
 // ---- Status byte ------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 
 #include "cpu68/machine.h"
 #include "tools/log.h"
+#include "tools/never_destroyed.h"
 #include "tools/number_text.h"
 #include "tools/threads.h"
 #include "tools/wake_signal.h"
@@ -19,7 +20,8 @@ std::mutex cpu68_ControlLock;
 
 thread_local const cpu68_Core* tl_executing = nullptr;
 
-WakeSignal cpu68_CoreSignal;
+// Never destroyed: a core task may still wait in it while exit() runs.
+NeverDestroyed<WakeSignal> cpu68_CoreSignal;
 
 // A core that was asked to stop leaves its loop after the instruction it is
 // in; this long is far beyond any instruction, also on a loaded machine.
@@ -28,13 +30,13 @@ constexpr auto kLeaveBound = std::chrono::seconds(10);
 bool take(cpu68_Core& core) { return !core.Executing.exchange(true, std::memory_order_acquire); }
 void handBack(cpu68_Core& core) {
   core.Executing.store(false, std::memory_order_release);
-  cpu68_CoreSignal.Notify();
+  cpu68_CoreSignal->Notify();
 }
 
 // Holds the core once the thread that executes it has left; false when it
 // did not within the bound.
 bool holdWhenLeft(cpu68_Core& core) {
-  return cpu68_CoreSignal.WaitUntil(std::chrono::steady_clock::now() + kLeaveBound, [&] { return take(core); });
+  return cpu68_CoreSignal->WaitUntil(std::chrono::steady_clock::now() + kLeaveBound, [&] { return take(core); });
 }
 
 std::string coreName(int64_t n) { return "_Core0" + std::to_string(n); }
@@ -49,7 +51,7 @@ void cpu68_StopCore(cpu68_Core& core) {
   const std::lock_guard lock(cpu68_ControlLock);
   core.StopRequested.store(true, std::memory_order_relaxed);
   cpu68_ClearSRBits(core, cpu68_RunningFlag | cpu68_Bit63);
-  cpu68_CoreSignal.Notify();
+  cpu68_CoreSignal->Notify();
 }
 
 void cpu68_UnderControlLock(const std::function<void()>& change) {
@@ -66,14 +68,14 @@ void cpu68_StartCore(cpu68_Core& core) {
   // Release: what the starter wrote before (a PC) is seen by the task that
   // finds the flag.
   cpu68_SRRef(core).fetch_or(cpu68_RunningFlag, std::memory_order_release);
-  cpu68_CoreSignal.Notify();
+  cpu68_CoreSignal->Notify();
 }
 
 void cpu68_PutCoreSR(cpu68_Core& core, int64_t value) {
   const std::lock_guard lock(cpu68_ControlLock);
   core.StopRequested.store((value & cpu68_RunningFlag) == 0, std::memory_order_relaxed);
   cpu68_SRRef(core).store(value, std::memory_order_release);
-  cpu68_CoreSignal.Notify();
+  cpu68_CoreSignal->Notify();
 }
 
 bool cpu68_AcquireCore(cpu68_Core& core) {
@@ -97,12 +99,12 @@ void cpu68_ReleaseCore(cpu68_Core& core) {
 }
 
 bool cpu68_WaitForCores(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& done) {
-  return cpu68_CoreSignal.WaitUntil(deadline, done);
+  return cpu68_CoreSignal->WaitUntil(deadline, done);
 }
 
-void cpu68_WaitForCores(const std::function<bool()>& done) { cpu68_CoreSignal.Wait(done); }
+void cpu68_WaitForCores(const std::function<bool()>& done) { cpu68_CoreSignal->Wait(done); }
 
-void cpu68_WakeCoreWaiters() { cpu68_CoreSignal.Notify(); }
+void cpu68_WakeCoreWaiters() { cpu68_CoreSignal->Notify(); }
 
 void cpu68_CORERUN(int64_t n, int64_t address) {
   if (static_cast<uint64_t>(n) > 3) return;

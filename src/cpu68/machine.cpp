@@ -14,7 +14,8 @@
 #include "tools/text_buffer.h"
 #include "windows/printer.h"
 
-std::function<void(int64_t)> cpu68_CoprocessorHook = [](int64_t) {};
+// Never destroyed: a core may still call it while exit() runs.
+std::function<void(int64_t)>& cpu68_CoprocessorHook = *new std::function<void(int64_t)>([](int64_t) {});
 std::atomic<bool> cpu68_CoresEnabled{false};
 
 namespace {

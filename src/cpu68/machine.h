@@ -20,7 +20,7 @@
 // ---- Globals (the COP and operand-role names are in cpu68/names.h) --------------------------------
 // Called by the COP instruction with the number of the executing core; the
 // COP services install their dispatcher here. Does nothing until then.
-extern std::function<void(int64_t core)> cpu68_CoprocessorHook;
+extern std::function<void(int64_t core)>& cpu68_CoprocessorHook;
 // True while the tasks of cores 1 to 3 may live; a task ends once it sees it false.
 extern std::atomic<bool> cpu68_CoresEnabled;
 

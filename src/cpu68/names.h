@@ -9,9 +9,9 @@
 
 // 256 command names, indexed by the byte that follows the COP instruction.
 // "Illegal" everywhere until the coprocessor set-up writes the real names.
-extern std::array<String, 256> cpu68_COPNames;
+extern std::array<String, 256>& cpu68_COPNames;
 
 // The role names of the file assembler's messages, indexed by role: 1 "source",
 // 2 "destination", 3 "address", 4 "register-list". Empty until the machine
 // initialisation sets them.
-extern std::array<String, 10> cpu68_OperandNames;
+extern std::array<String, 10>& cpu68_OperandNames;

@@ -9,7 +9,8 @@
 #include "windows/events.h"
 #include "windows/window_management.h"
 
-std::function<void()> cpu_RunMenuCallback = [] {};
+// Never destroyed: the run loop may still call it while exit() runs.
+std::function<void()>& cpu_RunMenuCallback = *new std::function<void()>([] {});
 
 void cpu68_HandEvents() {
   if (t_MenuAvailable.load(std::memory_order_relaxed)) {

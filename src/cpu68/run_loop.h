@@ -14,7 +14,7 @@
 
 // Called by the run loops of every core after they took a menu event; the
 // 68QV64 program run installs its menu handler here. Does nothing by default.
-extern std::function<void()> cpu_RunMenuCallback;
+extern std::function<void()>& cpu_RunMenuCallback;
 
 // One instruction as its command-table entry sees it: slot 35 := PC, one
 // 16-bit read at the PC (rights of the current state), slot 37 := its low

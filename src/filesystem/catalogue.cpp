@@ -45,7 +45,7 @@ KindRow kindOf(mode_t mode) {
 
 // Folders of the recursive load in progress, outermost first, so a link
 // back into its own chain is not followed again.
-std::vector<std::pair<dev_t, ino_t>> gLoadChain;
+std::vector<std::pair<dev_t, ino_t>>& gLoadChain = *new std::vector<std::pair<dev_t, ino_t>>();
 
 bool inLoadChain(const HostFile& folder) {
   const HostFd fd(hostopen(folder, O_PATH | O_DIRECTORY));
@@ -96,14 +96,16 @@ std::vector<ListedName> sortedNames(const std::vector<String>& names) {
 
 }  // namespace
 
-std::vector<f_CatItem> f_CatList;
+// Never destroyed, as the program thread and the dialogs may still use them
+// while exit() runs.
+std::vector<f_CatItem>& f_CatList = *new std::vector<f_CatItem>();
 int64_t f_CatState = 0;
 int64_t f_CatCount = 0;
-String f_CatPath;
-String f_CatFilter;
+String& f_CatPath = *new String();
+String& f_CatFilter = *new String();
 int64_t f_CatSelected = 0;
 int64_t f_CatScroll = 0;
-String f_DefaultFolder = desktopFolder();
+String& f_DefaultFolder = *new String(desktopFolder());
 int64_t f_CatWidth = 0, f_CatLeft = 0, f_CatTop = 0, f_CatBottom = 0, f_CatLines = 0;
 bool f_CatDirAccept = false;
 int64_t f_CatClickIndex = 0, f_CatClickTime = 0;

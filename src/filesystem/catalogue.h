@@ -34,16 +34,16 @@ struct f_CatItem {
 };
 
 // Catalogue state, alive for the whole process.
-extern std::vector<f_CatItem> f_CatList;  // the loaded catalogue, in load order
+extern std::vector<f_CatItem>& f_CatList;  // the loaded catalogue, in load order
 extern int64_t f_CatState;   // 1 loaded, 0 empty, -1 listing failed, -2 not a folder
 extern int64_t f_CatCount;   // entries after the last completed load
-extern String f_CatPath;     // folder of the last completed load, ending in "/"
-extern String f_CatFilter;   // kind filter of the last completed load
+extern String& f_CatPath;    // folder of the last completed load, ending in "/"
+extern String& f_CatFilter;  // kind filter of the last completed load
 extern int64_t f_CatSelected;  // selected entry, -1 none
 extern int64_t f_CatScroll;    // first entry a dialog shows
 // Start folder of the catalogue dialogs: the user's Desktop folder followed by
 // "/" until the first machine initialisation makes it the root folder.
-extern String f_DefaultFolder;
+extern String& f_DefaultFolder;
 // Geometry, mode and double-click memory of the running dialog.
 extern int64_t f_CatWidth, f_CatLeft, f_CatTop, f_CatBottom, f_CatLines;
 extern bool f_CatDirAccept;

@@ -26,7 +26,9 @@
 #include "windows/window_management.h"
 #include "windows/window_table.h"
 
-std::function<int64_t()> f_CatNow = [] { return t_EventTime(); };
+// Never destroyed: a dialog on the program thread may still ask while
+// exit() runs.
+std::function<int64_t()>& f_CatNow = *new std::function<int64_t()>([] { return t_EventTime(); });
 
 namespace {
 

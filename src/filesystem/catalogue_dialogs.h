@@ -16,7 +16,7 @@ inline constexpr int64_t f_CatDrawOnly = 256;    // f_CatDialog: draw and return
 inline constexpr int64_t f_CatBoxDrawOnly = 1;   // f_CatSaveDialog, f_CatInputBox
 
 // The clock of double clicks, milliseconds of absolute time (tests replace it).
-extern std::function<int64_t()> f_CatNow;
+extern std::function<int64_t()>& f_CatNow;
 
 // The chosen file's path, or the chosen folder's path with "/" (folder mode);
 // "" after Esc or when only drawn. The folder of a chosen path becomes

@@ -20,7 +20,9 @@
 #include "tools/paths.h"
 #include "tools/unicode_text.h"
 
-std::array<cpu_File, 16> cpu_FileTable;
+// Never destroyed: the program thread may still use its files while exit()
+// runs, and the end writes them back from here.
+std::array<cpu_File, 16>& cpu_FileTable = *new std::array<cpu_File, 16>();
 int64_t FSErrorNumber = 0;
 int64_t FSLogLevel = 1;
 

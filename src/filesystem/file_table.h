@@ -23,7 +23,7 @@ struct cpu_File {
   HostFile Place;             // where the buffer is written back, beneath its allowed folder
 };
 
-extern std::array<cpu_File, 16> cpu_FileTable;
+extern std::array<cpu_File, 16>& cpu_FileTable;
 
 // The error number of the last file call, 0 for success.
 extern int64_t FSErrorNumber;

@@ -20,7 +20,9 @@
 #include "tools/paths.h"
 #include "tools/unicode_text.h"
 
-String FSPrefix;
+// The folders are made once and never destroyed: the program thread and the
+// dialogs may still use them while exit() runs.
+String& FSPrefix = *new String();
 
 namespace {
 
@@ -38,20 +40,20 @@ struct AllowedFolder {
 // The root folder of the latest initialisation and the folders the user
 // picked; the dialogs may add one from another thread than the file calls.
 std::mutex gAllowedLock;
-String gRootPath;
-AllowedFolder gRoot;
-std::vector<AllowedFolder> gPicked;
+String& gRootPath = *new String();
+AllowedFolder& gRoot = *new AllowedFolder();
+std::vector<AllowedFolder>& gPicked = *new std::vector<AllowedFolder>();
 uint64_t gUses = 0;
 // The library folder the latest initialisation could not use ("" when it
 // chose a root), and the folder the user picked first for each such library
 // folder: it stands in for it until the process ends.
-String gMissingLibrary;
-std::map<String, String> gStandIns;
+String& gMissingLibrary = *new String();
+std::map<String, String>& gStandIns = *new std::map<String, String>();
 
 // Library folders already reported unusable on standard error: the machine
 // initialisations try again at every run, the user needs to read it once.
 std::mutex gReportedLock;
-std::set<String> gReported;
+std::set<String>& gReported = *new std::set<String>();
 
 // Handles kept open for picked folders; beyond them the least recently used
 // is closed and opened again by its path when a name needs it, so a long

@@ -20,7 +20,7 @@
 // The current folder of the file calls: a host path ending in "/", to which a
 // file name is appended as it stands. Empty before the first machine
 // initialisation.
-extern String FSPrefix;
+extern String& FSPrefix;
 
 // Where the root-folder choice looks.
 struct FSRootFolderPlaces {

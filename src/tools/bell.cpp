@@ -2,7 +2,8 @@
 
 #include <mutex>
 
-std::shared_ptr<HostSound> g_SysBeepSound;
+// Never destroyed: a thread may still ring the bell while exit() runs.
+std::shared_ptr<HostSound>& g_SysBeepSound = *new std::shared_ptr<HostSound>();
 
 namespace {
 std::mutex g_bellMutex;

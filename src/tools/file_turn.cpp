@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "tools/never_destroyed.h"
 #include "tools/threads.h"
 
 using FileKey = std::pair<dev_t, ino_t>;
@@ -22,8 +23,9 @@ namespace {
 
 std::mutex gTurnsGuard;
 // The files whose turn some writer holds or waits for; a map, whose entries
-// stay where they are while others come and go.
-std::map<FileKey, FileTurn::Turn> gTurns;
+// stay where they are while others come and go. Never destroyed: a writer
+// may still hold its turn while exit() runs.
+NeverDestroyed<std::map<FileKey, FileTurn::Turn>> gTurns;
 
 // Between two looks at the turn and the stop: short next to the bound, long
 // next to a try.
@@ -31,7 +33,7 @@ constexpr std::chrono::milliseconds kPause{5};
 
 void leave(FileTurn::Turn* turn) {
   const std::lock_guard<std::mutex> guard(gTurnsGuard);
-  if (--turn->Users == 0) gTurns.erase(turn->Key);
+  if (--turn->Users == 0) gTurns->erase(turn->Key);
 }
 
 // Why a writer that does not hold the turn yet stops waiting; 0 while it
@@ -48,7 +50,7 @@ FileTurn::FileTurn(int fd, const struct stat& st) : fd_(fd) {
   {
     const std::lock_guard<std::mutex> guard(gTurnsGuard);
     const FileKey key{st.st_dev, st.st_ino};
-    turn_ = &gTurns[key];
+    turn_ = &(*gTurns)[key];
     turn_->Key = key;
     ++turn_->Users;
   }

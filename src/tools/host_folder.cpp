@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "tools/never_destroyed.h"
 #include "tools/paths.h"
 #include "tools/unicode_text.h"
 
@@ -286,13 +287,14 @@ HostFolder HostFolder::open(const String& path) {
 int HostFolder::fd() const { return handle_ ? handle_->Fd.get() : AT_FDCWD; }
 
 const String& HostFolder::path() const {
-  static const String none;
-  return handle_ ? handle_->Path : none;
+  // Never destroyed, as any thread may still ask while exit() runs.
+  static const NeverDestroyed<String> none;
+  return handle_ ? handle_->Path : *none;
 }
 
 const String& HostFolder::physical() const {
-  static const String none;
-  return handle_ ? handle_->Physical : none;
+  static const NeverDestroyed<String> none;
+  return handle_ ? handle_->Physical : *none;
 }
 
 HostFile::HostFile(HostFolder folder, const String& path) : Folder(std::move(folder)), Path(path) {

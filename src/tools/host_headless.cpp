@@ -32,8 +32,7 @@ HostHeadless::~HostHeadless() {
   }
   wake_.notify_all();
   if (main_.joinable()) {
-    // Destroyed by work it runs (the end run there): that thread is the one
-    // ending the process and cannot wait for itself.
+    // Destroyed by work it runs: that thread cannot wait for itself.
     if (IsMainThread())
       main_.detach();
     else
@@ -72,7 +71,8 @@ void HostHeadless::EndService() {
 }
 
 bool HostHeadless::WaitUntilStopped(std::chrono::steady_clock::time_point deadline) {
-  // Work that ends the process on the main thread cannot wait for its own end.
+  // Work that leaves the process (an exit()) on the main thread cannot wait
+  // for its own end.
   if (IsMainThread()) return true;
   {
     std::unique_lock lock(mutex_);

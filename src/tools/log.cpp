@@ -5,13 +5,13 @@
 #include <string>
 #include <system_error>
 
+#include "tools/never_destroyed.h"
 #include "tools/unicode_text.h"
 
 namespace {
-// Static objects: destroyed after main's session has joined every thread
-// that logs.
+// Never destroyed: a thread may still log while exit() runs.
 std::mutex logMutex;
-LogSink logSink;
+NeverDestroyed<LogSink> logSink;
 
 // The unfinished line of this thread (printlogpiece).
 thread_local std::string pendingPiece;
@@ -51,8 +51,8 @@ void printlog(std::string_view text) {
     line = shownlogtext(text);
   }
   std::lock_guard lock(logMutex);
-  if (logSink) {
-    logSink(line);
+  if (*logSink) {
+    (*logSink)(line);
     return;
   }
   line += '\n';
@@ -64,5 +64,5 @@ void printlogpiece(std::string_view text) { pendingPiece += shownlogtext(text); 
 
 void setlogsink(LogSink sink) {
   std::lock_guard lock(logMutex);
-  logSink = std::move(sink);
+  *logSink = std::move(sink);
 }

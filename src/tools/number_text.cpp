@@ -257,7 +257,7 @@ String padnumber(int64_t value, int64_t fill, int64_t width, bool group) {
 String padnumberblank(int64_t value, int64_t width) { return padnumber(value, 32, width, true); }
 
 String numbertext(int64_t columns, bool full, bool marks) {
-  static const std::string kBlock = "....!....";
+  constexpr std::string_view kBlock = "....!....";
   if (columns > g_MaxRulerColumns) return std::string();
   std::string ruler;
   if (columns >= -9) {

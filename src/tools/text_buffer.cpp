@@ -1,3 +1,5 @@
 #include "tools/text_buffer.h"
 
-TextBuffer cpu_TextBuffer;
+// Never destroyed: the program thread may still write to it while exit()
+// runs.
+TextBuffer& cpu_TextBuffer = *new TextBuffer();

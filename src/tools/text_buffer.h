@@ -59,4 +59,4 @@ class TextBuffer {
   size_t read_ = 0;  // bytes already taken from the front
 };
 
-extern TextBuffer cpu_TextBuffer;
+extern TextBuffer& cpu_TextBuffer;

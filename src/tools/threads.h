@@ -77,7 +77,7 @@ void beginend();
 
 // What jointhreads came to.
 struct ThreadsJoined {
-  bool all = false;          // every started thread has ended and is joined
+  bool all = false;            // every started thread has ended and is joined
   bool programsEnded = false;  // every thread of startprocess has ended
 };
 

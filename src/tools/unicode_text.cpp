@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "tools/never_destroyed.h"
 #include "tools/word_scan.h"
 
 bool isasciitext(std::string_view s) {
@@ -143,8 +144,9 @@ struct IcuShared {
 };
 
 const IcuShared& icushared() {
-  static const IcuShared shared;
-  return shared;
+  // Never destroyed: any thread may still compare texts while exit() runs.
+  static const NeverDestroyed<IcuShared> shared;
+  return *shared;
 }
 
 // Creating a break iterator is costly; each thread keeps its own copy.

@@ -6,26 +6,28 @@
 #include "tools/threads.h"
 
 std::atomic<bool> t_KeyAvailable{false};
-t_Event t_CurrentKey;
-t_EventQueue<t_Event> t_KeyQueue(t_KeyAvailable, t_CurrentKey);
+// The queues, records and handlers are made once and never destroyed: the
+// tasks and the program thread may still use them while exit() runs.
+t_Event& t_CurrentKey = *new t_Event();
+t_EventQueue<t_Event>& t_KeyQueue = *new t_EventQueue<t_Event>(t_KeyAvailable, t_CurrentKey);
 
 std::atomic<bool> t_MouseAvailable{false};
-t_Event t_CurrentMouse;
-t_EventQueue<t_Event> t_MouseQueue(t_MouseAvailable, t_CurrentMouse);
+t_Event& t_CurrentMouse = *new t_Event();
+t_EventQueue<t_Event>& t_MouseQueue = *new t_EventQueue<t_Event>(t_MouseAvailable, t_CurrentMouse);
 
 std::atomic<bool> t_MenuAvailable{false};
-t_MenuEvent t_CurrentMenuEvent;
-t_EventQueue<t_MenuEvent> t_MenuQueue(t_MenuAvailable, t_CurrentMenuEvent);
+t_MenuEvent& t_CurrentMenuEvent = *new t_MenuEvent();
+t_EventQueue<t_MenuEvent>& t_MenuQueue = *new t_EventQueue<t_MenuEvent>(t_MenuAvailable, t_CurrentMenuEvent);
 
 std::atomic<bool> t_FileEventAvailable{false};
-t_Event t_CurrentFileEvent;
-t_EventQueue<t_Event> t_FileEventQueue(t_FileEventAvailable, t_CurrentFileEvent);
+t_Event& t_CurrentFileEvent = *new t_Event();
+t_EventQueue<t_Event>& t_FileEventQueue = *new t_EventQueue<t_Event>(t_FileEventAvailable, t_CurrentFileEvent);
 
 t_ModifierFlagSet t_ModifierFlags;
 
-std::function<void()> t_MouseHandler = [] {};
-std::function<void()> t_MenuHandler = [] {};
-std::function<void()> t_OpenFileHandler = [] {};
+std::function<void()>& t_MouseHandler = *new std::function<void()>([] {});
+std::function<void()>& t_MenuHandler = *new std::function<void()>([] {});
+std::function<void()>& t_OpenFileHandler = *new std::function<void()>([] {});
 
 t_Event t_EventDefault() { return t_Event{}; }
 

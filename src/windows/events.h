@@ -186,23 +186,23 @@ int64_t t_EventTime();
 
 // Key events of the eight windows. t_CurrentKey is written by the taker.
 extern std::atomic<bool> t_KeyAvailable;
-extern t_Event t_CurrentKey;
-extern t_EventQueue<t_Event> t_KeyQueue;
+extern t_Event& t_CurrentKey;
+extern t_EventQueue<t_Event>& t_KeyQueue;
 
 // Mouse events of the eight windows.
 extern std::atomic<bool> t_MouseAvailable;
-extern t_Event t_CurrentMouse;
-extern t_EventQueue<t_Event> t_MouseQueue;
+extern t_Event& t_CurrentMouse;
+extern t_EventQueue<t_Event>& t_MouseQueue;
 
 // Menu commands (appended by the menu handler).
 extern std::atomic<bool> t_MenuAvailable;
-extern t_MenuEvent t_CurrentMenuEvent;
-extern t_EventQueue<t_MenuEvent> t_MenuQueue;
+extern t_MenuEvent& t_CurrentMenuEvent;
+extern t_EventQueue<t_MenuEvent>& t_MenuQueue;
 
 // Files opened from the desktop (Kind 4); the catalogue dialogs take them.
 extern std::atomic<bool> t_FileEventAvailable;
-extern t_Event t_CurrentFileEvent;
-extern t_EventQueue<t_Event> t_FileEventQueue;
+extern t_Event& t_CurrentFileEvent;
+extern t_EventQueue<t_Event>& t_FileEventQueue;
 
 // The six modifier flags as the last key event or modifier change left them.
 struct t_ModifierFlagSet {
@@ -225,9 +225,9 @@ void t_SetEventModifiers(t_Event& record, uint64_t modifierflags);
 
 // Program hooks, each run on a task of its own: after every mouse event, for
 // every menu command without an action record; the bell of menu action 113.
-extern std::function<void()> t_MouseHandler;
-extern std::function<void()> t_MenuHandler;
-extern std::function<void()> t_BellHandler;
+extern std::function<void()>& t_MouseHandler;
+extern std::function<void()>& t_MenuHandler;
+extern std::function<void()>& t_BellHandler;
 
 // Takes the oldest key; its Value, or -1 when no key waits.
 int64_t t_GetKeyNoWait();
@@ -253,4 +253,4 @@ std::pair<String, String> t_GetMenuEvent();
 // event for the path and starts the open-file task.
 void t_PostOpenFileEvent(const String& path, int64_t index);
 // The open-file task's handler; does nothing.
-extern std::function<void()> t_OpenFileHandler;
+extern std::function<void()>& t_OpenFileHandler;

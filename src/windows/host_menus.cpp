@@ -5,6 +5,7 @@
 
 #include "tools/host.h"
 #include "tools/host_owned.h"
+#include "tools/never_destroyed.h"
 #include "windows/menus.h"
 
 namespace {
@@ -14,7 +15,8 @@ constinit HostOwned<HostMenus> g_Menus;
 constinit HostOwned<HostHeadlessMenus> g_HeadlessMenus;
 
 std::mutex g_MenuActionLock;
-std::function<void(const HostMenuChoice&)> g_MenuAction;
+// Never destroyed: a menu choice may still come in while exit() runs.
+NeverDestroyed<std::function<void(const HostMenuChoice&)>> g_MenuAction;
 
 constexpr uint64_t kCommand = 1u << 20;
 constexpr uint64_t kShiftCommand = (1u << 17) | kCommand;
@@ -46,14 +48,14 @@ HostMenus& host_Menus() {
 
 void host_SetMenuAction(std::function<void(const HostMenuChoice&)> action) {
   std::lock_guard lock(g_MenuActionLock);
-  g_MenuAction = std::move(action);
+  *g_MenuAction = std::move(action);
 }
 
 void host_MenuChosen(const HostMenuChoice& choice) {
   std::function<void(const HostMenuChoice&)> action;
   {
     std::lock_guard lock(g_MenuActionLock);
-    action = g_MenuAction;
+    action = *g_MenuAction;
   }
   if (action)
     action(choice);

@@ -5,6 +5,7 @@
 
 #include "tools/host.h"
 #include "tools/host_owned.h"
+#include "tools/never_destroyed.h"
 #include "windows/host_windows_headless.h"
 
 namespace {
@@ -14,7 +15,9 @@ namespace {
 constinit HostOwned<HostWindowBackend> g_WindowBackend;
 
 std::mutex g_LastWindowClosedLock;
-std::function<void()> g_LastWindowClosedAction;  // under g_LastWindowClosedLock
+// Under g_LastWindowClosedLock; never destroyed, as a window may still
+// close while exit() runs.
+NeverDestroyed<std::function<void()>> g_LastWindowClosedAction;
 
 }  // namespace
 
@@ -44,14 +47,14 @@ void host_EndWindows() { g_WindowBackend.End(); }
 
 void host_SetLastWindowClosedAction(std::function<void()> action) {
   const std::lock_guard lock(g_LastWindowClosedLock);
-  g_LastWindowClosedAction = std::move(action);
+  *g_LastWindowClosedAction = std::move(action);
 }
 
 void host_LastWindowClosed() {
   std::function<void()> action;
   {
     const std::lock_guard lock(g_LastWindowClosedLock);
-    action = g_LastWindowClosedAction;
+    action = *g_LastWindowClosedAction;
   }
   if (action) action();
 }

@@ -22,9 +22,9 @@
 
 namespace {
 
-// The windows that exist: each leaves it when it goes, which the end of the
-// process sees to before this list goes.
-std::vector<QtWindow*> g_QtWindows;
+// The windows that exist: each leaves it when it goes. Never destroyed: a
+// window may still go while exit() runs.
+std::vector<QtWindow*>& g_QtWindows = *new std::vector<QtWindow*>();
 
 int Points(double value) {
   if (!std::isfinite(value)) return 0;

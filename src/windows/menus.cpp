@@ -14,9 +14,11 @@
 #include "windows/window_management.h"
 #include "windows/window_table.h"
 
-std::vector<t_MenuAction> t_MenuActions;
+// Made once and never destroyed: the program thread may still use them
+// while exit() runs.
+std::vector<t_MenuAction>& t_MenuActions = *new std::vector<t_MenuAction>();
 std::mutex t_MenuActionsLock;
-std::function<void()> t_BellHandler = [] { sysbeep(); };
+std::function<void()>& t_BellHandler = *new std::function<void()>([] { sysbeep(); });
 
 void t_MenuActionAdd(int64_t n) {
   std::lock_guard lock(t_MenuActionsLock);

@@ -27,7 +27,7 @@ struct t_MenuAction {
 // The action table, searched front to back. The window start-up fills it; a
 // menu command may arrive on the main thread meanwhile, so every access holds
 // t_MenuActionsLock (the functions below take it themselves).
-extern std::vector<t_MenuAction> t_MenuActions;
+extern std::vector<t_MenuAction>& t_MenuActions;
 extern std::mutex t_MenuActionsLock;
 
 // Appends a record with Tag = Action = n and empty texts.

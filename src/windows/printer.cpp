@@ -6,25 +6,28 @@
 #include "tools/conversion.h"
 #include "tools/host.h"
 #include "tools/log.h"
+#include "tools/never_destroyed.h"
 #include "tools/number_text.h"
 #include "tools/threads.h"
 #include "tools/unicode_text.h"
 #include "tools/wake_signal.h"
 #include "windows/events.h"
 
-p_PrinterText p_PrinterBuffer;
+// Made once and never destroyed: the printer task and the program thread
+// may still use them while exit() runs.
+p_PrinterText& p_PrinterBuffer = *new p_PrinterText();
 std::atomic<bool> p_PrinterDirty{false};
 std::atomic<int64_t> p_PrinterChangeTime{0};
 std::atomic<bool> p_PrinterThreadStarted{false};
 
 namespace {
 // Wakes the printer task when the buffer changes or the process exits.
-WakeSignal p_PrinterSignal;
+NeverDestroyed<WakeSignal> p_PrinterSignal;
 }  // namespace
 
 // Only the first change after a copy wakes the task; the rest find it awake.
 void p_PrinterText::MarkChangedLocked() {
-  if (!p_PrinterDirty.exchange(true, std::memory_order_relaxed)) p_PrinterSignal.Notify();
+  if (!p_PrinterDirty.exchange(true, std::memory_order_relaxed)) p_PrinterSignal->Notify();
 }
 
 void p_PrinterText::Append(const Bytes& bytes) {
@@ -147,7 +150,7 @@ void p_InitPrinter() {
 
 void p_StartPrinterTask() {
   if (p_PrinterThreadStarted.exchange(true)) return;
-  starttask(p_PrinterAutoUpdateProcess, [] { p_PrinterSignal.Notify(); });
+  starttask(p_PrinterAutoUpdateProcess, [] { p_PrinterSignal->Notify(); });
 }
 
 // The task sleeps until the buffer changes, then until 101 ms have passed
@@ -160,13 +163,13 @@ void p_PrinterAutoUpdateProcess() {
   if (number >= 3) setthreadname("p_PrinterAutoUpdate");
   const auto stopping = [] { return !p_PrinterThreadStarted.load() || taskstopping(); };
   while (!stopping()) {
-    p_PrinterSignal.Wait([&] { return p_PrinterDirty.load(std::memory_order_relaxed) || stopping(); });
+    p_PrinterSignal->Wait([&] { return p_PrinterDirty.load(std::memory_order_relaxed) || stopping(); });
     const int64_t now = t_EventTime();
     const int64_t due = p_PrinterChangeTime.load() + 101;
     if (now < due) {
       // At most the whole pause, should the clock have been set back.
       const int64_t wait = std::min<int64_t>(due - now, 101);
-      p_PrinterSignal.WaitUntil(WakeSignal::Clock::now() + std::chrono::milliseconds(wait), stopping);
+      p_PrinterSignal->WaitUntil(WakeSignal::Clock::now() + std::chrono::milliseconds(wait), stopping);
       continue;
     }
     if (auto bytes = p_PrinterBuffer.TakeChange()) {

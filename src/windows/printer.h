@@ -48,7 +48,7 @@ class p_PrinterText {
   Bytes bytes_;
 };
 
-extern p_PrinterText p_PrinterBuffer;
+extern p_PrinterText& p_PrinterBuffer;
 // The buffer changed since the last copy into the view.
 extern std::atomic<bool> p_PrinterDirty;
 // Milliseconds of the last copy into the view; 0 before the first.

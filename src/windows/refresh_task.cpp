@@ -17,6 +17,7 @@
 
 #include "tools/host.h"
 #include "tools/log.h"
+#include "tools/never_destroyed.h"
 #include "tools/threads.h"
 #include "tools/wake_signal.h"
 #include "windows/events.h"
@@ -25,7 +26,8 @@
 
 namespace {
 
-WakeSignal t_RefreshSignal;
+// Never destroyed: the task may still wait in it while exit() runs.
+NeverDestroyed<WakeSignal> t_RefreshSignal;
 std::atomic<bool> t_RefreshWake{false};
 
 // Milliseconds: how late at most the task sees a window that became due
@@ -79,7 +81,7 @@ bool t_RefreshGoesOn() { return t_Ready.load() && t_AutoUpdateRunning.load() && 
 void t_RefreshSleep(const t_RefreshResult& pass) {
   const Int wait = pass.Refreshed ? pass.Wait : std::max<Int>(pass.Wait, 1);
   if (wait <= 0) return;
-  t_RefreshSignal.WaitUntil(WakeSignal::Clock::now() + std::chrono::milliseconds(wait),
+  t_RefreshSignal->WaitUntil(WakeSignal::Clock::now() + std::chrono::milliseconds(wait),
                             [] { return t_RefreshWake.exchange(false) || !t_RefreshGoesOn(); });
 }
 
@@ -87,7 +89,7 @@ void t_RefreshSleep(const t_RefreshResult& pass) {
 
 void t_WakeRefreshTask() {
   t_RefreshWake.store(true);
-  t_RefreshSignal.Notify();
+  t_RefreshSignal->Notify();
 }
 
 void t_WindowAutoUpdateProcess() {

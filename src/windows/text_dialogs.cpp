@@ -12,10 +12,12 @@
 #include "windows/window_management.h"
 #include "windows/window_table.h"
 
-String g_ProgramTag = "KorProgram";
+// Never destroyed: the program thread may still show the banner while
+// exit() runs.
+String& g_ProgramTag = *new String("KorProgram");
 int64_t g_Version = 100;
-String g_ProgramName = "Programm";
-String g_BannerNote = "Ein Werkzeug zum Schreiben, Assemblieren und Ausführen von Maschinenprogrammen";
+String& g_ProgramName = *new String("Programm");
+String& g_BannerNote = *new String("Ein Werkzeug zum Schreiben, Assemblieren und Ausführen von Maschinenprogrammen");
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "tools/bytes.h"
 
 // The start banner's texts, set by the program at start.
-extern String g_ProgramTag;     // shown letter-spaced on the first line
+extern String& g_ProgramTag;    // shown letter-spaced on the first line
 extern int64_t g_Version;       // version times 100
-extern String g_ProgramName;    // first part of the second line
-extern String g_BannerNote;     // rest of the second line
+extern String& g_ProgramName;   // first part of the second line
+extern String& g_BannerNote;    // rest of the second line
 
 // A framed box from (left, top) to (right, bottom) with the title in its top
 // edge; its inside becomes the text area, cleared, cursor at its first cell.

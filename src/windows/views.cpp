@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/log.h"
+#include "tools/never_destroyed.h"
 #include "windows/host_windows.h"
 #include "windows/key_events.h"
 #include "windows/mouse_events.h"
@@ -37,7 +38,9 @@ struct viewState {
 };
 
 std::mutex contentsMutex;
-std::array<viewState, 8> views;
+// Never destroyed: the refresh task and the views may still use it while
+// exit() runs.
+NeverDestroyed<std::array<viewState, 8>> views;
 
 static_assert(std::endian::native == std::endian::little, "the word masks take the first byte as the lowest");
 
@@ -201,13 +204,13 @@ std::optional<t_Image> viewDrawRect(int64_t window) { return viewPicture(window)
 bool viewNeedsPicture(int64_t window) {
   if (!viewKnown(window)) return false;
   std::lock_guard lock(contentsMutex);
-  return viewSeeChanges<true>(window, views[window]);
+  return viewSeeChanges<true>(window, (*views)[window]);
 }
 
 bool viewMayNeedPicture(int64_t window) {
   if (!viewKnown(window)) return false;
   std::lock_guard lock(contentsMutex);
-  return viewSeeChanges<false>(window, views[window]);
+  return viewSeeChanges<false>(window, (*views)[window]);
 }
 
 void viewDraw(int64_t window) {
@@ -218,7 +221,7 @@ void viewDraw(int64_t window) {
       viewWantsUpdateLayer(window) ? viewUpdateLayer(window) : viewDrawRect(window);
   if (!image) return;
   std::lock_guard lock(contentsMutex);
-  viewState& v = views[window];
+  viewState& v = (*views)[window];
   v.Contents = std::move(image);
   v.Stale = false;
   ++v.Version;
@@ -231,11 +234,11 @@ void viewAttach(uint8_t window, HostView* view) {
 std::optional<t_Image> viewContents(int64_t window) {
   if (!viewKnown(window)) return std::nullopt;
   std::lock_guard lock(contentsMutex);
-  return views[window].Contents;
+  return (*views)[window].Contents;
 }
 
 uint64_t viewContentsVersion(int64_t window) {
   if (!viewKnown(window)) return 0;
   std::lock_guard lock(contentsMutex);
-  return views[window].Version;
+  return (*views)[window].Version;
 }

@@ -9,7 +9,9 @@
 #include "tools/log.h"
 #include "windows/terminal_memory.h"
 
-std::array<t_Window, 8> t_WindowTable;
+// Never destroyed: the refresh task, the views and the program thread may
+// still use the windows while exit() runs.
+std::array<t_Window, 8>& t_WindowTable = *new std::array<t_Window, 8>();
 std::atomic<bool> t_InitStarted{false};
 std::atomic<bool> t_Ready{false};
 std::atomic<uint8_t> t_StandardWindow{0xFF};
@@ -24,7 +26,7 @@ const std::array<uint8_t, 16> t_PaletteBlue = {0, 0, 128, 255, 0, 84, 255, 255,
                                                0, 0, 168, 128, 0, 0, 255, 255};
 
 const Bytes& t_FontMagic() {
-  static const Bytes magic = B("qvfn");
+  static const Bytes& magic = *new const Bytes(B("qvfn"));
   return magic;
 }
 

@@ -169,7 +169,7 @@ struct t_Window {
 
 // ---- Globals of the window system ----
 
-extern std::array<t_Window, 8> t_WindowTable;
+extern std::array<t_Window, 8>& t_WindowTable;
 extern std::atomic<bool> t_InitStarted;
 extern std::atomic<bool> t_Ready;
 extern std::atomic<uint8_t> t_StandardWindow;  // 0xFF until the first t_InitWindow

@@ -14,9 +14,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "filesystem/file_table.h"
 #include "tools/host.h"
 #include "tools/host_headless.h"
 #include "tools/threads.h"
@@ -128,6 +130,95 @@ TEST_P(SessionEnd, EndsAsItShould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SessionEnd, testing::ValuesIn(kSessionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The bound ----
+
+// Where the held-open file of the bounded end lies: made by the test, and
+// found by its death test's child (a fresh run of this program) in the
+// environment it inherits.
+std::string HeldFilePath() {
+  constexpr const char* kVariable = "KORVEL_SESSION_TEST_HELD";
+  if (!std::getenv(kVariable)) {
+    std::string folder = "/tmp/korvel-session-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) return "";
+    setenv(kVariable, (folder + "/held.txt").c_str(), 0);
+  }
+  return std::getenv(kVariable);
+}
+
+std::string ReadText(const std::string& path) {
+  std::string text;
+  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    char buffer[64];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+    std::fclose(file);
+  }
+  return text;
+}
+
+// A changed buffer of path open, a thread that never stops, and a program
+// thread that has ended or runs on; then the end.
+void EndPastTheBound(const std::string& path, bool programEnded) {
+  cpu_File& entry = cpu_FileTable[1];
+  entry.Buffer.Elements = {'n', 'e', 'w'};
+  entry.FileIsOpen = true;
+  entry.BufferModified = true;
+  entry.Place = HostFile(path);
+  startasyncprocess([] {
+    for (;;) std::this_thread::sleep_for(1ms);
+  });
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  startprocess(
+      [ended, programEnded] {
+        while (!programEnded) std::this_thread::sleep_for(1ms);
+        *ended = true;
+      },
+      1 << 20);
+  while (programEnded && !*ended) std::this_thread::sleep_for(1ms);
+  Session().End(0);
+}
+
+struct BoundCase {
+  const char* name;
+  bool programEnded;    // the program thread, which owns the open files, has ended
+  const char* content;  // what the held file holds after the end
+};
+
+const BoundCase kBoundCases[] = {
+    {"TheFilesOfAnEndedProgramThreadAreWrittenBack", true, "new"},
+    {"TheFilesOfARunningProgramThreadAreLeftAlone", false, "old"},
+};
+
+void PrintTo(const BoundCase& c, std::ostream* out) { *out << c.name; }
+
+class SessionBound : public testing::TestWithParam<BoundCase> {};
+
+// A thread that never looks at the stop keeps the end from joining it: the
+// process ends after the bound as a failure, without destroying anything,
+// and writes back the open files only when no program thread may still
+// write them.
+TEST_P(SessionBound, EndsAfterTheBoundAndWritesBackWhatNoThreadOwns) {
+  const std::string path = HeldFilePath();
+  ASSERT_FALSE(path.empty());
+  {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("old", file);
+    std::fclose(file);
+  }
+  const bool programEnded = GetParam().programEnded;
+  EXPECT_EXIT(
+      {
+        alarm(60);
+        EndPastTheBound(path, programEnded);
+      },
+      testing::ExitedWithCode(EXIT_FAILURE), "");
+  EXPECT_EQ(ReadText(path), GetParam().content);
+  std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SessionBound, testing::ValuesIn(kBoundCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A test program whose second test fails after the first ended the
