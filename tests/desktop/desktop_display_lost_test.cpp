@@ -246,12 +246,14 @@ class DisplayLost : public testing::TestWithParam<Case> {
 
   std::string Log() const { return folder_ + "korvel.log"; }
 
+  // The console, found by its title while the assembler loop has it (a run
+  // names the window for its program) and kept.
   std::string Console() const {
+    if (!console_.empty()) return console_;
     std::istringstream ids(display_.Run("xdotool search --all --onlyvisible --pid " +
                                         std::to_string(korvel_->Pid()) + " --name '^" + kConsoleTitle + "$'"));
-    std::string id;
-    std::getline(ids, id);
-    return id;
+    std::getline(ids, console_);
+    return console_;
   }
 
   // Whether the console showed every word within the bound: its text is
@@ -307,6 +309,7 @@ class DisplayLost : public testing::TestWithParam<Case> {
   const Moment* moment_ = nullptr;
   PrivateDisplay display_;
   std::optional<Process> korvel_;
+  mutable std::string console_;
 };
 
 TEST_P(DisplayLost, KorvelEndsInTimeWithAFailureAndWritesBackTheHeldFile) {
