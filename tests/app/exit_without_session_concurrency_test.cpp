@@ -69,6 +69,24 @@ class ExitWithoutSession : public testing::TestWithParam<const char*> {
     fs::remove_all(folder_, ec);
   }
 
+  // This environment, but ThreadSanitizer does not report the threads that
+  // a program without a session leaves running at its end: nobody joins
+  // them there by design, and what this test looks for is a hang or a
+  // report of a destroyed object in use.
+  static std::vector<std::string> ChildEnvironment() {
+    std::vector<std::string> environment;
+    std::string tsan = "TSAN_OPTIONS=report_thread_leaks=0";
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string text = *entry;
+      if (text.rfind("TSAN_OPTIONS=", 0) == 0)
+        tsan = text + ":report_thread_leaks=0";
+      else
+        environment.push_back(text);
+    }
+    environment.push_back(tsan);
+    return environment;
+  }
+
   void Start(const process_end::Moment& moment) {
     const std::string source = process_end::SourceFor(moment, folder_);
     if (!source.empty()) std::ofstream(folder_ + process_end::kSourceName, std::ios::binary) << source;
@@ -84,7 +102,11 @@ class ExitWithoutSession : public testing::TestWithParam<const char*> {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    std::vector<std::string> environment = ChildEnvironment();
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
   }
 
