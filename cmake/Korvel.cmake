@@ -166,6 +166,20 @@ function(korvel_desktop)
   endif()
 endfunction()
 
+# korvel_child_program(name tests): tests/support/name.cpp, the system
+# under a main of a test's own, which the test program tests starts as its
+# child and so builds with it.
+function(korvel_child_program name tests)
+  add_executable(${name} ${PROJECT_SOURCE_DIR}/tests/support/${name}.cpp)
+  add_dependencies(${name} korvel_resources)
+  target_link_libraries(${name} PRIVATE korvel GTest::gtest)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  korvel_test_code(${name})
+  if(TARGET ${tests})
+    add_dependencies(${tests} ${name})
+  endif()
+endfunction()
+
 # korvel_module_tests(): the tests of every module's folder, each folder
 # its own program (korvel_tests).
 function(korvel_module_tests)
@@ -175,25 +189,11 @@ function(korvel_module_tests)
   endforeach()
   # The application under a main that makes no session and returns while
   # the system's threads run, which a test of the end starts as its child.
-  add_executable(sessionless_korvel ${PROJECT_SOURCE_DIR}/tests/support/sessionless_korvel.cpp)
-  add_dependencies(sessionless_korvel korvel_resources)
-  target_link_libraries(sessionless_korvel PRIVATE korvel GTest::gtest)
-  target_include_directories(sessionless_korvel PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  korvel_test_code(sessionless_korvel)
-  if(TARGET test_app_concurrency)
-    add_dependencies(test_app_concurrency sessionless_korvel)
-  endif()
+  korvel_child_program(sessionless_korvel test_app_concurrency)
   # The application on the headless backend with a script for a user, which
   # the tests of the end of the process start as their child; the
   # ThreadSanitizer build builds it with them.
-  add_executable(headless_korvel ${PROJECT_SOURCE_DIR}/tests/support/headless_korvel.cpp)
-  add_dependencies(headless_korvel korvel_resources)
-  target_link_libraries(headless_korvel PRIVATE korvel GTest::gtest)
-  target_include_directories(headless_korvel PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  korvel_test_code(headless_korvel)
-  if(TARGET test_app_concurrency)
-    add_dependencies(test_app_concurrency headless_korvel)
-  endif()
+  korvel_child_program(headless_korvel test_app_concurrency)
   # A test program whose status the tests of the session check; its own
   # tests are not the suite's (one of them fails on purpose).
   add_executable(test_main_status ${PROJECT_SOURCE_DIR}/tests/support/test_main_status.cpp ${KORVEL_TEST_MAIN})
