@@ -120,16 +120,19 @@ int64_t typeAhead(uint8_t window, int64_t key) {
   return f_CatKey(window, t_KeyEnd);
 }
 
-// One pass of waiting: a click, an open-file event, 10 ms of sleep, then the
-// oldest key; its Value, or nothing.
+// One pass of waiting: a click, 10 ms of sleep, the oldest key, an open-file
+// event; the key's Value, or nothing. The file event is taken after the key:
+// a file opened just before a key was typed (the desktop hands a file over,
+// then Return) is chosen before that key acts, even when both came during
+// the sleep.
 std::optional<int64_t> pollOnce(uint8_t window, int64_t top, bool& doubleClickedFile) {
   if (t_MouseAvailable.load(std::memory_order_relaxed)) doubleClickedFile = f_CatMouse(window, top) == t_KeyReturn;
-  f_CatFileEvent(window);
   endthreadifstopping();  // no key comes any more
   pause10ms();
-  if (t_KeyAvailable.load(std::memory_order_relaxed)) {
-    if (auto key = t_KeyQueue.Take(); key && key->Value != -1) return key->Value;
-  }
+  std::optional<t_Event> key;
+  if (t_KeyAvailable.load(std::memory_order_relaxed)) key = t_KeyQueue.Take();
+  f_CatFileEvent(window);
+  if (key && key->Value != -1) return key->Value;
   return std::nullopt;
 }
 
