@@ -6,7 +6,6 @@
 // the program holds open has its buffer written back.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -25,11 +24,10 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/process_end_moments.h"
 #include "tools/host.h"
 #include "tools/threads.h"
-
-extern char** environ;
 
 namespace {
 
@@ -84,13 +82,6 @@ const char* const kReports[] = {"ERROR: AddressSanitizer", "WARNING: ThreadSanit
 const std::string kOldSaved = "the old content\r";
 const std::string kOldHeld(std::string(kHeldText).size(), '-');
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Whether text is a whole hex-text file: as many data bytes as its Length line says.
@@ -134,93 +125,15 @@ class Folder {
 };
 
 // The child: headless_korvel beside this program, its standard output and
-// error in files.
-class Child {
+// error in files; the quit signals end it as the system's default would.
+class Child : public ChildProcess {
  public:
   Child(const std::string& moment, const std::string& way, const std::string& folder, const std::string& logs)
-      : out_(logs + "out.txt"), err_(logs + "err.txt") {
-    const std::string program = host_ApplicationFolder() + "headless_korvel";
-    std::vector<std::string> args = {program, moment, way, folder};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // The signals end the child as the system's default would, whatever
-    // this process (or whoever started the tests) made of them.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, quitSignals;
-    sigemptyset(&none);
-    sigemptyset(&quitSignals);
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&quitSignals, signal);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &quitSignals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    if (posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Child() {
-    if (running()) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  bool started() const { return pid_ > 0; }
-  bool running() const { return pid_ > 0 && !status_; }
-  pid_t pid() const { return pid_; }
-  std::string out() const { return ReadFile(out_); }
-  std::string err() const { return ReadFile(err_); }
-
-  // Whether the child said READY before the bound (and before it ended).
-  bool WaitForReady() {
-    const auto deadline = Clock::now() + kReadyBound;
-    while (Clock::now() < deadline) {
-      const std::string text = out();
-      if (text.rfind("READY\n", 0) == 0 || text.find("\nREADY\n") != std::string::npos) return true;
-      if (Reaped()) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  }
-
-  // The wait status once the child ended within the bound; nothing (and the
-  // child killed) when it did not.
-  std::optional<int> WaitForEnd() {
-    const auto deadline = Clock::now() + kEndBound;
-    while (!Reaped() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (!status_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-    return status_;
-  }
-
- private:
-  bool Reaped() {
-    int status = 0;
-    if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-    return status_.has_value();
-  }
-
-  std::string out_, err_;
-  pid_t pid_ = -1;
-  std::optional<int> status_;
+      : ChildProcess({.arguments = {host_ApplicationFolder() + "headless_korvel", moment, way, folder},
+                      .out = logs + "out.txt",
+                      .err = logs + "err.txt",
+                      .defaultSignals = kQuitSignals}) {}
 };
-
-std::string Describe(int status) {
-  if (WIFEXITED(status)) return "exited with " + std::to_string(WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
-  return "status " + std::to_string(status);
-}
 
 // The numbers of instructions in the statistics lines that runs logged.
 std::vector<std::string> InstructionCounts(const std::string& out) {
@@ -341,7 +254,7 @@ TEST_P(ProcessEnd, EndsWithTheStatusInTimeWithoutReportsAndLosesNoFile) {
   Prepare();
   Child child(moment().name, way().name, folder_.path(), logs_.path());
   ASSERT_TRUE(child.started());
-  ASSERT_TRUE(child.WaitForReady()) << "no READY\n" << child.out() << child.err();
+  ASSERT_TRUE(child.WaitForReady(kReadyBound)) << "no READY\n" << child.out() << child.err();
   const auto then = Clock::now();
   if (way().signal != 0) {
     ASSERT_EQ(kill(child.pid(), way().signal), 0);
@@ -350,7 +263,7 @@ TEST_P(ProcessEnd, EndsWithTheStatusInTimeWithoutReportsAndLosesNoFile) {
     std::this_thread::sleep_for(SecondSignalDelay(size_t(&moment() - Moments().data())));
     kill(child.pid(), way().signal);  // the child may have ended already
   }
-  const std::optional<int> status = child.WaitForEnd();
+  const std::optional<int> status = child.WaitForEnd(kEndBound);
   const double seconds = std::chrono::duration<double>(Clock::now() - then).count();
   const std::string out = child.out(), err = child.err();
   ASSERT_TRUE(status) << "did not end within " << kEndBound.count() << " s\n" << out << err;

@@ -5,11 +5,9 @@
 // display went ends it too. The real application runs against a private X
 // server of the test's own (Xvfb), is driven to the moment with xdotool as a
 // user would drive it, and then the server is killed.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/process_end_moments.h"
 #include "support/wait_for.h"
 #include "tools/host.h"
@@ -43,101 +42,36 @@ const std::string kConsoleTitle = "Korvel für 65xx und 68QV64";
 
 std::string Built(const std::string& name) { return host_ApplicationFolder() + name; }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// This process's environment with the "NAME=value" entries of extra
+// replacing or adding to it.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& extra) {
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& x : extra)
+      replaced = replaced || entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+    if (!replaced) environment.push_back(entry);
+  }
+  environment.insert(environment.end(), extra.begin(), extra.end());
+  return environment;
 }
 
-// A started program; one still running at the end is killed.
-class Process {
- public:
-  // out: the file for standard output and error (-1: inherited); extra:
-  // "NAME=value" entries that replace or add to this process's environment;
-  // keep: a descriptor the program inherits as descriptor 3.
-  Process(const std::vector<std::string>& arguments, int out, const std::vector<std::string>& extra = {},
-          int keep = -1) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      bool replaced = false;
-      for (const std::string& x : extra)
-        replaced = replaced || entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
-      if (!replaced) environment_.push_back(entry);
-    }
-    environment_.insert(environment_.end(), extra.begin(), extra.end());
-    std::vector<char*> envp;
-    for (std::string& entry : environment_) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (out >= 0) {
-      posix_spawn_file_actions_adddup2(&actions, out, 1);
-      posix_spawn_file_actions_adddup2(&actions, out, 2);
-    }
-    if (keep >= 0) posix_spawn_file_actions_adddup2(&actions, keep, 3);
-    // The signals act as the system's default in the child, whatever this
-    // process made of them.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) sigaddset(&defaults, signal);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    if (posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-  ~Process() { Kill(); }
-
-  pid_t Pid() const { return pid_; }
-
-  // Its wait status once it has ended.
-  std::optional<int> Ended() {
-    int status = 0;
-    if (!status_ && pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-    return status_;
-  }
-
-  // Its wait status once it ended within the bound; nothing when it did not.
-  std::optional<int> WaitForEnd(Clock::duration bound) {
-    const auto deadline = Clock::now() + bound;
-    while (!Ended() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return Ended();
-  }
-
-  void Kill() {
-    if (pid_ <= 0 || Ended()) return;
-    kill(pid_, SIGKILL);
-    int status = 0;
-    if (waitpid(pid_, &status, 0) == pid_) status_ = status;
-  }
-
- private:
-  std::vector<std::string> environment_;
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
+// The signals act as the system's default in the children, whatever this
+// process made of them.
+const std::vector<int> kDefaultSignals = {SIGTERM, SIGINT, SIGHUP, SIGPIPE};
 
 // An X server of the test's own, on a display it picks itself.
 class PrivateDisplay {
  public:
   PrivateDisplay() : ends_(Pipe()) {
     if (ends_[0] < 0) return;
-    const int quiet = ::open("/dev/null", O_WRONLY);
-    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
-                                             "tcp"},
-                    quiet, std::vector<std::string>{}, ends_[1]);
-    close(quiet);
+    server_.emplace(ChildSpawn{
+        .arguments = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+        .out = "/dev/null",
+        .err = "/dev/null",
+        .defaultSignals = kDefaultSignals,
+        .inherit = ends_[1]});
     close(ends_[1]);
     // Xvfb writes the display's number once it serves.
     std::string number;
@@ -187,7 +121,7 @@ class PrivateDisplay {
   }
 
   std::array<int, 2> ends_;
-  std::optional<Process> server_;
+  std::optional<ChildProcess> server_;
   std::string name_;
 };
 
@@ -239,9 +173,12 @@ class DisplayLost : public testing::TestWithParam<Case> {
       arguments.push_back(folder_ + kSourceName);
     }
     std::ofstream(folder_ + kHeldName, std::ios::binary) << kOldHeld;
-    const int log = ::open(Log().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    korvel_.emplace(arguments, log, std::vector<std::string>{"DISPLAY=" + display_.Name(), "QT_QPA_PLATFORM=xcb"});
-    close(log);
+    korvel_.emplace(ChildSpawn{
+        .arguments = arguments,
+        .out = Log(),
+        .err = Log(),
+        .environment = EnvironmentWith({"DISPLAY=" + display_.Name(), "QT_QPA_PLATFORM=xcb"}),
+        .defaultSignals = kDefaultSignals});
   }
 
   std::string Log() const { return folder_ + "korvel.log"; }
@@ -251,7 +188,7 @@ class DisplayLost : public testing::TestWithParam<Case> {
   std::string Console() const {
     if (!console_.empty()) return console_;
     std::istringstream ids(display_.Run("xdotool search --all --onlyvisible --pid " +
-                                        std::to_string(korvel_->Pid()) + " --name '^" + kConsoleTitle + "$'"));
+                                        std::to_string(korvel_->pid()) + " --name '^" + kConsoleTitle + "$'"));
     std::getline(ids, console_);
     return console_;
   }
@@ -308,13 +245,13 @@ class DisplayLost : public testing::TestWithParam<Case> {
   std::string folder_;
   const Moment* moment_ = nullptr;
   PrivateDisplay display_;
-  std::optional<Process> korvel_;
+  std::optional<ChildProcess> korvel_;
   mutable std::string console_;
 };
 
 TEST_P(DisplayLost, KorvelEndsInTimeWithAFailureAndWritesBackTheHeldFile) {
   StartKorvel();
-  ASSERT_GT(korvel_->Pid(), 0) << "korvel did not start";
+  ASSERT_GT(korvel_->pid(), 0) << "korvel did not start";
   ASSERT_NO_FATAL_FAILURE(Reach());
 
   display_.Kill();
@@ -322,8 +259,8 @@ TEST_P(DisplayLost, KorvelEndsInTimeWithAFailureAndWritesBackTheHeldFile) {
     // Once the toolkit has seen the display go, Korvel's event loop no
     // longer runs: the signal must not wait for it.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    if (!korvel_->Ended()) {
-      ASSERT_EQ(kill(korvel_->Pid(), SIGTERM), 0);
+    if (korvel_->running()) {
+      ASSERT_EQ(kill(korvel_->pid(), SIGTERM), 0);
     }
   }
   const std::optional<int> status = korvel_->WaitForEnd(kEndBound);
